@@ -1,0 +1,32 @@
+#include "headless.hpp"
+
+#include "frontend.hpp"
+#include "log.hpp"
+#include "service.hpp"
+
+#include <csignal>
+#include <thread>
+
+namespace pelnor {
+
+int runHeadless() {
+    // Block the stop signals in every thread, then wait for one here.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    DetachedFrontend frontend;
+    const Log log = Log::toStandardError();
+    Service service(ServiceConfig{}, frontend, log);
+    std::thread serviceThread([&] { service.run(); });
+
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    service.stop();
+    serviceThread.join();
+    return 0;
+}
+
+}  // namespace pelnor

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace pelnor {
+
+// Runs the service without a window until SIGINT or SIGTERM.
+int runHeadless();
+
+}  // namespace pelnor

@@ -1,0 +1,28 @@
+// pelnor: the window when a display is available, the bare service otherwise.
+
+#include "headless.hpp"
+#include "window.hpp"
+
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+namespace {
+
+bool displayAvailable() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool headless = !displayAvailable();
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--headless") == 0) headless = true;
+    }
+    return headless ? pelnor::runHeadless() : pelnor::runWindow(argc, argv);
+}

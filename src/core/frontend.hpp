@@ -1,0 +1,69 @@
+#pragma once
+// The core's only way to the window. Calls come from the service thread.
+// Calls that answer do so through a callback that may run on any thread;
+// the core posts the answer back to its own event loop.
+
+#include "state_update.hpp"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace pelnor {
+
+enum class BarTone { Normal, Success };
+
+// The answer of the desktop's link opener.
+struct UriOpenResult {
+    enum class Outcome { CannotOpen, Opened, Failed } outcome = Outcome::CannotOpen;
+    std::string error;  // set when Failed
+};
+
+struct OfferedFile {
+    std::string name;
+    std::string size;  // text form, "null" when absent
+    std::string type;  // text form, "null" when absent
+};
+
+struct FileOffer {
+    std::string androidName;
+    std::vector<OfferedFile> files;  // offer order, duplicates included
+};
+
+struct OfferResult {
+    std::vector<std::string> acceptedFiles;  // in order of first appearance
+};
+
+class Frontend {
+public:
+    virtual ~Frontend() = default;
+
+    // Whether the screen is shown; dialogs and message bars need it.
+    virtual bool attached() const = 0;
+
+    virtual void update(const StateUpdate& update) = 0;
+
+    // A loopback connection received a message: raise the notice.
+    virtual void newMessageNotice() = 0;
+
+    virtual void showMessageBar(const std::string& text, BarTone tone) = 0;
+
+    // Asks whether the desktop can open the URI and, if so, opens it.
+    virtual void openUri(const std::string& uri, std::function<void(UriOpenResult)> done) = 0;
+
+    // Shows the offer dialog; answers when the user has closed it.
+    virtual void offerFiles(const FileOffer& offer, std::function<void(OfferResult)> done) = 0;
+};
+
+// Headless: never attached, cannot open links, shows nothing.
+class DetachedFrontend final : public Frontend {
+public:
+    bool attached() const override { return false; }
+    void update(const StateUpdate&) override {}
+    void newMessageNotice() override {}
+    void showMessageBar(const std::string&, BarTone) override {}
+    void openUri(const std::string&, std::function<void(UriOpenResult)> done) override { done({}); }
+    void offerFiles(const FileOffer&, std::function<void(OfferResult)> done) override { done({}); }
+};
+
+}  // namespace pelnor

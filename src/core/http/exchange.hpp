@@ -1,0 +1,89 @@
+#pragma once
+// One request on its way through the route table. The session has read only
+// the header; each handler chooses how to read the body: whole and bounded
+// (readBody), piece by piece into its own buffer (readSome), or not at all.
+// The WebSocket endpoint takes the connection over instead.
+
+#include "http/beast.hpp"
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace pelnor {
+
+class Service;
+
+// A body larger than its handler accepts.
+class BodyTooLarge : public std::runtime_error {
+public:
+    explicit BodyTooLarge(std::size_t limit);
+};
+
+class Exchange {
+public:
+    using HeaderParser = http::request_parser<http::empty_body>;
+
+    Exchange(Service& service, beast::tcp_stream& stream, beast::flat_buffer& buffer, HeaderParser& parser);
+    ~Exchange();
+    Exchange(const Exchange&) = delete;
+    Exchange& operator=(const Exchange&) = delete;
+
+    Service& service() const { return m_service; }
+    const http::request_header<>& header() const { return m_header; }
+    std::string_view method() const { return m_header.method_string(); }  // as sent
+    std::string_view path() const;                                        // target without the query
+    unsigned version() const { return m_header.version(); }
+
+    // Header lookup without regard to case; a header sent several times reads
+    // as its values joined by ",". Empty when absent.
+    std::optional<std::string> field(std::string_view name) const;
+
+    // The whole body, at most `limit` bytes (BodyTooLarge beyond).
+    awaitable<std::string> readBody(std::size_t limit);
+
+    // The next piece of the body copied into `into`; 0 once the body has
+    // ended. Throws when the peer drops the connection or goes silent.
+    awaitable<std::size_t> readSome(std::span<char> into);
+
+    // Declared body length, when the request has one.
+    std::optional<std::uint64_t> contentLength() const { return m_contentLength; }
+
+    // Whether the request's body has been read to its end (an empty body has).
+    bool bodyComplete() const;
+    // Whether the connection can carry another request after this one.
+    bool keepAlive() const { return m_keepAlive && bodyComplete(); }
+
+    // The WebSocket endpoint: the connection leaves the HTTP session, which
+    // then writes nothing more on it.
+    beast::tcp_stream& stream() { return m_stream; }
+    beast::flat_buffer& buffer() { return m_buffer; }
+    HeaderParser& headerParser() { return m_parser; }
+    void takeOver() { m_takenOver = true; }
+    bool takenOver() const { return m_takenOver; }
+
+private:
+    void startBody();
+    void noteActivity();
+
+    Service& m_service;
+    beast::tcp_stream& m_stream;
+    beast::flat_buffer& m_buffer;
+    HeaderParser& m_parser;
+    http::request_header<> m_header;  // a copy: the parser may move into a body parser
+    bool m_keepAlive;
+    std::optional<std::uint64_t> m_contentLength;
+    std::uint64_t m_remaining = 0;  // of a length-delimited body
+    bool m_bodyStarted = false;
+    bool m_takenOver = false;
+    std::optional<http::request_parser<http::buffer_body>> m_chunked;
+
+    struct Watchdog;
+    std::shared_ptr<Watchdog> m_watchdog;
+};
+
+}  // namespace pelnor

@@ -1,0 +1,43 @@
+#pragma once
+// What a handler answers. The session turns it into the HTTP response:
+// Date and X-Powered-By headers, the content-type rule for text bodies,
+// the content length.
+
+#include "http/beast.hpp"
+
+#include <string>
+
+namespace pelnor {
+
+class Response {
+public:
+    Response() = default;
+    Response(http::status status, std::string body, std::string contentType = {})
+        : status(status), body(std::move(body)), contentType(std::move(contentType)) {}
+
+    static Response ok(std::string body) { return {http::status::ok, std::move(body)}; }
+
+    // The distinguished not-found answer. A route table that gets it from a
+    // sub-router goes on with its next route; any other answer, even a 404
+    // with the same body, ends the dispatch.
+    static Response notFound();
+    bool isNotFoundMarker() const { return m_notFoundMarker; }
+
+    http::status status = http::status::ok;
+    std::string body;
+    std::string contentType;  // empty: the service's default for text bodies
+
+private:
+    bool m_notFoundMarker = false;
+};
+
+// The content type a body goes out with: ASCII text without a handler type
+// is "text/plain; charset=utf-8"; other text "application/octet-stream;
+// charset=utf-8"; a handler's type gets "; charset=utf-8" added for non-ASCII.
+std::string effectiveContentType(const Response& response);
+
+// The full response as it goes on the wire.
+http::response<http::string_body> toHttpResponse(const Response& response, unsigned version, bool keepAlive,
+                                                 bool headRequest);
+
+}  // namespace pelnor

@@ -1,0 +1,110 @@
+#include "http/server.hpp"
+
+#include "service.hpp"
+#include "texts.hpp"
+
+#include <chrono>
+
+namespace pelnor {
+namespace {
+
+// Errors of a request that cannot be parsed, as opposed to a connection that
+// ended or timed out.
+bool isMalformedRequest(const beast::error_code& ec) {
+    return ec.category() == http::make_error_code(http::error::bad_method).category() &&
+           ec != http::error::end_of_stream && ec != http::error::partial_message;
+}
+
+// The service's own answer when a handler fails without one.
+awaitable<Response> dispatchGuarded(const Router& router, Exchange& exchange) {
+    std::string failure;
+    try {
+        co_return co_await router.dispatch(exchange);
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    exchange.service().log().report("Unhandled error in " + std::string(exchange.method()) + " " +
+                                    std::string(exchange.path()) + ": " + failure);
+    co_return Response{http::status::internal_server_error, std::string(texts::internalServerError), "text/plain"};
+}
+
+// Sends nothing more, reads what the peer still sends for a moment, then
+// closes, so that an answer sent before the body was read is not lost to a
+// reset of the connection.
+awaitable<void> closeGracefully(beast::tcp_stream& stream) {
+    beast::error_code ec;
+    stream.socket().shutdown(tcp::socket::shutdown_send, ec);
+    stream.expires_after(std::chrono::seconds(2));
+    char sink[16 * 1024];
+    for (std::size_t drained = 0; drained < 4 * 1024 * 1024;) {
+        auto [error, n] = co_await stream.async_read_some(net::buffer(sink), net::as_tuple(net::use_awaitable));
+        if (error) break;
+        drained += n;
+    }
+    stream.socket().close(ec);
+}
+
+awaitable<void> writeResponse(beast::tcp_stream& stream, const Response& response, unsigned version,
+                              bool keepAlive, bool headRequest) {
+    auto message = toHttpResponse(response, version, keepAlive, headRequest);
+    http::serializer<false, http::string_body> serializer{message};
+    if (headRequest) {
+        co_await http::async_write_header(stream, serializer, net::use_awaitable);
+    } else {
+        co_await http::async_write(stream, serializer, net::use_awaitable);
+    }
+}
+
+}  // namespace
+
+awaitable<void> runSession(Service& service, std::shared_ptr<const Router> router, tcp::socket socket) {
+    beast::tcp_stream stream{std::move(socket)};
+    beast::flat_buffer buffer;
+    const auto& config = service.config();
+    bool malformed = false;
+
+    try {
+        for (;;) {
+            Exchange::HeaderParser parser;
+            parser.header_limit(static_cast<std::uint32_t>(config.maxRequestHeader));
+            parser.body_limit(boost::none);
+
+            // One deadline for the whole header, which also bounds how long an
+            // idle keep-alive connection stays open.
+            stream.expires_after(config.headerTimeout);
+            auto [ec, unused] = co_await http::async_read_header(stream, buffer, parser, net::as_tuple(net::use_awaitable));
+            if (ec) {
+                malformed = isMalformedRequest(ec);
+                break;
+            }
+            stream.expires_never();
+
+            Exchange exchange{service, stream, buffer, parser};
+            const Response response = co_await dispatchGuarded(*router, exchange);
+            if (exchange.takenOver()) co_return;
+
+            const bool keepAlive = exchange.keepAlive();
+            const bool headRequest = exchange.method() == "HEAD";
+            stream.expires_after(config.headerTimeout);
+            co_await writeResponse(stream, response, exchange.version(), keepAlive, headRequest);
+            if (!keepAlive) {
+                if (!exchange.bodyComplete()) co_await closeGracefully(stream);
+                break;
+            }
+        }
+    } catch (const std::exception&) {
+        co_return;  // the peer went away mid-request: nothing left to answer
+    }
+
+    if (malformed) {
+        const Response response{http::status::bad_request, std::string(texts::badRequest), "text/plain"};
+        auto [failed] = co_await net::co_spawn(stream.get_executor(),
+                                           writeResponse(stream, response, 11, false, false),
+                                           net::as_tuple(net::use_awaitable));
+        if (!failed) co_await closeGracefully(stream);
+    }
+    beast::error_code ignored;
+    stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
+}
+
+}  // namespace pelnor

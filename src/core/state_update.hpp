@@ -1,0 +1,34 @@
+#pragma once
+// One state update: every field it changes, applied by the window at once so
+// that it never shows half an update. Unset fields stay as they are.
+
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace pelnor {
+
+// One received file as the Files tab shows it. All texts, set once.
+struct FileInfo {
+    std::string path;
+    std::string size;
+    std::string speed;     // average, without "/s"
+    std::string maxSpeed;  // peak, without "/s"
+
+    bool operator==(const FileInfo&) const = default;
+};
+
+struct StateUpdate {
+    std::optional<bool> isServerRunning;
+    std::optional<bool> isReceivingFile;
+    std::optional<bool> isConnected;
+    std::optional<double> progress;              // percent
+    std::optional<std::string> transferSpeed;    // with "/s", or empty
+    std::optional<std::string> maxSpeed;         // with "/s"
+    std::optional<std::string> addedDevice;      // appended to the devices list
+    std::optional<std::string> appendedMessage;  // appended to the messages list
+    // Stored under its name: a new name is appended, a known one replaced in place.
+    std::optional<std::pair<std::string, FileInfo>> storedFile;
+};
+
+}  // namespace pelnor

@@ -1,0 +1,21 @@
+#pragma once
+// Every text the service sends or logs, in one place. Log lines that carry
+// a value are a prefix here and the value is appended where it is known.
+
+#include <string_view>
+
+namespace pelnor::texts {
+
+// HTTP service
+inline constexpr std::string_view routeNotFound = "Route not found";
+inline constexpr std::string_view internalServerError = "Internal Server Error";
+inline constexpr std::string_view badRequest = "Bad Request";
+inline constexpr std::string_view httpServerRunning = "HTTP Server running on http://";  // <address>:<port>
+inline constexpr std::string_view availableOn = "Available on: ";                       // <interface> - <address>
+inline constexpr std::string_view errorStartingHttpServer = "Error starting HTTP server: ";
+inline constexpr std::string_view failureExceptionPrefix = "Exception: ";  // failures the program raises itself
+
+// Loopback client
+inline constexpr std::string_view serverNotRunningYet = "Server not running yet, skipping WebSocket initialization";
+
+}  // namespace pelnor::texts

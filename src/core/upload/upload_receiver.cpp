@@ -1,0 +1,7 @@
+#include "upload/upload_receiver.hpp"
+
+namespace pelnor {
+
+awaitable<Response> receiveUpload(Exchange&) { co_return Response::notFound(); }
+
+}  // namespace pelnor

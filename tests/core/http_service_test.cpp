@@ -1,0 +1,304 @@
+// The HTTP service: start-up, the route table and the service's own answers,
+// over real sockets.
+
+#include "http/router.hpp"
+#include "http/server.hpp"
+#include "http_client.hpp"
+#include "running_service.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace pelnor::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+TEST(HttpService, UnknownRoutesAnswerRouteNotFound) {
+    RunningService running;
+    struct Case {
+        const char* method;
+        const char* target;
+    } cases[] = {
+        {"GET", "/message"}, {"POST", "/ws"},      {"GET", "/file"},          {"GET", "/"},
+        {"POST", "/message/"}, {"POST", "/Message"}, {"PUT", "/call_history"}, {"GET", "/nothing?x=1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + c.target);
+        const HttpReply reply = httpRequest(running.port(), c.method, c.target);
+        EXPECT_EQ(reply.status, 404);
+        EXPECT_EQ(reply.body, "Route not found");
+        EXPECT_EQ(reply.header("content-type"), "text/plain; charset=utf-8");
+        EXPECT_EQ(reply.header("content-length"), "15");
+        EXPECT_TRUE(reply.has("date"));
+        EXPECT_THAT(reply.header("x-powered-by"), HasSubstr("Beast"));
+    }
+}
+
+TEST(HttpService, LogsWhereItCanBeReached) {
+    RunningService::Options options;
+    options.interfaces = [] {
+        return std::vector<NetInterface>{{"eth0", {{true, "192.0.2.10"}, {false, "2001:db8::1"}, {true, "192.0.2.11"}}},
+                                         {"wlan0", {{true, "198.51.100.7"}}}};
+    };
+    RunningService running(options);
+    ASSERT_TRUE(running.log.waitForLine("Available on: wlan0 - 198.51.100.7"));
+    const std::string running_line = "HTTP Server running on http://127.0.0.1:" + std::to_string(running.port());
+    EXPECT_THAT(running.log.lines(),
+                ElementsAre(running_line, "Available on: eth0 - 192.0.2.10", "Available on: eth0 - 192.0.2.11",
+                            "Available on: wlan0 - 198.51.100.7"));
+    EXPECT_TRUE(running.frontend.screen().isServerRunning);
+}
+
+TEST(HttpService, PortTakenIsReportedAndMarksTheServiceOffline) {
+    net::io_context ioc;
+    tcp::acceptor blocker(ioc, tcp::endpoint(net::ip::make_address("127.0.0.1"), 0));
+    RunningService::Options options;
+    options.config.httpPort = blocker.local_endpoint().port();
+    RunningService running(options);
+
+    EXPECT_THAT(running.log.lines(), ElementsAre("Error starting HTTP server: Address already in use"));
+    const auto updates = running.frontend.updates();
+    ASSERT_EQ(updates.size(), 2u);
+    EXPECT_EQ(updates[0].isServerRunning, true);   // from the start hook, before the bind
+    EXPECT_EQ(updates[1].isServerRunning, false);
+    EXPECT_FALSE(running.frontend.screen().isConnected);
+}
+
+TEST(HttpService, StartsAfterTheStartDelayWithTheServiceMarkedRunningFirst) {
+    RunningService::Options options;
+    options.config.startDelay = std::chrono::milliseconds(300);
+    options.waitForHttp = false;
+    const auto started = std::chrono::steady_clock::now();
+    RunningService running(options);
+
+    ASSERT_TRUE(running.frontend.waitUntil([](const auto& f) { return f.screen().isServerRunning; }));
+    EXPECT_TRUE(running.log.lines().empty());
+    ASSERT_TRUE(running.log.waitUntil([](const auto& lines) { return !lines.empty(); }));
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(300));
+    EXPECT_THAT(running.log.lines().front(), HasSubstr("HTTP Server running on http://127.0.0.1:"));
+}
+
+TEST(HttpService, CreatesAMissingDownloadsDirectoryWithItsParents) {
+    TempDir home;
+    RunningService::Options options;
+    options.config.downloadDirectory = home.path() / "a" / "b" / "Downloads";
+    RunningService running(options);
+    EXPECT_TRUE(std::filesystem::is_directory(options.config.downloadDirectory));
+}
+
+TEST(HttpService, MalformedRequestLineGetsBadRequest) {
+    RunningService running;
+    const std::string reply = rawExchange(running.port(), "GET\r\n\r\n");
+    EXPECT_THAT(reply, HasSubstr("HTTP/1.1 400 Bad Request\r\n"));
+    EXPECT_THAT(reply, HasSubstr("Content-Type: text/plain\r\n"));
+    EXPECT_TRUE(reply.ends_with("\r\n\r\nBad Request"));
+}
+
+TEST(HttpService, KeepsTheConnectionForTheNextRequest) {
+    RunningService running;
+    const std::string twice = "GET /a HTTP/1.1\r\nHost: x\r\n\r\nGET /b HTTP/1.1\r\nHost: x\r\n\r\n";
+    const std::string reply = rawExchange(running.port(), twice, std::chrono::milliseconds(300));
+    size_t answers = 0;
+    for (size_t at = reply.find("HTTP/1.1 404"); at != std::string::npos; at = reply.find("HTTP/1.1 404", at + 1))
+        ++answers;
+    EXPECT_EQ(answers, 2u);
+}
+
+TEST(HttpService, RefusedBodyIsNotReadAsTheNextRequest) {
+    RunningService running;
+    // The body of the first request looks like a request of its own; it must
+    // not be answered.
+    const std::string smuggled = "GET /inner HTTP/1.1\r\nHost: x\r\n\r\n";
+    const std::string request = "POST /nowhere HTTP/1.1\r\nHost: x\r\nContent-Length: " +
+                                std::to_string(smuggled.size()) + "\r\n\r\n" + smuggled;
+    const std::string reply = rawExchange(running.port(), request);
+    EXPECT_THAT(reply, HasSubstr("Connection: close"));
+    EXPECT_EQ(reply.find("HTTP/1.1 404"), reply.rfind("HTTP/1.1 404"));
+}
+
+TEST(HttpService, SilentPeerIsCutOffByTheHeaderTimeout) {
+    RunningService::Options options;
+    options.config.headerTimeout = std::chrono::milliseconds(200);
+    RunningService running(options);
+    const auto started = std::chrono::steady_clock::now();
+    const std::string reply = rawExchange(running.port(), "GET / HTTP/1.1\r\n", std::chrono::milliseconds(3000));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2500));
+    EXPECT_EQ(reply, "");
+}
+
+// A route table of recording handlers, served by a real HttpServer on the
+// service's loop.
+class RouteTable : public ::testing::Test {
+protected:
+    Handler answering(std::string name, Response response) {
+        return [this, name, response](Exchange&) -> awaitable<Response> {
+            std::lock_guard lock(m_mutex);
+            m_calls.push_back(name);
+            co_return response;
+        };
+    }
+
+    std::uint16_t serve(Router router) {
+        return running.onServiceThread([&] {
+            m_server = std::make_unique<HttpServer>(running.service(), std::move(router));
+            m_server->listen("127.0.0.1", 0);
+            m_server->serve();
+            return m_server->port();
+        });
+    }
+
+    std::vector<std::string> calls() {
+        std::lock_guard lock(m_mutex);
+        return m_calls;
+    }
+
+    void TearDown() override {
+        running.onServiceThread([&] { m_server.reset(); });
+    }
+
+    RunningService running;
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::string> m_calls;
+    std::unique_ptr<HttpServer> m_server;
+};
+
+TEST_F(RouteTable, SubRoutersThatFindNothingPassTheRequestOn) {
+    Router offers;
+    offers.post("/offer", answering("offer", Response::ok("offer")));
+    Router history;
+    history.post("/history", answering("history", Response::ok("history")));
+    Router table;
+    table.mount(std::move(offers));
+    table.mount(std::move(history));
+    table.post("/message", answering("message", Response::ok("message")));
+    const auto port = serve(std::move(table));
+
+    EXPECT_EQ(httpRequest(port, "POST", "/history").body, "history");
+    EXPECT_EQ(httpRequest(port, "POST", "/message?x=1").body, "message");
+    EXPECT_EQ(httpRequest(port, "post", "/message").body, "message");  // method upper-cased for routing
+    EXPECT_EQ(httpRequest(port, "GET", "/history").body, "Route not found");
+    EXPECT_THAT(calls(), ElementsAre("history", "message", "message"));
+}
+
+TEST_F(RouteTable, AHandlersOwnNotFoundEndsTheDispatch) {
+    Router sub;
+    sub.post("/x", answering("sub", Response{http::status::not_found, "Route not found"}));
+    Router table;
+    table.mount(std::move(sub));
+    table.post("/x", answering("later", Response::ok("later")));
+    const auto port = serve(std::move(table));
+
+    const HttpReply reply = httpRequest(port, "POST", "/x");
+    EXPECT_EQ(reply.status, 404);
+    EXPECT_EQ(reply.body, "Route not found");
+    EXPECT_THAT(calls(), ElementsAre("sub"));
+}
+
+TEST_F(RouteTable, HeadTwinOfAGetRouteHasTheStatusAndNoBody) {
+    Router table;
+    table.get("/page", answering("page", Response{http::status::not_found, "<p>refused</p>", "text/html"}));
+    const auto port = serve(std::move(table));
+
+    const HttpReply head = httpRequest(port, "HEAD", "/page");
+    EXPECT_EQ(head.status, 404);
+    EXPECT_EQ(head.body, "");
+    EXPECT_EQ(head.header("content-length"), "0");
+    EXPECT_EQ(head.header("content-type"), "text/html");
+    const HttpReply get = httpRequest(port, "GET", "/page");
+    EXPECT_EQ(get.body, "<p>refused</p>");
+    EXPECT_THAT(calls(), ElementsAre("page", "page"));
+}
+
+TEST_F(RouteTable, ContentTypeFollowsTheBodyText) {
+    struct Case {
+        const char* path;
+        Response response;
+        const char* contentType;
+    } cases[] = {
+        {"/ascii", Response::ok("plain"), "text/plain; charset=utf-8"},
+        {"/utf8", Response::ok("caf\xc3\xa9"), "application/octet-stream; charset=utf-8"},
+        {"/html-ascii", Response{http::status::ok, "<b>x</b>", "text/html"}, "text/html"},
+        {"/html-utf8", Response{http::status::ok, "<b>\xc3\xa9</b>", "text/html"}, "text/html; charset=utf-8"},
+        {"/empty", Response::ok(""), "text/plain; charset=utf-8"},
+    };
+    Router table;
+    for (const auto& c : cases) table.get(c.path, answering(c.path, c.response));
+    const auto port = serve(std::move(table));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const HttpReply reply = httpRequest(port, "GET", c.path);
+        EXPECT_EQ(reply.header("content-type"), c.contentType);
+        EXPECT_EQ(reply.body, c.response.body);
+        EXPECT_EQ(reply.header("content-length"), std::to_string(c.response.body.size()));
+    }
+}
+
+TEST_F(RouteTable, FailingHandlerGetsInternalServerErrorAndAReport) {
+    Router table;
+    table.post("/boom", [](Exchange&) -> awaitable<Response> {
+        throw std::runtime_error("kaput");
+        co_return Response::ok("never");
+    });
+    const auto port = serve(std::move(table));
+
+    const HttpReply reply = httpRequest(port, "POST", "/boom");
+    EXPECT_EQ(reply.status, 500);
+    EXPECT_EQ(reply.body, "Internal Server Error");
+    EXPECT_EQ(reply.header("content-type"), "text/plain");
+    EXPECT_THAT(running.log.reports(), ElementsAre(HasSubstr("kaput")));
+    EXPECT_EQ(httpRequest(port, "GET", "/still-serving").status, 404);
+}
+
+TEST_F(RouteTable, BodiesAreReadWholeOrPieceByPiece) {
+    Router table;
+    table.post("/whole", [](Exchange& exchange) -> awaitable<Response> {
+        co_return Response::ok(co_await exchange.readBody(1024));
+    });
+    table.post("/bounded", [](Exchange& exchange) -> awaitable<Response> {
+        try {
+            co_await exchange.readBody(4);
+        } catch (const BodyTooLarge& e) {
+            co_return Response{http::status::payload_too_large, e.what()};
+        }
+        co_return Response::ok("read");
+    });
+    const auto port = serve(std::move(table));
+
+    EXPECT_EQ(httpRequest(port, "POST", "/whole", "hello body").body, "hello body");
+    const std::string chunked = rawExchange(port,
+        "POST /whole HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n"
+        "5\r\nhello\r\n6\r\n world\r\n0\r\n\r\n");
+    EXPECT_TRUE(chunked.ends_with("\r\n\r\nhello world")) << chunked;
+    const HttpReply tooLarge = httpRequest(port, "POST", "/bounded", "12345");
+    EXPECT_EQ(tooLarge.status, 413);
+    EXPECT_EQ(tooLarge.header("connection"), "close");
+}
+
+TEST_F(RouteTable, ExpectContinueIsAnsweredWhenTheBodyIsWanted) {
+    Router table;
+    table.post("/whole", [](Exchange& exchange) -> awaitable<Response> {
+        co_return Response::ok(co_await exchange.readBody(1024));
+    });
+    const auto port = serve(std::move(table));
+
+    net::io_context ioc;
+    tcp::socket socket(ioc);
+    socket.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
+    net::write(socket, net::buffer(std::string_view(
+        "POST /whole HTTP/1.1\r\nHost: x\r\nContent-Length: 4\r\nExpect: 100-continue\r\n\r\n")));
+    std::string interim(25, '\0');
+    net::read(socket, net::buffer(interim));
+    EXPECT_EQ(interim, "HTTP/1.1 100 Continue\r\n\r\n");
+    net::write(socket, net::buffer(std::string_view("data")));
+    beast::flat_buffer buffer;
+    http::response<http::string_body> response;
+    http::read(socket, buffer, response);
+    EXPECT_EQ(response.body(), "data");
+}
+
+}  // namespace
+}  // namespace pelnor::test

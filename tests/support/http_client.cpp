@@ -1,0 +1,68 @@
+#include "http_client.hpp"
+
+#include "http/beast.hpp"
+
+#include <cctype>
+#include <sys/socket.h>
+
+namespace pelnor::test {
+
+HttpReply httpRequest(std::uint16_t port, const std::string& method, const std::string& target,
+                      const std::string& body, const Headers& headers) {
+    net::io_context ioc;
+    beast::tcp_stream stream(ioc);
+    stream.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
+
+    http::request<http::string_body> request;
+    request.method_string(method);
+    request.target(target);
+    request.version(11);
+    request.set(http::field::host, "127.0.0.1:" + std::to_string(port));
+    for (const auto& [name, value] : headers) request.set(name, value);
+    if (!body.empty() || method == "POST") {
+        request.body() = body;
+        request.prepare_payload();
+    }
+    http::write(stream, request);
+
+    beast::flat_buffer buffer;
+    http::response_parser<http::string_body> parser;
+    parser.body_limit(boost::none);
+    parser.skip(method == "HEAD");
+    http::read(stream, buffer, parser);
+
+    HttpReply reply;
+    reply.status = static_cast<int>(parser.get().result_int());
+    reply.body = parser.get().body();
+    for (const auto& field : parser.get()) {
+        std::string name(field.name_string());
+        for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        reply.headers[name] = std::string(field.value());
+    }
+    beast::error_code ignored;
+    stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
+    return reply;
+}
+
+std::string rawExchange(std::uint16_t port, std::string_view request, std::chrono::milliseconds quiet) {
+    net::io_context ioc;
+    beast::tcp_stream stream(ioc);
+    stream.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
+    net::write(stream, net::buffer(request));
+
+    // Blocking reads that give up after `quiet` of silence.
+    timeval timeout{static_cast<time_t>(quiet.count() / 1000), static_cast<suseconds_t>(quiet.count() % 1000 * 1000)};
+    setsockopt(stream.socket().native_handle(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+
+    std::string received;
+    char chunk[4096];
+    for (;;) {
+        // Plain recv: Asio's blocking read would poll past the timeout.
+        const ssize_t n = ::recv(stream.socket().native_handle(), chunk, sizeof chunk, 0);
+        if (n <= 0) break;
+        received.append(chunk, static_cast<std::size_t>(n));
+    }
+    return received;
+}
+
+}  // namespace pelnor::test

@@ -1,0 +1,61 @@
+#include "running_service.hpp"
+
+#include "http/beast.hpp"
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace pelnor::test {
+
+TempDir::TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "pelnor-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    m_path = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+}
+
+ServiceConfig testConfig() {
+    ServiceConfig config;
+    config.httpAddress = "127.0.0.1";
+    config.httpPort = 0;
+    config.discoveryPort = 0;
+    config.startDelay = std::chrono::milliseconds(0);
+    config.webSocketDelay = std::chrono::milliseconds(20);
+    config.webSocketRetryDelay = std::chrono::milliseconds(50);
+    config.transferResetDelay = std::chrono::milliseconds(100);
+    config.headerTimeout = std::chrono::milliseconds(5000);
+    config.bodyInactivityTimeout = std::chrono::milliseconds(5000);
+    return config;
+}
+
+RunningService::RunningService() : RunningService(Options{}) {}
+
+RunningService::RunningService(Options options) {
+    frontend.setAttached(options.attached);
+    if (options.config.downloadDirectory.empty()) options.config.downloadDirectory = downloads.path();
+    m_service = std::make_unique<Service>(options.config, frontend, log.log(),
+                                          options.clock ? *options.clock : systemClock(), options.interfaces);
+    m_thread = std::thread([this] { m_service->run(); });
+    if (!options.waitForHttp) return;
+    if (!log.waitUntil([](const auto& lines) {
+            for (const auto& line : lines)
+                if (line.starts_with("HTTP Server running") || line.starts_with("Error starting HTTP server"))
+                    return true;
+            return false;
+        }))
+        throw std::runtime_error("the HTTP service did not start");
+    m_port = onServiceThread([this] { return m_service->httpPort(); });
+}
+
+RunningService::~RunningService() {
+    m_service->stop();
+    m_thread.join();
+}
+
+void RunningService::post(std::function<void()> work) { net::post(m_service->ioContext(), std::move(work)); }
+
+}  // namespace pelnor::test
