@@ -15,7 +15,15 @@ inline constexpr std::string_view availableOn = "Available on: ";               
 inline constexpr std::string_view errorStartingHttpServer = "Error starting HTTP server: ";
 inline constexpr std::string_view failureExceptionPrefix = "Exception: ";  // failures the program raises itself
 
+// Upload receiver
+
+// Message and WebSocket endpoints
+
 // Loopback client
 inline constexpr std::string_view serverNotRunningYet = "Server not running yet, skipping WebSocket initialization";
+
+// Call history and file offers
+
+// Discovery responder
 
 }  // namespace pelnor::texts
