@@ -1,0 +1,75 @@
+# Shared pieces of the end-to-end tests: a "desktop" network namespace that
+# runs the pelnor binary and "phone" namespaces joined to it by veth pairs.
+# Source it; call e2e_init first. Everything is removed on exit.
+
+set -euo pipefail
+
+E2E_ID="pe$$"
+E2E_NAMESPACES=()
+E2E_PIDS=()
+E2E_TMP=""
+
+e2e_skip() { echo "SKIP: $*"; exit 77; }
+
+e2e_cleanup() {
+    local pid ns
+    for pid in "${E2E_PIDS[@]:-}"; do [ -n "$pid" ] && kill "$pid" 2>/dev/null || true; done
+    for ns in "${E2E_NAMESPACES[@]:-}"; do [ -n "$ns" ] && ip netns del "$ns" 2>/dev/null || true; done
+    [ -n "$E2E_TMP" ] && rm -rf "$E2E_TMP"
+    return 0
+}
+
+# e2e_init: checks that namespaces can be made here, prepares a temp dir.
+e2e_init() {
+    [ "$(id -u)" -eq 0 ] || e2e_skip "end-to-end tests need root to create network namespaces"
+    command -v ip >/dev/null || e2e_skip "iproute2 is not installed"
+    trap e2e_cleanup EXIT
+    ip netns add "${E2E_ID}-probe" 2>/dev/null || e2e_skip "network namespaces cannot be created on this machine"
+    ip netns del "${E2E_ID}-probe"
+    E2E_TMP=$(mktemp -d)
+}
+
+# e2e_namespace NAME: a namespace with its loopback up; prints its full name.
+e2e_namespace() {
+    local ns="${E2E_ID}-$1"
+    ip netns add "$ns"
+    E2E_NAMESPACES+=("$ns")
+    ip -n "$ns" link set lo up
+    echo "$ns"
+}
+
+# e2e_link NS_A ADDR_A/PREFIX NS_B ADDR_B/PREFIX [IFNAME_A] [IFNAME_B]: a veth pair.
+e2e_link() {
+    local a=$1 addr_a=$2 b=$3 addr_b=$4 if_a=${5:-veth-$RANDOM} if_b=${6:-veth-$RANDOM}
+    ip link add "$if_a" netns "$a" type veth peer name "$if_b" netns "$b"
+    ip -n "$a" addr add "$addr_a" broadcast + dev "$if_a"
+    ip -n "$b" addr add "$addr_b" broadcast + dev "$if_b"
+    ip -n "$a" link set "$if_a" up
+    ip -n "$b" link set "$if_b" up
+}
+
+# e2e_start_desktop NS BINARY: runs "BINARY --headless" in NS with a fresh
+# HOME; its standard error goes to $E2E_TMP/desktop.log. Waits for the HTTP
+# service to come up.
+e2e_start_desktop() {
+    local ns=$1 binary=$2
+    mkdir -p "$E2E_TMP/home"
+    ip netns exec "$ns" env -i HOME="$E2E_TMP/home" PATH="$PATH" "$binary" --headless \
+        2>"$E2E_TMP/desktop.log" &
+    E2E_DESKTOP_PID=$!
+    E2E_PIDS+=("$E2E_DESKTOP_PID")
+    e2e_wait_for_log "HTTP Server running on http://0.0.0.0:8080" 10
+}
+
+# e2e_wait_for_log LINE SECONDS: waits until the desktop log holds LINE.
+e2e_wait_for_log() {
+    local line=$1 seconds=$2 i
+    for ((i = 0; i < seconds * 20; i++)); do
+        grep -qxF -- "$line" "$E2E_TMP/desktop.log" 2>/dev/null && return 0
+        sleep 0.05
+    done
+    echo "FAIL: the desktop never logged: $line"; echo "--- desktop log:"; cat "$E2E_TMP/desktop.log"
+    return 1
+}
+
+e2e_fail() { echo "FAIL: $*"; [ -f "$E2E_TMP/desktop.log" ] && { echo "--- desktop log:"; cat "$E2E_TMP/desktop.log"; }; exit 1; }
