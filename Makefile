@@ -1,7 +1,7 @@
 # Thin wrappers over the CMake presets. Every target installs what is
 # missing first (scripts/install-deps is quiet when nothing is).
 
-.PHONY: deps run test build release bench clean
+.PHONY: deps run test build release bench clean install package package-check
 
 deps:
 	@scripts/install-deps
@@ -20,6 +20,19 @@ run: release
 
 test: build
 	@ctest --preset dev
+
+# Installs under /usr/local (PREFIX=..., DESTDIR=... as usual).
+PREFIX ?= /usr/local
+install: release
+	@cmake --install build/release --prefix $(PREFIX)
+
+# build/release/pelnor_<version>_<arch>.deb
+package: release
+	@cd build/release && cpack -G DEB >/dev/null && ls -1 pelnor_*.deb
+
+# Installs the package into a fresh Debian 12 root and starts it (a few minutes).
+package-check: package
+	@scripts/package-check
 
 clean:
 	@rm -rf build
