@@ -1,0 +1,192 @@
+#include "text/charset.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace pelnor {
+namespace {
+
+bool isTokenChar(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u <= 0x20 || u >= 0x7f) return false;
+    return std::string_view("()<>@,;:\\\"/[]?={}").find(c) == std::string_view::npos;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string lowerCase(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    return lower;
+}
+
+// Reads a media type after RFC 9110: type "/" subtype *( OWS ";" OWS [ name "=" value ] ),
+// value a token or a quoted string.
+class MediaTypeReader {
+public:
+    explicit MediaTypeReader(std::string_view text) : m_text(text) {}
+
+    std::optional<std::string> charset() {
+        token("type");
+        expect('/');
+        token("subtype");
+        std::optional<std::string> found;
+        for (;;) {
+            skipBlanks();
+            if (done()) break;
+            expect(';');
+            skipBlanks();
+            if (done() || peek() == ';') continue;
+            std::string name = lowerCase(token("parameter name"));
+            expect('=');
+            std::string value = !done() && peek() == '"' ? quoted() : token("parameter value");
+            if (name == "charset" && !found) found = lowerCase(value);
+        }
+        return found;
+    }
+
+private:
+    bool done() const { return m_pos >= m_text.size(); }
+    char peek() const { return m_text[m_pos]; }
+    void skipBlanks() {
+        while (!done() && isBlank(peek())) ++m_pos;
+    }
+
+    [[noreturn]] void fail(const std::string& what) const {
+        throw DecodeError("Invalid media type \"" + std::string(m_text) + "\": " + what + " at position " +
+                          std::to_string(m_pos));
+    }
+
+    void expect(char c) {
+        if (done() || peek() != c) fail(std::string("expected \"") + c + "\"");
+        ++m_pos;
+    }
+
+    std::string token(const char* what) {
+        const std::size_t start = m_pos;
+        while (!done() && isTokenChar(peek())) ++m_pos;
+        if (m_pos == start) fail(std::string("expected ") + what);
+        return std::string(m_text.substr(start, m_pos - start));
+    }
+
+    std::string quoted() {
+        expect('"');
+        std::string value;
+        for (;;) {
+            if (done()) fail("unterminated quoted string");
+            const char c = m_text[m_pos++];
+            if (c == '"') return value;
+            if (c == '\\') {
+                if (done()) fail("unterminated quoted string");
+                value.push_back(m_text[m_pos++]);
+            } else {
+                value.push_back(c);
+            }
+        }
+    }
+
+    std::string_view m_text;
+    std::size_t m_pos = 0;
+};
+
+enum class Charset { Utf8, Latin1, Ascii };
+
+std::optional<Charset> knownCharset(const std::string& name) {
+    static constexpr std::array<std::string_view, 2> utf8{"utf-8", "utf8"};
+    static constexpr std::array<std::string_view, 12> latin1{
+        "iso-8859-1", "iso_8859-1", "iso8859-1", "iso_8859-1:1987", "latin1", "latin-1",
+        "l1",         "iso-ir-100", "cp819",     "ibm819",          "csisolatin1", "8859-1"};
+    static constexpr std::array<std::string_view, 11> ascii{
+        "us-ascii", "ascii", "us", "iso646-us", "ansi_x3.4-1968", "ansi_x3.4-1986",
+        "iso-ir-6", "iso_646.irv:1991", "cp367", "ibm367", "csascii"};
+    auto in = [&](const auto& names) { return std::find(names.begin(), names.end(), name) != names.end(); };
+    if (in(utf8)) return Charset::Utf8;
+    if (in(latin1)) return Charset::Latin1;
+    if (in(ascii)) return Charset::Ascii;
+    return std::nullopt;
+}
+
+std::string latin1ToUtf8(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    for (char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x80) {
+            text.push_back(c);
+        } else {
+            text.push_back(static_cast<char>(0xc0 | (u >> 6)));
+            text.push_back(static_cast<char>(0x80 | (u & 0x3f)));
+        }
+    }
+    return text;
+}
+
+void checkAscii(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80)
+            throw DecodeError("Invalid US-ASCII byte 0x" + [&] {
+                static constexpr char digits[] = "0123456789ABCDEF";
+                const auto u = static_cast<unsigned char>(bytes[i]);
+                return std::string{digits[u >> 4], digits[u & 0xf]};
+            }() + " at offset " + std::to_string(i));
+    }
+}
+
+}  // namespace
+
+void checkUtf8(std::string_view bytes) {
+    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const unsigned char lead = at(i);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        unsigned char low = 0x80, high = 0xbf;  // allowed range of the second byte
+        if (lead >= 0xc2 && lead <= 0xdf) {
+            length = 2;
+        } else if (lead >= 0xe0 && lead <= 0xef) {
+            length = 3;
+            if (lead == 0xe0) low = 0xa0;   // overlong
+            if (lead == 0xed) high = 0x9f;  // surrogates
+        } else if (lead >= 0xf0 && lead <= 0xf4) {
+            length = 4;
+            if (lead == 0xf0) low = 0x90;   // overlong
+            if (lead == 0xf4) high = 0x8f;  // past U+10FFFF
+        } else {
+            throw DecodeError("Invalid UTF-8 byte at offset " + std::to_string(i));
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            if (i + k >= bytes.size()) throw DecodeError("Unfinished UTF-8 sequence at offset " + std::to_string(i));
+            const unsigned char next = at(i + k);
+            const unsigned char min = k == 1 ? low : 0x80, max = k == 1 ? high : 0xbf;
+            if (next < min || next > max) throw DecodeError("Invalid UTF-8 sequence at offset " + std::to_string(i));
+        }
+        i += length;
+    }
+}
+
+std::optional<std::string> charsetOf(std::string_view contentType) { return MediaTypeReader(contentType).charset(); }
+
+std::string decodeBody(std::string_view bytes, const std::optional<std::string>& contentType) {
+    std::optional<Charset> charset;
+    if (contentType) {
+        if (auto name = charsetOf(*contentType)) charset = knownCharset(*name);
+    }
+    switch (charset.value_or(Charset::Utf8)) {
+    case Charset::Latin1:
+        return latin1ToUtf8(bytes);
+    case Charset::Ascii:
+        checkAscii(bytes);
+        return std::string(bytes);
+    case Charset::Utf8:
+        break;
+    }
+    checkUtf8(bytes);
+    return std::string(bytes);
+}
+
+}  // namespace pelnor
