@@ -7,6 +7,7 @@
 #include "http/server.hpp"
 #include "loopback/client.hpp"
 #include "texts.hpp"
+#include "upload/upload_file.hpp"
 
 #include <optional>
 
@@ -64,6 +65,7 @@ void Service::start() {
         std::error_code ec;
         std::filesystem::create_directories(m->state.downloadDirectory, ec);
         if (ec) log().report("Cannot create " + m->state.downloadDirectory.string() + ": " + ec.message());
+        removeStaleUploads(m->state.downloadDirectory);
     });
 
     update({.isServerRunning = true});

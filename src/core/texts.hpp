@@ -16,6 +16,17 @@ inline constexpr std::string_view errorStartingHttpServer = "Error starting HTTP
 inline constexpr std::string_view failureExceptionPrefix = "Exception: ";  // failures the program raises itself
 
 // Upload receiver
+inline constexpr std::string_view invalidContentType = "Invalid content type";
+inline constexpr std::string_view invalidContentLength = "Invalid content length";
+inline constexpr std::string_view fileReceivedSuccessfully = "File received successfully";
+inline constexpr std::string_view errorProcessingFile = "Error processing file: ";  // <error>
+inline constexpr std::string_view receivedFile = "Received file: ";                 // <name> (<size>)
+inline constexpr std::string_view filenameNotFound = "Failed to process file: filename not found";
+inline constexpr std::string_view uploadNameRefused = "Failed to process file: file name not allowed";
+inline constexpr std::string_view uploadHeaderTooLarge =
+    "Failed to process file: filename not found within the header size limit";
+inline constexpr std::string_view uploadNoDownloadDirectory = "Failed to process file: no Downloads directory";
+inline constexpr std::string_view perSecond = "/s";
 
 // Message and WebSocket endpoints
 

@@ -1,7 +1,130 @@
 #include "upload/upload_receiver.hpp"
 
-namespace pelnor {
+#include "errors.hpp"
+#include "service.hpp"
+#include "texts.hpp"
+#include "upload/format_file_size.hpp"
+#include "upload/multipart_header.hpp"
+#include "upload/part_content.hpp"
+#include "upload/transfer_meter.hpp"
+#include "upload/upload_file.hpp"
 
-awaitable<Response> receiveUpload(Exchange&) { co_return Response::notFound(); }
+#include <charconv>
+#include <memory>
+
+namespace pelnor {
+namespace {
+
+// One buffer per upload, reused for every read: large reads keep the
+// syscalls per byte low, and memory stays flat whatever the file size.
+constexpr std::size_t chunkBufferSize = 1024 * 1024;
+
+// A missing or unreadable length counts as 0.
+std::int64_t parseContentLength(const std::optional<std::string>& header) {
+    const std::string text = header.value_or("0");
+    std::int64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size() ? value : 0;
+}
+
+std::string perSecond(std::int64_t bytesPerSecond) {
+    return formatFileSize(bytesPerSecond) + std::string(texts::perSecond);
+}
+
+struct ReceivedFile {
+    std::string name;
+    std::filesystem::path path;
+    std::int64_t size = 0;
+};
+
+// The header phase, the data phase, then the file made durable under its
+// name. Throws on any failure; its temporary file is gone by then.
+awaitable<ReceivedFile> receiveFile(Exchange& exchange, TransferMeter& meter) {
+    Service& service = exchange.service();
+    const std::filesystem::path& directory = service.state().downloadDirectory;
+    const auto buffer = std::make_unique<char[]>(chunkBufferSize);
+    const std::span<char> chunk(buffer.get(), chunkBufferSize);
+
+    auto header = std::make_unique<HeaderScanner>(service.config().maxUploadHeaderBuffer);
+    for (bool complete = false; !complete;) {
+        const std::size_t n = co_await exchange.readSome(chunk);
+        if (n == 0) throw Failure(std::string(texts::filenameNotFound));
+        complete = header->append(std::string_view(chunk.data(), n));
+    }
+
+    if (directory.empty()) throw Failure(std::string(texts::uploadNoDownloadDirectory));
+    ReceivedFile received{.name = lastPathComponent(header->fileName())};
+    checkFileName(received.name, directory);
+    received.path = directory / received.name;
+    UploadFile file(directory);
+    PartContent content(chunk, header->delimiterLine(), [&file](std::span<const char> bytes) { file.write(bytes); });
+    content.feed(header->content());
+    header.reset();
+
+    for (;;) {
+        const std::size_t n = co_await exchange.readSome(content.space());
+        if (n == 0) break;
+        content.received(n);
+        if (auto sample = meter.sample(content.written(), service.clock().nowMicros())) {
+            service.update({.progress = sample->progress,
+                            .transferSpeed = perSecond(sample->speed),
+                            .maxSpeed = perSecond(sample->peakSpeed)});
+        }
+    }
+    content.finish();
+    file.commit(received.path);
+    received.size = content.written();
+    co_return received;
+}
+
+// Clears the transfer figures a moment after an upload, if the window is
+// still there to show it.
+void scheduleTransferReset(Service& service) {
+    auto timer = std::make_shared<net::steady_timer>(service.ioContext(), service.config().transferResetDelay);
+    timer->async_wait([timer, &service](const beast::error_code& ec) {
+        if (ec || !service.frontend().attached()) return;
+        service.update({.progress = 0.0, .transferSpeed = ""});
+    });
+}
+
+}  // namespace
+
+awaitable<Response> receiveUpload(Exchange& exchange) {
+    Service& service = exchange.service();
+    const auto contentType = exchange.field("content-type");
+    if (!contentType || contentType->find("multipart/form-data") == std::string::npos)
+        co_return Response{http::status::bad_request, std::string(texts::invalidContentType)};
+    const std::int64_t contentLength = parseContentLength(exchange.field("content-length"));
+    if (contentLength < 1) co_return Response{http::status::bad_request, std::string(texts::invalidContentLength)};
+
+    service.update({.isReceivingFile = true, .progress = 0.0, .transferSpeed = perSecond(0)});
+    TransferMeter meter(service.clock().nowMicros(), contentLength, service.config().progressInterval.count());
+
+    std::optional<ReceivedFile> received;
+    std::string failure;
+    try {
+        received = co_await receiveFile(exchange, meter);
+    } catch (const std::exception& e) {
+        failure = describe(e);
+    }
+    if (!received) {
+        service.update({.isReceivingFile = false, .progress = 0.0, .transferSpeed = ""});
+        const std::string text = std::string(texts::errorProcessingFile) + failure;
+        service.log().line(text);
+        co_return Response{http::status::internal_server_error, text};
+    }
+
+    const std::string size = formatFileSize(received->size);
+    FileInfo info{.path = received->path.string(),
+                  .size = size,
+                  .speed = formatFileSize(meter.averageSpeed(received->size, service.clock().nowMicros())),
+                  .maxSpeed = formatFileSize(meter.peakSpeed())};
+    service.update({.isReceivingFile = false,
+                    .progress = 100.0,
+                    .appendedMessage = std::string(texts::receivedFile) + received->name + " (" + size + ")",
+                    .storedFile = std::pair{received->name, std::move(info)}});
+    scheduleTransferReset(service);
+    co_return Response::ok(std::string(texts::fileReceivedSuccessfully));
+}
 
 }  // namespace pelnor
