@@ -29,9 +29,33 @@ inline constexpr std::string_view uploadNoDownloadDirectory = "Failed to process
 inline constexpr std::string_view perSecond = "/s";
 
 // Message and WebSocket endpoints
+inline constexpr std::string_view messageReceived = "Message received";
+inline constexpr std::string_view errorProcessingMessage = "Error processing message: ";  // <error>
+inline constexpr std::string_view webSocketGreeting = "Hello, WebSocket Client! by tovan";
+inline constexpr std::string_view serverReceived = "Server received: ";  // <message>
+inline constexpr std::string_view webSocketClientConnected = "WebSocket client connected";
+inline constexpr std::string_view receivedFromClient = "Received from client: ";  // <message>
+inline constexpr std::string_view webSocketError = "WebSocket error: ";  // <error>; the loopback client's too
+inline constexpr std::string_view webSocketClientDisconnected = "WebSocket client disconnected";
+inline constexpr std::string_view notFoundTitle = "404 Not Found";
+inline constexpr std::string_view onlyWebSocketConnections = "Only WebSocket connections are supported.";
+inline constexpr std::string_view badRequestTitle = "400 Bad Request";
+inline constexpr std::string_view missingWebSocketVersion =
+    "Invalid WebSocket upgrade request: missing Sec-WebSocket-Version header.";
+// followed by the request's version in double quotes and a full stop
+inline constexpr std::string_view unexpectedHttpVersion = "Invalid WebSocket upgrade request: unexpected HTTP version ";
+inline constexpr std::string_view missingWebSocketKey =
+    "Invalid WebSocket upgrade request: missing Sec-WebSocket-Key header.";
+// The whole answer to an accepted upgrade: these lines, the accept value, CR LF, an empty line.
+inline constexpr std::string_view switchingProtocols =
+    "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Accept: ";
 
 // Loopback client
 inline constexpr std::string_view serverNotRunningYet = "Server not running yet, skipping WebSocket initialization";
+inline constexpr std::string_view attemptingWebSocketConnection = "Attempting WebSocket connection to: ";  // <url>
+inline constexpr std::string_view receivedMessage = "Received message: ";  // <message>
+inline constexpr std::string_view webSocketConnectionClosed = "WebSocket connection closed";
+inline constexpr std::string_view webSocketConnectionFailed = "WebSocket connection failed: ";  // <error>
 
 // Call history and file offers
 

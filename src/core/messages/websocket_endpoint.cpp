@@ -1,7 +1,251 @@
 #include "messages/websocket_endpoint.hpp"
 
-namespace pelnor {
+#include "loopback/client.hpp"
+#include "messages/message_text.hpp"
+#include "service.hpp"
+#include "texts.hpp"
 
-awaitable<Response> serveWebSocket(Exchange&) { co_return Response::notFound(); }
+#include <boost/beast/core/detail/base64.hpp>
+#include <boost/beast/core/detail/sha1.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <optional>
+
+namespace pelnor {
+namespace {
+
+namespace websocket = beast::websocket;
+
+// The next layer of the server's WebSocket stream: the connection taken over
+// from the HTTP session, with two differences that keep Beast's own upgrade
+// rules out of the decision (ours are checked before Beast sees anything):
+// - bytes the session read past the request header are handed out first;
+// - Beast's handshake answer is swallowed and ours written in its place, so
+//   the 101 carries exactly our lines (Beast would add a Server header).
+class UpgradeStream {
+public:
+    using executor_type = beast::tcp_stream::executor_type;
+
+    UpgradeStream(beast::tcp_stream&& next, std::string leftover, std::string answer)
+        : m_next(std::move(next)), m_answer(std::move(answer)) {
+        net::buffer_copy(m_leftover.prepare(leftover.size()), net::buffer(leftover));
+        m_leftover.commit(leftover.size());
+    }
+
+    executor_type get_executor() { return m_next.get_executor(); }
+    beast::tcp_stream& next_layer() { return m_next; }
+    const beast::tcp_stream& next_layer() const { return m_next; }
+
+    template <class Buffers, class Handler>
+    auto async_read_some(const Buffers& buffers, Handler&& handler) {
+        return net::async_initiate<Handler, void(beast::error_code, std::size_t)>(
+            [this](auto done, const Buffers& into) {
+                if (m_leftover.size() == 0) return m_next.async_read_some(into, std::move(done));
+                const std::size_t n = net::buffer_copy(into, m_leftover.data());
+                m_leftover.consume(n);
+                net::post(m_next.get_executor(), beast::bind_front_handler(std::move(done), beast::error_code{}, n));
+            },
+            handler, buffers);
+    }
+
+    template <class Buffers, class Handler>
+    auto async_write_some(const Buffers& buffers, Handler&& handler) {
+        return net::async_initiate<Handler, void(beast::error_code, std::size_t)>(
+            [this](auto done, const Buffers& from) {
+                if (m_answer.empty()) return m_next.async_write_some(from, std::move(done));
+                // Beast's answer, up to and including its empty line, counts as
+                // written; ours goes out when Beast's is complete.
+                const std::string piece = beast::buffers_to_string(from);
+                const std::size_t before = m_swallowed.size();
+                m_swallowed += piece;
+                const std::size_t end = m_swallowed.find("\r\n\r\n");
+                if (end == std::string::npos) {
+                    net::post(m_next.get_executor(),
+                              beast::bind_front_handler(std::move(done), beast::error_code{}, piece.size()));
+                    return;
+                }
+                const std::size_t taken = end + 4 - before;
+                net::async_write(m_next, net::buffer(m_answer),
+                                 [this, taken, done = std::move(done)](beast::error_code ec, std::size_t) mutable {
+                                     m_answer.clear();
+                                     m_swallowed.clear();
+                                     std::move(done)(ec, ec ? 0 : taken);
+                                 });
+            },
+            handler, buffers);
+    }
+
+private:
+    beast::tcp_stream m_next;
+    beast::flat_buffer m_leftover;
+    std::string m_answer;     // until written: our handshake answer
+    std::string m_swallowed;  // Beast's handshake answer so far
+};
+
+[[maybe_unused]] void teardown(beast::role_type role, UpgradeStream& stream, beast::error_code& ec) {
+    beast::teardown(role, stream.next_layer(), ec);
+}
+
+template <class Handler>
+void async_teardown(beast::role_type role, UpgradeStream& stream, Handler&& handler) {
+    beast::async_teardown(role, stream.next_layer(), std::forward<Handler>(handler));
+}
+
+// The Sec-WebSocket-Accept value for a key (RFC 6455, section 4.2.2).
+std::string acceptValue(std::string_view key) {
+    static constexpr std::string_view guid = "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
+    beast::detail::sha1_context context;
+    beast::detail::init(context);
+    beast::detail::update(context, key.data(), key.size());
+    beast::detail::update(context, guid.data(), guid.size());
+    unsigned char digest[beast::detail::sha1_context::digest_size];
+    beast::detail::finish(context, digest);
+    std::string value(beast::detail::base64::encoded_size(sizeof digest), '\0');
+    value.resize(beast::detail::base64::encode(value.data(), digest, sizeof digest));
+    return value;
+}
+
+std::string escapeHtml(std::string_view text) {
+    std::string escaped;
+    for (char c : text) {
+        switch (c) {
+        case '&': escaped += "&amp;"; break;
+        case '<': escaped += "&lt;"; break;
+        case '>': escaped += "&gt;"; break;
+        case '"': escaped += "&quot;"; break;
+        case '\'': escaped += "&#39;"; break;
+        case '/': escaped += "&#47;"; break;
+        default: escaped.push_back(c);
+        }
+    }
+    return escaped;
+}
+
+Response refusalPage(http::status status, std::string_view title, std::string_view message) {
+    const std::string t = escapeHtml(title);
+    std::string page;
+    page += "      <!doctype html>\n";
+    page += "      <html>\n";
+    page += "        <head><title>" + t + "</title></head>\n";
+    page += "        <body>\n";
+    page += "          <h1>" + t + "</h1>\n";
+    page += "          <p>" + escapeHtml(message) + "</p>\n";
+    page += "        </body>\n";
+    page += "      </html>\n";
+    page += "    ";
+    return Response{status, std::move(page), "text/html"};
+}
+
+Response notWebSocket() { return refusalPage(http::status::not_found, texts::notFoundTitle, texts::onlyWebSocketConnections); }
+
+Response badUpgrade(std::string_view message) {
+    return refusalPage(http::status::bad_request, texts::badRequestTitle, message);
+}
+
+bool hasToken(std::string_view list, std::string_view token) {
+    while (!list.empty()) {
+        const std::size_t comma = list.find(',');
+        std::string_view item = list.substr(0, comma);
+        while (!item.empty() && (item.front() == ' ' || item.front() == '\t')) item.remove_prefix(1);
+        while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.remove_suffix(1);
+        if (beast::iequals(item, token)) return true;
+        if (comma == std::string_view::npos) break;
+        list.remove_prefix(comma + 1);
+    }
+    return false;
+}
+
+// Our upgrade rules, in their order; none when the request may upgrade.
+std::optional<Response> refuseUpgrade(const Exchange& exchange) {
+    if (exchange.method() != "GET") return notWebSocket();
+    const auto connection = exchange.field("connection");
+    if (!connection || !hasToken(*connection, "upgrade")) return notWebSocket();
+    const auto upgrade = exchange.field("upgrade");
+    if (!upgrade || !beast::iequals(*upgrade, "websocket")) return notWebSocket();
+    const auto version = exchange.field("sec-websocket-version");
+    if (!version) return badUpgrade(texts::missingWebSocketVersion);
+    if (*version != "13") return notWebSocket();
+    if (exchange.version() != 11) {
+        const std::string text = std::to_string(exchange.version() / 10) + "." + std::to_string(exchange.version() % 10);
+        return badUpgrade(std::string(texts::unexpectedHttpVersion) + "\"" + text + "\".");
+    }
+    if (!exchange.field("sec-websocket-key")) return badUpgrade(texts::missingWebSocketKey);
+    return std::nullopt;
+}
+
+// A request that passes every check of Beast's accept; what the client sent
+// has already been judged by our rules, and the answer is ours.
+http::request<http::empty_body> requestForBeast() {
+    http::request<http::empty_body> request{http::verb::get, "/ws", 11};
+    request.set(http::field::host, "localhost");
+    request.set(http::field::connection, "Upgrade");
+    request.set(http::field::upgrade, "websocket");
+    request.set(http::field::sec_websocket_version, "13");
+    request.set(http::field::sec_websocket_key, "dGhlIHNhbXBsZSBub25jZQ==");
+    return request;
+}
+
+// A read error that is simply the end of the connection, not worth a log line.
+bool isPlainEnd(const beast::error_code& ec) {
+    return ec == websocket::error::closed || ec == net::error::eof || ec == net::error::connection_reset ||
+           ec == net::error::connection_aborted || ec == net::error::broken_pipe ||
+           ec == net::error::operation_aborted;
+}
+
+awaitable<void> converse(Service& service, websocket::stream<UpgradeStream>& ws, const std::string& peer) {
+    const Log& log = service.log();
+    auto [acceptError] = co_await ws.async_accept(requestForBeast(), net::as_tuple(net::use_awaitable));
+    if (acceptError) co_return;
+
+    log.line(texts::webSocketClientConnected);
+    ws.text(true);
+    co_await ws.async_write(net::buffer(texts::webSocketGreeting), net::as_tuple(net::use_awaitable));
+
+    beast::flat_buffer buffer;
+    for (;;) {
+        auto [readError, unused] = co_await ws.async_read(buffer, net::as_tuple(net::use_awaitable));
+        if (readError) {
+            if (!isPlainEnd(readError)) log.line(std::string(texts::webSocketError) + readError.message());
+            break;
+        }
+        const std::string message = messageAsText(beast::buffers_to_string(buffer.data()), ws.got_binary());
+        buffer.consume(buffer.size());
+
+        log.line(std::string(texts::receivedFromClient) + message);
+        // The service's own loopback connections carry only texts that
+        // POST /message has listed already.
+        if (!service.loopback().isOwnEndpoint(peer)) service.update({.appendedMessage = message});
+        const std::string echo = std::string(texts::serverReceived) + message;
+        ws.text(true);
+        auto [writeError, written] = co_await ws.async_write(net::buffer(echo), net::as_tuple(net::use_awaitable));
+        if (writeError) break;
+    }
+    log.line(texts::webSocketClientDisconnected);
+}
+
+std::string endpointText(const tcp::socket& socket) {
+    beast::error_code ec;
+    const tcp::endpoint peer = socket.remote_endpoint(ec);
+    return ec ? std::string() : peer.address().to_string() + ":" + std::to_string(peer.port());
+}
+
+}  // namespace
+
+awaitable<Response> serveWebSocket(Exchange& exchange) {
+    if (auto refusal = refuseUpgrade(exchange)) co_return *refusal;
+
+    Service& service = exchange.service();
+    std::string answer = std::string(texts::switchingProtocols) + acceptValue(*exchange.field("sec-websocket-key")) +
+                         "\r\n\r\n";
+    const std::string peer = endpointText(exchange.stream().socket());
+    std::string leftover = beast::buffers_to_string(exchange.buffer().data());
+    exchange.buffer().consume(exchange.buffer().size());
+
+    exchange.takeOver();
+    websocket::stream<UpgradeStream> ws{std::move(exchange.stream()), std::move(leftover), std::move(answer)};
+    ws.read_message_max(service.config().maxMessageBody);
+    co_await converse(service, ws, peer);
+    co_return Response{};
+}
 
 }  // namespace pelnor

@@ -1,0 +1,152 @@
+#include "loopback/connection.hpp"
+
+#include "http/beast.hpp"
+#include "messages/message_text.hpp"
+#include "service.hpp"
+#include "texts.hpp"
+
+#include <boost/beast/websocket.hpp>
+
+#include <deque>
+#include <tuple>
+
+namespace pelnor {
+namespace {
+
+namespace websocket = beast::websocket;
+
+// A read error that is the end of an open connection rather than a fault.
+bool isPlainEnd(const beast::error_code& ec) {
+    return ec == websocket::error::closed || ec == net::error::eof || ec == net::error::connection_reset ||
+           ec == net::error::connection_aborted || ec == net::error::broken_pipe ||
+           ec == net::error::operation_aborted;
+}
+
+}  // namespace
+
+struct LoopbackConnection::Impl {
+    Impl(Service& service, std::string address, std::uint16_t port, Events events)
+        : service(service),
+          address(std::move(address)),
+          port(port),
+          url("ws://" + this->address + ":" + std::to_string(port) + "/ws"),
+          events(std::move(events)),
+          ws(service.ioContext()) {}
+
+    enum class State { Opening, Open, Ended };
+
+    Service& service;
+    std::string address;
+    std::uint16_t port;
+    std::string url;
+    Events events;
+    websocket::stream<beast::tcp_stream> ws;
+    State state = State::Opening;
+    std::deque<std::string> outbox;
+    bool writing = false;
+};
+
+namespace {
+
+using Connection = std::shared_ptr<LoopbackConnection>;
+
+void reportUnexpected(Service& service, const std::exception_ptr& failure) {
+    if (!failure) return;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        service.log().report(std::string("Loopback connection failed unexpectedly: ") + e.what());
+    }
+}
+
+}  // namespace
+
+LoopbackConnection::LoopbackConnection(std::unique_ptr<Impl> impl) : m(std::move(impl)) {}
+LoopbackConnection::~LoopbackConnection() = default;
+
+std::shared_ptr<LoopbackConnection> LoopbackConnection::open(Service& service, std::string address,
+                                                             std::uint16_t port, Events events) {
+    Connection connection(new LoopbackConnection(
+        std::make_unique<Impl>(service, std::move(address), port, std::move(events))));
+    connection->start();
+    return connection;
+}
+
+const std::string& LoopbackConnection::url() const { return m->url; }
+
+void LoopbackConnection::start() {
+    auto run = [](Connection self) -> awaitable<void> {
+        Impl& c = *self->m;
+        auto& tcpStream = beast::get_lowest_layer(c.ws);
+
+        beast::error_code ec;
+        const net::ip::address address = net::ip::make_address(c.address, ec);
+        if (!ec)
+            std::tie(ec) = co_await tcpStream.async_connect(tcp::endpoint(address, c.port),
+                                                            net::as_tuple(net::use_awaitable));
+        if (!ec) {
+            beast::error_code ignored;
+            const tcp::endpoint local = tcpStream.socket().local_endpoint(ignored);
+            c.events.connected(local.address().to_string() + ":" + std::to_string(local.port()));
+            // The echo of a forwarded text is the text and a short prefix.
+            c.ws.read_message_max(c.service.config().maxMessageBody + texts::serverReceived.size());
+            std::tie(ec) = co_await c.ws.async_handshake(c.address + ":" + std::to_string(c.port), "/ws",
+                                                         net::as_tuple(net::use_awaitable));
+        }
+        if (ec) {
+            c.state = Impl::State::Ended;
+            c.outbox.clear();
+            c.events.error(ec.message());
+            c.events.end();
+            co_return;
+        }
+
+        c.state = Impl::State::Open;
+        self->flush();
+        beast::flat_buffer buffer;
+        for (;;) {
+            auto [readError, unused] = co_await c.ws.async_read(buffer, net::as_tuple(net::use_awaitable));
+            if (readError) {
+                if (!isPlainEnd(readError)) c.events.error(readError.message());
+                break;
+            }
+            const std::string message = messageAsText(beast::buffers_to_string(buffer.data()), c.ws.got_binary());
+            buffer.consume(buffer.size());
+            c.events.message(message);
+        }
+        c.state = Impl::State::Ended;
+        c.outbox.clear();
+        c.events.end();
+    };
+    Service& service = m->service;
+    net::co_spawn(service.ioContext(), run(shared_from_this()),
+                  [&service](std::exception_ptr failure) { reportUnexpected(service, failure); });
+}
+
+void LoopbackConnection::send(std::string text) {
+    if (m->state == Impl::State::Ended) return;
+    m->outbox.push_back(std::move(text));
+    if (m->state == Impl::State::Open) flush();
+}
+
+// One writer at a time drains the outbox; Beast allows one write beside the read.
+void LoopbackConnection::flush() {
+    if (m->writing || m->outbox.empty()) return;
+    m->writing = true;
+    auto write = [](Connection self) -> awaitable<void> {
+        Impl& c = *self->m;
+        while (c.state == Impl::State::Open && !c.outbox.empty()) {
+            const std::string text = std::move(c.outbox.front());
+            c.outbox.pop_front();
+            c.ws.text(true);
+            auto [ec, written] = co_await c.ws.async_write(net::buffer(text), net::as_tuple(net::use_awaitable));
+            if (ec) break;  // the read side reports the end
+        }
+        c.writing = false;
+    };
+    Service& service = m->service;
+    net::co_spawn(service.ioContext(), write(shared_from_this()),
+                  [&service](std::exception_ptr failure) { reportUnexpected(service, failure); });
+}
+
+}  // namespace pelnor

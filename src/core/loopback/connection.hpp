@@ -1,0 +1,49 @@
+#pragma once
+// One loopback WebSocket connection from the desktop to its own "/ws"
+// endpoint. This side never closes it; it lives until the other side ends it
+// or the process ends. Its events run on the service thread, `end` always
+// last and once: a connection that cannot be opened reports an error and
+// then its end; one that was open and is closed or lost reports its end.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace pelnor {
+
+class Service;
+
+class LoopbackConnection : public std::enable_shared_from_this<LoopbackConnection> {
+public:
+    struct Events {
+        // The TCP connection is up (before the WebSocket handshake); the local
+        // end as "address:port".
+        std::function<void(const std::string& localEndpoint)> connected;
+        // A message, as text (binary ones in the "[104, 105]" form).
+        std::function<void(const std::string& message)> message;
+        std::function<void(const std::string& error)> error;
+        std::function<void()> end;
+    };
+
+    // Starts opening a connection to ws://<address>:<port>/ws and returns at once.
+    static std::shared_ptr<LoopbackConnection> open(Service& service, std::string address, std::uint16_t port,
+                                                    Events events);
+    ~LoopbackConnection();
+
+    // One text message. While the connection opens it waits; it is dropped
+    // when the connection never opens or has ended.
+    void send(std::string text);
+
+    const std::string& url() const;
+
+private:
+    struct Impl;
+    explicit LoopbackConnection(std::unique_ptr<Impl> impl);
+    void start();
+    void flush();
+
+    std::unique_ptr<Impl> m;
+};
+
+}  // namespace pelnor
