@@ -110,7 +110,8 @@ private:
                     fail("Invalid percent escape", i);
                 out.append(m_text.substr(i, 3));
                 i += 2;
-            } else if (u <= 0x20 || u >= 0x7f || std::string_view("\"<>\\^`{|}[]").find(c) != std::string_view::npos) {
+            } else if (u <= 0x20 || u >= 0x7f ||
+                       std::string_view("\"<>\\^`{|}[]#").find(c) != std::string_view::npos) {
                 out.push_back('%');
                 out.push_back(digits[u >> 4]);
                 out.push_back(digits[u & 0xf]);

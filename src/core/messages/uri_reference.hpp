@@ -17,7 +17,7 @@ public:
 };
 
 // The reference in its normal form: scheme in lower case, disallowed bytes
-// (blanks, controls, non-ASCII, "<>\"\\^`{|}" and brackets outside the host)
+// (blanks, controls, non-ASCII, "<>\"\\^`{|}", a second "#" and brackets outside the host)
 // as %XX. Throws UriError.
 std::string parseUriReference(std::string_view text);
 

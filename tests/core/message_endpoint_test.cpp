@@ -1,0 +1,152 @@
+// POST /message over real sockets, with the service's own loopback
+// connection up, so that forwarding through the channel is observed as the
+// WebSocket endpoint sees it.
+
+#include "http_client.hpp"
+#include "running_service.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace pelnor::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+std::vector<NetInterface> loopbackInterface() { return {{"lo-test", {{true, "127.0.0.1"}}}}; }
+
+// The desktop's link opener as the tests script it, by URI.
+UriOpenResult scriptedOpener(const std::string& uri) {
+    if (uri.starts_with("https://opens.example")) return {UriOpenResult::Outcome::Opened, {}};
+    if (uri.starts_with("https://fails.example")) return {UriOpenResult::Outcome::Failed, "No application for it"};
+    return {};
+}
+
+class MessageEndpoint : public ::testing::Test {
+protected:
+    static RunningService::Options options() {
+        RunningService::Options o;
+        o.interfaces = loopbackInterface;
+        o.attached = true;
+        o.config.maxMessageBody = 4096;
+        return o;
+    }
+
+    void SetUp() override {
+        running.frontend.uriOpener = scriptedOpener;
+        ASSERT_TRUE(running.frontend.waitUntil([](const auto& f) { return f.screen().isConnected; }));
+    }
+
+    // Whether `text` went through the channel: a sentinel sent after it comes
+    // back through the same ordered connection, so a forwarded text has been
+    // received by then.
+    bool forwardedBefore(const std::string& sentinel, const std::string& text) {
+        EXPECT_EQ(httpRequest(running.port(), "POST", "/message", sentinel).status, 200);
+        EXPECT_TRUE(running.log.waitForLine("Received from client: " + sentinel));
+        const auto lines = running.log.lines();
+        const auto end = std::find(lines.begin(), lines.end(), "Received from client: " + sentinel);
+        return std::find(lines.begin(), end, "Received from client: " + text) != end;
+    }
+
+    RunningService running{options()};
+};
+
+TEST_F(MessageEndpoint, AnswersListsOpensOrForwardsEachText) {
+    struct Case {
+        const char* name;
+        std::string body;
+        std::optional<std::string> contentType;
+        int status;
+        std::string answer;
+        std::vector<std::string> listed;  // appended to the messages
+        std::vector<std::string> asked;   // URIs the opener was asked about
+        bool forwarded;
+    } cases[] = {
+        {"plain text", "hello there", {}, 200, "Message received", {"hello there"}, {}, true},
+        {"empty body", "", {}, 200, "Message received", {""}, {}, true},
+        {"link the desktop opens", "https://opens.example/a", {}, 200, "Message received",
+         {"https://opens.example/a"}, {"https://opens.example/a"}, false},
+        {"link the desktop cannot open", "http://example.com/b", {}, 200, "Message received",
+         {"http://example.com/b"}, {"http://example.com/b"}, true},
+        {"scheme in capitals is no link", "HTTPS://OPENS.EXAMPLE/c", {}, 200, "Message received",
+         {"HTTPS://OPENS.EXAMPLE/c"}, {}, true},
+        {"words around a link", "see https://opens.example/d now", {}, 200, "Message received",
+         {"see https://opens.example/d now"}, {"see%20https://opens.example/d%20now"}, true},
+        {"ISO-8859-1 body", "caf\xe9", "text/plain; charset=ISO-8859-1", 200, "Message received",
+         {"caf\xc3\xa9"}, {}, true},
+        {"malformed UTF-8", "caf\xe9", {}, 500, "Error processing message: Unfinished UTF-8 sequence at offset 3",
+         {}, {}, false},
+        {"unreadable content type", "hello", "text plain", 500,
+         "Error processing message: Invalid media type \"text plain\": expected \"/\" at position 4", {}, {}, false},
+        {"link that is no URI", "http://[::1/e", {}, 500,
+         "Error processing message: Unterminated IPv6 address at character 8 of \"http://[::1/e\"",
+         {"http://[::1/e"}, {}, false},
+        {"link opener fails", "https://fails.example/f", {}, 500, "Error processing message: No application for it",
+         {"https://fails.example/f"}, {"https://fails.example/f"}, false},
+        {"body over the limit", std::string(4097, 'x'), {}, 413,
+         "Error processing message: Request body exceeds the limit of 4096 bytes", {}, {}, false},
+        {"decoded text over the limit", std::string(2100, '\xe9'), "text/plain; charset=latin1", 413,
+         "Error processing message: Request body exceeds the limit of 4096 bytes", {}, {}, false},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto messagesBefore = running.frontend.screen().messages;
+        const auto askedBefore = running.frontend.openedUris().size();
+        Headers headers;
+        if (c.contentType) headers.emplace_back("Content-Type", *c.contentType);
+
+        const HttpReply reply = httpRequest(running.port(), "POST", "/message", c.body, headers);
+        EXPECT_EQ(reply.status, c.status);
+        EXPECT_EQ(reply.body, c.answer);
+
+        const auto messages = running.frontend.screen().messages;
+        EXPECT_THAT(std::vector(messages.begin() + messagesBefore.size(), messages.end()), ElementsAreArray(c.listed));
+        const auto asked = running.frontend.openedUris();
+        EXPECT_THAT(std::vector(asked.begin() + askedBefore, asked.end()), ElementsAreArray(c.asked));
+        if (c.status != 200) EXPECT_TRUE(running.log.waitForLine(c.answer));
+
+        const std::string sentinel = "sentinel " + std::to_string(++round);
+        EXPECT_EQ(forwardedBefore(sentinel, c.listed.empty() ? c.body : c.listed.front()), c.forwarded);
+        // A forwarded text came back through the WebSocket endpoint and is
+        // still listed once.
+        const auto after = running.frontend.screen().messages;
+        auto expected = messagesBefore;
+        expected.insert(expected.end(), c.listed.begin(), c.listed.end());
+        expected.push_back(sentinel);
+        EXPECT_THAT(after, ElementsAreArray(expected));
+    }
+    EXPECT_THAT(running.log.reports(), IsEmpty());
+}
+
+TEST_F(MessageEndpoint, ForwardedTextRaisesTheNoticeThroughItsEcho) {
+    const int before = running.frontend.notices();
+    ASSERT_EQ(httpRequest(running.port(), "POST", "/message", "ping me").status, 200);
+    ASSERT_TRUE(running.log.waitForLine("Received message: Server received: ping me"));
+    EXPECT_TRUE(running.frontend.waitUntil([&](const auto& f) { return f.notices() == before + 1; }));
+}
+
+TEST_F(MessageEndpoint, OpenedLinkIsNotForwardedAndRaisesNoNotice) {
+    const int before = running.frontend.notices();
+    ASSERT_EQ(httpRequest(running.port(), "POST", "/message", "https://opens.example/x").status, 200);
+    ASSERT_FALSE(forwardedBefore("after the link", "https://opens.example/x"));
+    ASSERT_TRUE(running.log.waitForLine("Received message: Server received: after the link"));
+    EXPECT_TRUE(running.frontend.waitUntil([&](const auto& f) { return f.notices() == before + 1; }));
+}
+
+TEST(MessageEndpointWithoutChannel, ListsAndAnswersWhenNoLoopbackConnectionExists) {
+    RunningService running;  // no interfaces, so no channel
+    const HttpReply reply = httpRequest(running.port(), "POST", "/message?from=phone", "hello");
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.body, "Message received");
+    EXPECT_EQ(reply.header("content-type"), "text/plain; charset=utf-8");
+    EXPECT_THAT(running.frontend.screen().messages, ElementsAre("hello"));
+    EXPECT_THAT(running.log.linesStartingWith("Error"), IsEmpty());
+}
+
+}  // namespace
+}  // namespace pelnor::test

@@ -1,0 +1,120 @@
+// Reading posted texts: decoding by the request's charset, the lenient URI
+// reading of a text with a link, and the text form of WebSocket messages.
+
+#include "messages/message_text.hpp"
+#include "messages/uri_reference.hpp"
+#include "text/charset.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace pelnor {
+namespace {
+
+using ::testing::HasSubstr;
+
+TEST(DecodeBody, DecodesByTheNamedCharset) {
+    struct Case {
+        std::string bytes;
+        std::optional<std::string> contentType;
+        std::string text;
+    } cases[] = {
+        {"plain", std::nullopt, "plain"},
+        {"caf\xc3\xa9", std::nullopt, "caf\xc3\xa9"},
+        {"caf\xc3\xa9", "text/plain; charset=utf-8", "caf\xc3\xa9"},
+        {"caf\xe9", "text/plain; charset=ISO-8859-1", "caf\xc3\xa9"},
+        {"caf\xe9", "text/plain;charset=\"latin1\"", "caf\xc3\xa9"},
+        {"\xff", "text/plain; format=flowed; charset=iso_8859-1", "\xc3\xbf"},
+        {"abc", "text/plain; charset=US-ASCII", "abc"},
+        {"caf\xc3\xa9", "text/plain; charset=klingon", "caf\xc3\xa9"},  // unknown set: UTF-8
+        {"caf\xc3\xa9", "application/json", "caf\xc3\xa9"},
+        {"", "text/plain;", ""},
+        {std::string("a\0b", 3), std::nullopt, std::string("a\0b", 3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.contentType.value_or("(none)") + " / " + c.bytes);
+        EXPECT_EQ(decodeBody(c.bytes, c.contentType), c.text);
+    }
+}
+
+TEST(DecodeBody, RefusesWhatIsNotTextInItsCharset) {
+    struct Case {
+        std::string bytes;
+        std::optional<std::string> contentType;
+        const char* failure;
+    } cases[] = {
+        {"caf\xe9", std::nullopt, "Unfinished UTF-8 sequence at offset 3"},
+        {"caf\xe9!", std::nullopt, "Invalid UTF-8 sequence at offset 3"},
+        {"\xc0\xaf", std::nullopt, "Invalid UTF-8 byte at offset 0"},             // overlong
+        {"\xed\xa0\x80", std::nullopt, "Invalid UTF-8 sequence at offset 0"},     // surrogate
+        {"\xf4\x90\x80\x80", std::nullopt, "Invalid UTF-8 sequence at offset 0"}, // past U+10FFFF
+        {"\x80", "text/plain; charset=utf-8", "Invalid UTF-8 byte at offset 0"},
+        {"caf\xe9", "text/plain; charset=us-ascii", "Invalid US-ASCII byte 0xE9 at offset 3"},
+        {"hi", "text plain", "Invalid media type"},
+        {"hi", "", "Invalid media type"},
+        {"hi", "text/plain; charset", "Invalid media type"},
+        {"hi", "text/plain; charset=\"utf-8", "Invalid media type"},
+        {"hi", "text/plain, text/html", "Invalid media type"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.contentType.value_or("(none)") + " / " + c.bytes);
+        try {
+            decodeBody(c.bytes, c.contentType);
+            ADD_FAILURE() << "decoded";
+        } catch (const DecodeError& e) {
+            EXPECT_THAT(e.what(), HasSubstr(c.failure));
+        }
+    }
+}
+
+TEST(ParseUriReference, TakesTheWholeTextLeniently) {
+    struct Case {
+        const char* text;
+        const char* normal;
+    } cases[] = {
+        {"https://example.com/a?b=c#d", "https://example.com/a?b=c#d"},
+        {"HTTPS://Example.com", "https://Example.com"},
+        {"see https://example.com now", "see%20https://example.com%20now"},
+        {"https://example.com/a b", "https://example.com/a%20b"},
+        {"http://[::1]:8080/x", "http://[::1]:8080/x"},
+        {"http://user:pw@host:/p", "http://user:pw@host:/p"},
+        {"https://example.com/caf\xc3\xa9", "https://example.com/caf%C3%A9"},
+        {"https://example.com/%41#x#y", "https://example.com/%41#x%23y"},
+        {"mailto:me@example.com?body=http://x", "mailto:me@example.com?body=http://x"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parseUriReference(c.text), c.normal) << c.text;
+}
+
+TEST(ParseUriReference, FailsOnlyOnStructuralFaults) {
+    struct Case {
+        const char* text;
+        const char* failure;
+    } cases[] = {
+        {"http://[::1/path", "Unterminated IPv6 address at character 8"},
+        {"http://[zz]/", "Invalid IPv6 address"},
+        {"http://[::1]x/", "Invalid character after IPv6 address"},
+        {"http://host:8o8o/", "Invalid port at character 14"},
+        {"https://example.com/%zz", "Invalid percent escape at character 21"},
+        {"100% sure: https://example.com", "Invalid percent escape"},
+        {"https://example.com/%4", "Invalid percent escape"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            parseUriReference(c.text);
+            ADD_FAILURE() << "parsed";
+        } catch (const UriError& e) {
+            EXPECT_THAT(e.what(), HasSubstr(c.failure));
+        }
+    }
+}
+
+TEST(MessageAsText, ShowsBinaryMessagesAsTheirBytes) {
+    EXPECT_EQ(messageAsText("hi", false), "hi");
+    EXPECT_EQ(messageAsText("hi", true), "[104, 105]");
+    EXPECT_EQ(messageAsText("", true), "[]");
+    EXPECT_EQ(messageAsText(std::string("\x00\xff", 2), true), "[0, 255]");
+}
+
+}  // namespace
+}  // namespace pelnor
