@@ -58,6 +58,21 @@ inline constexpr std::string_view webSocketConnectionClosed = "WebSocket connect
 inline constexpr std::string_view webSocketConnectionFailed = "WebSocket connection failed: ";  // <error>
 
 // Call history and file offers
+inline constexpr std::string_view callHistoryFilePrefix = "call_history_";  // <local timestamp>.json
+inline constexpr std::string_view callHistorySaved = "Call history received and saved";
+inline constexpr std::string_view receivedCallHistory = "Received call history: ";  // <n> entries
+inline constexpr std::string_view callHistoryEntries = " entries";
+inline constexpr std::string_view errorProcessingCallHistory = "Error processing call history: ";  // <error>
+inline constexpr std::string_view callHistoryNotAnObject = "The call history is not a JSON object but ";  // <kind>
+inline constexpr std::string_view callsWithoutLength = "\"calls\" has no length: it is ";  // <kind>
+inline constexpr std::string_view offerNotAnObject = "The file offer is not a JSON object but ";  // <kind>
+inline constexpr std::string_view offerWithoutFileList = "The file offer has no \"file_list_for_accept\" array";
+inline constexpr std::string_view offerWithoutAndroidName = "The file offer has no \"android_name\" string";
+// <index>: the element's position in "file_list_for_accept", from 0
+inline constexpr std::string_view offeredFileWithoutName =
+    "An offered file is not an object with a \"name\" string: element ";
+inline constexpr std::string_view widgetNotMounted = R"({"status": "error", "message": "Widget not mounted"})";
+inline constexpr std::string_view offerAnswered = R"({"status": "success"})";
 
 // Discovery responder
 

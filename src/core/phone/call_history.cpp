@@ -1,7 +1,168 @@
 #include "phone/call_history.hpp"
 
-namespace pelnor {
+#include "errors.hpp"
+#include "phone/json_document.hpp"
+#include "service.hpp"
+#include "text/charset.hpp"
+#include "texts.hpp"
 
-Router call_history_handler(Service&, std::filesystem::path) { return Router{}; }
+#include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace pelnor {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A directory where every name of the next microseconds is taken is not
+// searched further.
+constexpr int maxNameClashes = 10000;
+
+// Indentation makes the written file larger than the body; beyond this many
+// times the body limit the document is refused (a small but deeply nested
+// body would otherwise lay out to gigabytes).
+constexpr std::size_t layoutGrowthLimit = 4;
+
+[[noreturn]] void throwErrno() { throw std::system_error(errno, std::generic_category()); }
+
+// The local time in ISO 8601 extended form with ":" turned into "-":
+// 2024-05-01T14-03-22.123456, or 2024-05-01T14-03-22.123 when the
+// microseconds within the millisecond are zero.
+std::string localTimestamp(std::int64_t micros) {
+    std::int64_t seconds = micros / 1'000'000;
+    std::int64_t fraction = micros % 1'000'000;
+    if (fraction < 0) {
+        fraction += 1'000'000;
+        --seconds;
+    }
+    const std::time_t time = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    if (!localtime_r(&time, &local)) throwErrno();
+    char text[64];
+    int length = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d-%02d-%02d.%03d", local.tm_year + 1900,
+                               local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+                               static_cast<int>(fraction / 1000));
+    if (fraction % 1000 != 0)
+        length += std::snprintf(text + length, sizeof text - length, "%03d", static_cast<int>(fraction % 1000));
+    return std::string(text, length);
+}
+
+std::string fileNameAt(std::int64_t micros) {
+    return std::string(texts::callHistoryFilePrefix) + localTimestamp(micros) + ".json";
+}
+
+// 0, or the errno of the failed write.
+int writeAll(int fd, std::string_view content) {
+    while (!content.empty()) {
+        const ssize_t written = ::write(fd, content.data(), content.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        content.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
+
+// Writes `content` to a new file named for the time `micros`, durably. A
+// name that exists already is never replaced: the next free microsecond's
+// name is taken instead. A failed write leaves no file behind. Returns the
+// name written.
+std::string writeNewFile(const fs::path& directory, std::int64_t micros, std::string_view content) {
+    for (int clash = 0;; ++clash, ++micros) {
+        const std::string name = fileNameAt(micros);
+        const fs::path path = directory / name;
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST && clash < maxNameClashes) continue;
+            throwErrno();
+        }
+        int error = writeAll(fd, content);
+        if (error == 0 && ::fsync(fd) != 0) error = errno;
+        if (::close(fd) != 0 && error == 0) error = errno;
+        if (error != 0) {
+            ::unlink(path.c_str());  // ours alone: it was created exclusively above
+            throw std::system_error(error, std::generic_category());
+        }
+        // The new name itself durable too.
+        if (const int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+        return name;
+    }
+}
+
+// The number shown in the message bar: elements of an array, members of an
+// object, UTF-16 code units of a string, 0 when absent or null.
+std::size_t callsLength(const JsonValue& document) {
+    const std::optional<JsonValue> calls = document.member("calls");
+    if (!calls) return 0;
+    switch (calls->kind()) {
+    case JsonKind::Null: return 0;
+    case JsonKind::Array:
+    case JsonKind::Object: return calls->size();
+    case JsonKind::String: return utf16Length(calls->text());
+    default: throw Failure(std::string(texts::callsWithoutLength) + std::string(describeKind(calls->kind())));
+    }
+}
+
+std::string acknowledgement(const std::string& fileName) {
+    nlohmann::ordered_json answer;
+    answer["status"] = "success";
+    answer["message"] = texts::callHistorySaved;
+    answer["filename"] = fileName;
+    return answer.dump();
+}
+
+awaitable<Response> receiveCallHistory(Service& service, const fs::path& directory, Exchange& exchange) {
+    const std::size_t limit = service.config().maxJsonBody;
+    http::status status = http::status::internal_server_error;
+    std::string failure;
+    try {
+        const std::string body = co_await exchange.readBody(limit);
+        const std::string text = decodeBody(body, exchange.field("content-type"));
+        const JsonDocument document = JsonDocument::parse(text);
+        const JsonValue root = document.root();
+        if (!root.is(JsonKind::Object))
+            throw Failure(std::string(texts::callHistoryNotAnObject) + std::string(describeKind(root.kind())));
+
+        const std::string content = root.layout(layoutGrowthLimit * limit);
+        const std::string fileName = writeNewFile(directory, service.clock().nowMicros(), content);
+
+        // Counted only for the bar: a "calls" without a length fails only
+        // while attached, after the file was written.
+        if (service.frontend().attached()) {
+            const std::string bar = std::string(texts::receivedCallHistory) + std::to_string(callsLength(root)) +
+                                    std::string(texts::callHistoryEntries);
+            service.frontend().showMessageBar(bar, BarTone::Success);
+        }
+        co_return Response::ok(acknowledgement(fileName));
+    } catch (const BodyTooLarge& e) {
+        status = http::status::payload_too_large;
+        failure = describe(e);
+    } catch (const std::exception& e) {
+        failure = describe(e);
+    }
+    const std::string answer = std::string(texts::errorProcessingCallHistory) + failure;
+    service.log().line(answer);
+    co_return Response{status, answer};
+}
+
+}  // namespace
+
+Router call_history_handler(Service& service, std::filesystem::path downloadDirectory) {
+    Router router;
+    router.post("/call_history", [&service, directory = std::move(downloadDirectory)](Exchange& exchange) {
+        return receiveCallHistory(service, directory, exchange);
+    });
+    return router;
+}
 
 }  // namespace pelnor

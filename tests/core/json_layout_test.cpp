@@ -1,0 +1,205 @@
+// The JSON document the phone handlers read, and the layout of the files the
+// service writes from it.
+
+#include "phone/json_document.hpp"
+
+#include <charconv>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace pelnor {
+namespace {
+
+using ::testing::HasSubstr;
+
+std::string layoutOf(std::string_view text) { return JsonDocument::parse(text).root().layout(); }
+
+TEST(JsonLayout, WritesEachDocumentInTheFileLayout) {
+    struct Case {
+        const char* name;
+        std::string input;
+        std::string expected;
+    } cases[] = {
+        {"empty object", "{}", "{}"},
+        {"empty array", "[]", "[]"},
+        {"blanks around the document", " \r\n\t{ } \n", "{}"},
+        {"members in arrival order", R"({"z":1,"a":2,"m":3})", "{\n  \"z\": 1,\n  \"a\": 2,\n  \"m\": 3\n}"},
+        {"nesting",
+         R"({"a":{"b":[1,{"c":[]},[[]]],"d":{}},"e":[{}]})",
+         "{\n"
+         "  \"a\": {\n"
+         "    \"b\": [\n"
+         "      1,\n"
+         "      {\n"
+         "        \"c\": []\n"
+         "      },\n"
+         "      [\n"
+         "        []\n"
+         "      ]\n"
+         "    ],\n"
+         "    \"d\": {}\n"
+         "  },\n"
+         "  \"e\": [\n"
+         "    {}\n"
+         "  ]\n"
+         "}"},
+        {"literals", R"([true,false,null])", "[\n  true,\n  false,\n  null\n]"},
+        {"required escapes only",
+         R"({"s":"q\" b\\ \b\f\n\r\t \u0001\u001F\u0000 \/ / \u007f <>&'"})",
+         std::string("{\n  \"s\": \"q\\\" b\\\\ \\b\\f\\n\\r\\t \\u0001\\u001f\\u0000 / / \x7f <>&'\"\n}")},
+        {"escaped key", R"({"a\"\n":1})", "{\n  \"a\\\"\\n\": 1\n}"},
+        {"non-ASCII written as it is",
+         R"({"é":"日本 😀 \u00e9\ud83d\ude00 \u2028"})",
+         "{\n  \"é\": \"日本 😀 é😀 \u2028\"\n}"},
+        {"repeated key keeps its first place and last value", R"({"a":1,"b":2,"a":3})",
+         "{\n  \"a\": 3,\n  \"b\": 2\n}"},
+        {"repeated key replaces a container by a scalar and back",
+         R"({"a":{"x":[1]},"b":[2],"a":"s","b":{"y":3}})",
+         "{\n  \"a\": \"s\",\n  \"b\": {\n    \"y\": 3\n  }\n}"},
+        {"repeated keys only within their own object",
+         R"({"a":{"a":1,"a":2},"b":{"a":3}})",
+         "{\n  \"a\": {\n    \"a\": 2\n  },\n  \"b\": {\n    \"a\": 3\n  }\n}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(layoutOf(c.input), c.expected);
+    }
+}
+
+TEST(JsonLayout, WritesIntegersAsIntegersAndRealsInTheirShortestForm) {
+    struct Case {
+        const char* input;
+        const char* expected;
+    } cases[] = {
+        {"1", "1"},
+        {"-0", "0"},
+        {"-42", "-42"},
+        {"9223372036854775807", "9223372036854775807"},
+        {"-9223372036854775808", "-9223372036854775808"},
+        {"18446744073709551615", "18446744073709551615"},
+        {"18446744073709551616", "18446744073709551616"},
+        {"-123456789012345678901234567890", "-123456789012345678901234567890"},
+        {"1.0", "1.0"},
+        {"100.0", "100.0"},
+        {"12.50", "12.5"},
+        {"0.1", "0.1"},
+        {"-0.0", "-0.0"},
+        {"0e5", "0.0"},
+        {"1e21", "1e+21"},
+        {"1E+21", "1e+21"},
+        {"1e20", "100000000000000000000.0"},
+        {"1.5e300", "1.5e+300"},
+        {"2.5E-3", "0.0025"},
+        {"0.000001", "0.000001"},
+        {"1e-7", "1e-7"},
+        {"-1.25e-7", "-1.25e-7"},
+        {"5e-324", "5e-324"},
+        {"1.7976931348623157e308", "1.7976931348623157e+308"},
+        {"0.30000000000000004", "0.30000000000000004"},
+        {"123456789.125", "123456789.125"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        EXPECT_EQ(layoutOf(std::string("[") + c.input + "]"), std::string("[\n  ") + c.expected + "\n]");
+    }
+}
+
+TEST(JsonLayout, RealsReadBackToTheSameValue) {
+    for (const double value : {0.1, 1.0 / 3, 2.0 / 3 * 1e-9, 6.02214076e23, -1e-300, 4.9e-324, 1e15, 123.456}) {
+        const std::string text = formatReal(value);
+        SCOPED_TRACE(text);
+        double readBack = 0;
+        std::from_chars(text.data(), text.data() + text.size(), readBack);
+        EXPECT_EQ(readBack, value);
+        EXPECT_NE(text.find_first_of(".e"), std::string::npos);
+    }
+}
+
+TEST(JsonLayout, RefusesTextThatIsNotOneJsonValue) {
+    struct Case {
+        std::string input;
+        const char* says;
+    } cases[] = {
+        {"", "unexpected end of input"},
+        {"   ", "unexpected end of input"},
+        {"{\"a\":1,}", "expected string literal"},
+        {"{\"a\":1} x", "expected end of input"},
+        {"[1][2]", "expected end of input"},
+        {"{'a':1}", "invalid literal"},
+        {"[01]", "parse error"},
+        {"[NaN]", "invalid literal"},
+        {"[1e400]", "number overflow"},
+        {"[\"\\ud800\"]", "surrogate"},
+        {"[\"a\xff\"]", "ill-formed UTF-8"},
+        {"{\"a\":1 // note\n}", "parse error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        try {
+            JsonDocument::parse(c.input);
+            ADD_FAILURE() << "parsed";
+        } catch (const JsonError& e) {
+            EXPECT_THAT(e.what(), HasSubstr(c.says));
+            EXPECT_THAT(e.what(), ::testing::Not(HasSubstr("json.exception")));
+        }
+    }
+}
+
+TEST(JsonLayout, ErrorTextCutsALongTokenShort) {
+    const std::string longString = "[\"" + std::string(100000, 'x') + "\x01\"]";
+    try {
+        JsonDocument::parse(longString);
+        FAIL() << "parsed";
+    } catch (const JsonError& e) {
+        EXPECT_LT(std::string_view(e.what()).size(), 400u);
+        EXPECT_THAT(e.what(), HasSubstr("xxx..."));
+    }
+}
+
+TEST(JsonLayout, DeepNestingIsWrittenWithoutRecursionAndRefusedPastTheDepthLimit) {
+    const std::size_t depth = JsonDocument::maxDepth;
+    const std::string deepest = std::string(depth, '[') + std::string(depth, ']');
+    EXPECT_EQ(JsonDocument::parse(deepest).root().compact(), deepest);
+    const std::string laidOut = layoutOf(std::string(2000, '[') + std::string(2000, ']'));
+    EXPECT_EQ(laidOut.substr(laidOut.size() - 6), "\n  ]\n]");
+    EXPECT_EQ(laidOut.size(), 2u * 2000u * 2000u);
+
+    const std::string tooDeep = "[" + deepest + "]";
+    EXPECT_THROW(JsonDocument::parse(tooDeep), JsonError);
+}
+
+TEST(JsonLayout, LayoutPastItsLimitFails) {
+    const std::string deep = std::string(3000, '[') + std::string(3000, ']');  // ~9 MB laid out
+    const JsonDocument document = JsonDocument::parse(deep);
+    EXPECT_THROW(document.root().layout(1'000'000), JsonError);
+    EXPECT_GT(document.root().layout().size(), 1'000'000u);
+}
+
+TEST(JsonLayout, LargeObjectsFindRepeatedKeysThroughTheirIndex) {
+    std::string text = "{";
+    for (int i = 0; i < 40; ++i) text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    text += "\"k3\":\"again\",\"k39\":[],\"new\":true}";
+    const JsonDocument document = JsonDocument::parse(text);
+    const JsonValue root = document.root();
+    ASSERT_EQ(root.size(), 41u);
+    EXPECT_EQ(root.key(3), "k3");
+    EXPECT_EQ(root.memberValue(3).text(), "again");
+    EXPECT_TRUE(root.memberValue(39).is(JsonKind::Array));
+    EXPECT_EQ(root.key(40), "new");
+}
+
+TEST(JsonLayout, CompactFormHasNoBlanks) {
+    EXPECT_EQ(JsonDocument::parse(R"( { "a" : [ 1 , 2.50 , { } ] , "b" : "x y" } )").root().compact(),
+              R"({"a":[1,2.5,{}],"b":"x y"})");
+}
+
+TEST(JsonLayout, CountsUtf16CodeUnits) {
+    EXPECT_EQ(utf16Length(""), 0u);
+    EXPECT_EQ(utf16Length("abc"), 3u);
+    EXPECT_EQ(utf16Length("é日"), 2u);
+    EXPECT_EQ(utf16Length("😀a"), 3u);
+}
+
+}  // namespace
+}  // namespace pelnor
