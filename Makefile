@@ -1,7 +1,7 @@
 # Thin wrappers over the CMake presets. Every target installs what is
 # missing first (scripts/install-deps is quiet when nothing is).
 
-.PHONY: deps run test build release bench clean install package package-check
+.PHONY: deps run test test-asan build release bench fuzz clean install package package-check
 
 deps:
 	@scripts/install-deps
@@ -33,6 +33,20 @@ package: release
 # Installs the package into a fresh Debian 12 root and starts it (a few minutes).
 package-check: package
 	@scripts/package-check
+
+# The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
+test-asan: deps
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan
+	@ctest --preset asan
+
+# Each fuzz target for FUZZ_SECONDS (default 60), after replaying the kept inputs.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz
+	@ctest --preset fuzz
+	@scripts/fuzz $(FUZZ_SECONDS)
 
 clean:
 	@rm -rf build
