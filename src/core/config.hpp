@@ -15,7 +15,7 @@ using std::chrono::milliseconds;
 struct ServiceConfig {
     std::string httpAddress = "0.0.0.0";
     std::uint16_t httpPort = 8080;     // 0 picks a free port (tests)
-    std::uint16_t discoveryPort = 4000;
+    std::uint16_t discoveryPort = 4000;  // 0: no discovery responder (tests of other subsystems)
 
     // Empty: resolved from the user's home at start (see defaultDownloadDirectory).
     std::filesystem::path downloadDirectory;

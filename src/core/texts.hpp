@@ -75,5 +75,15 @@ inline constexpr std::string_view widgetNotMounted = R"({"status": "error", "mes
 inline constexpr std::string_view offerAnswered = R"({"status": "success"})";
 
 // Discovery responder
+inline constexpr std::string_view discoveryRequest = "Android here";
+inline constexpr std::string_view discoveryReply = "Windows here";
+inline constexpr std::string_view androidDeviceSuffix = " - Android Device";  // <ip> - Android Device
+inline constexpr std::string_view listeningOn = "Listening on ";  // <interface> (<address>):<port>
+// <interface> (<address>): <error>
+inline constexpr std::string_view errorBindingToInterface = "Error binding to interface ";
+inline constexpr std::string_view ignoredSelfIp = "Ignored self-IP: ";
+inline constexpr std::string_view discoveredAndroidDevice = "Discovered Android device at: ";
+inline constexpr std::string_view sentResponseToAndroid = "Sent response to Android at: ";
+inline constexpr std::string_view errorSendingResponse = "Error sending response to Android: ";
 
 }  // namespace pelnor::texts

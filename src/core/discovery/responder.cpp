@@ -1,12 +1,173 @@
 #include "discovery/responder.hpp"
 
+#include "discovery/broadcast_receiver.hpp"
+#include "discovery/utf8.hpp"
+#include "errors.hpp"
 #include "service.hpp"
+#include "texts.hpp"
+
+#include <boost/asio.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <string_view>
 
 namespace pelnor {
 
-DiscoveryResponder::DiscoveryResponder(Service& service) : m_service(service) {}
+namespace net = boost::asio;
+using udp = net::ip::udp;
+
+namespace {
+
+// One listening socket, with the names its log lines show and the index of
+// its interface for answering broadcasts.
+struct Listener {
+    Listener(net::io_context& ioc, std::string interfaceName, std::string address)
+        : socket(ioc), interfaceName(std::move(interfaceName)), address(std::move(address)) {}
+
+    udp::socket socket;
+    std::string interfaceName;
+    std::string address;
+    unsigned interfaceIndex = 0;
+};
+
+bool contains(const std::vector<std::string>& list, const std::string& text) {
+    return std::find(list.begin(), list.end(), text) != list.end();
+}
+
+}  // namespace
+
+struct DiscoveryResponder::Impl {
+    explicit Impl(Service& service) : service(service) {}
+
+    Service& service;
+    std::vector<std::string> ownAddresses;  // filled before the first bind, never refreshed
+    std::vector<std::shared_ptr<Listener>> listeners;
+
+    static void bind(const std::shared_ptr<Impl>& self, const std::string& interfaceName, const std::string& address);
+    static net::awaitable<void> receiveRequests(std::shared_ptr<Impl> self, std::shared_ptr<Listener> listener);
+    void answerBroadcast(const discovery::Broadcast& broadcast);
+    void handleRequest(Listener& listener, std::string_view payload, const udp::endpoint& sender);
+};
+
+DiscoveryResponder::DiscoveryResponder(Service& service) : m(std::make_shared<Impl>(service)) {}
 DiscoveryResponder::~DiscoveryResponder() = default;
 
-void DiscoveryResponder::start(const std::vector<NetInterface>&) {}
+void DiscoveryResponder::start(const std::vector<NetInterface>& interfaces) {
+    const std::uint16_t port = m->service.config().discoveryPort;
+    if (port == 0) return;
+
+    for (const NetInterface& interface : interfaces)
+        for (const NetAddress& address : interface.addresses)
+            if (address.ipv4) m->ownAddresses.push_back(address.text);
+
+    for (const NetInterface& interface : interfaces)
+        for (const NetAddress& address : interface.addresses)
+            if (address.ipv4) Impl::bind(m, interface.name, address.text);
+
+    if (m->listeners.empty() || !discovery::broadcastsNeedOwnSocket()) return;
+    try {
+        discovery::receiveBroadcasts(
+            m->service.ioContext(), port, [self = m](const discovery::Broadcast& b) { self->answerBroadcast(b); },
+            m->service.log());
+    } catch (const std::exception& e) {
+        // The interface sockets still answer requests sent to their addresses.
+        m->service.log().report("Cannot receive discovery broadcasts on port " + std::to_string(port) + ": " +
+                                describe(e));
+    }
+}
+
+void DiscoveryResponder::Impl::bind(const std::shared_ptr<Impl>& self, const std::string& interfaceName,
+                                    const std::string& address) {
+    const std::uint16_t port = self->service.config().discoveryPort;
+    const Log& log = self->service.log();
+    auto listener = std::make_shared<Listener>(self->service.ioContext(), interfaceName, address);
+    try {
+        udp::socket& socket = listener->socket;
+        socket.open(udp::v4());
+        socket.set_option(net::socket_base::reuse_address(true));
+        socket.set_option(net::ip::multicast::hops(1));
+        socket.bind(udp::endpoint(net::ip::make_address_v4(address), port));
+        log.line(std::string(texts::listeningOn) + interfaceName + " (" + address + "):" + std::to_string(port));
+
+        socket.set_option(net::socket_base::broadcast(true));
+        // Replies are sent without waiting: a full send buffer fails that
+        // reply instead of stalling the service.
+        socket.non_blocking(true);
+        listener->interfaceIndex = discovery::interfaceIndex(interfaceName);
+        net::co_spawn(socket.get_executor(), receiveRequests(self, listener), net::detached);
+        self->listeners.push_back(std::move(listener));
+    } catch (const std::exception& e) {
+        log.line(std::string(texts::errorBindingToInterface) + interfaceName + " (" + address + "): " + describe(e));
+    }
+}
+
+net::awaitable<void> DiscoveryResponder::Impl::receiveRequests(std::shared_ptr<Impl> self,
+                                                               std::shared_ptr<Listener> listener) {
+    // Large enough for any UDP payload, so a longer text is never cut down
+    // to one that matches.
+    std::vector<char> buffer(65536);
+    udp::endpoint sender;
+    for (;;) {
+        auto [ec, size] = co_await listener->socket.async_receive_from(net::buffer(buffer), sender,
+                                                                        net::as_tuple(net::use_awaitable));
+        if (ec == net::error::operation_aborted || ec == net::error::bad_descriptor) co_return;
+        if (ec) {
+            // Transient (out of memory, an error queued by the network):
+            // keep answering, without spinning while the cause lasts.
+            self->service.log().report("Discovery socket " + listener->address + ": " + ec.message());
+            net::steady_timer pause{listener->socket.get_executor(), std::chrono::milliseconds(50)};
+            co_await pause.async_wait(net::as_tuple(net::use_awaitable));
+            continue;
+        }
+        try {
+            self->handleRequest(*listener, {buffer.data(), size}, sender);
+        } catch (const std::exception& e) {
+            self->service.log().report("Discovery request failed: " + describe(e));
+        }
+    }
+}
+
+// A broadcast is handled as if each socket of the interface it arrived on
+// had received it, as systems that deliver broadcasts to those sockets do.
+void DiscoveryResponder::Impl::answerBroadcast(const discovery::Broadcast& broadcast) {
+    for (const auto& listener : listeners) {
+        if (listener->interfaceIndex != 0 && listener->interfaceIndex == broadcast.interfaceIndex)
+            handleRequest(*listener, broadcast.payload, broadcast.sender);
+    }
+}
+
+void DiscoveryResponder::Impl::handleRequest(Listener& listener, std::string_view payload,
+                                             const udp::endpoint& sender) {
+    const Log& log = service.log();
+    const std::string ip = sender.address().to_string();
+    if (!discovery::isValidUtf8(payload)) {
+        log.report("Discovery datagram from " + ip + " is not valid UTF-8");
+        return;
+    }
+    if (payload != texts::discoveryRequest) return;
+    if (contains(ownAddresses, ip)) {
+        log.line(std::string(texts::ignoredSelfIp) + ip);
+        return;
+    }
+
+    // Every valid request makes a state update, also from a known phone; only
+    // a new one carries the entry.
+    const std::string entry = ip + std::string(texts::androidDeviceSuffix);
+    const bool known = contains(service.state().devices, entry);
+    StateUpdate update;
+    if (!known) update.addedDevice = entry;
+    service.update(update);
+    if (!known) log.line(std::string(texts::discoveredAndroidDevice) + ip);
+
+    try {
+        const udp::endpoint phone(sender.address(), service.config().discoveryPort);
+        listener.socket.send_to(net::buffer(texts::discoveryReply.data(), texts::discoveryReply.size()), phone);
+        log.line(std::string(texts::sentResponseToAndroid) + ip);
+    } catch (const std::exception& e) {
+        log.line(std::string(texts::errorSendingResponse) + describe(e));
+    }
+}
 
 }  // namespace pelnor

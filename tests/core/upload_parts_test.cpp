@@ -1,0 +1,313 @@
+// The upload receiver's parts without a network: size texts, the transfer
+// figures, the header phase and the content's end, fed in every split.
+
+#include "errors.hpp"
+#include "upload/format_file_size.hpp"
+#include "upload/multipart_header.hpp"
+#include "upload/part_content.hpp"
+#include "upload/transfer_meter.hpp"
+#include "upload/upload_file.hpp"
+
+#include "running_service.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+namespace pelnor::test {
+namespace {
+
+TEST(FormatFileSize, WritesOneDecimalRoundedHalfUpOnTheExactQuotient) {
+    const std::pair<std::int64_t, const char*> cases[] = {
+        {0, "0 B"},
+        {1023, "1023 B"},
+        {1024, "1.0 KB"},
+        {1280, "1.3 KB"},  // exactly 1.25 KB
+        {1126, "1.1 KB"},  // 1.0996...
+        {1048575, "1024.0 KB"},
+        {1048576, "1.0 MB"},
+        {1073741823, "1024.0 MB"},
+        {1073741824, "1.0 GB"},
+        {5 * 1073741824LL + 536870912LL, "5.5 GB"},
+        {1099511627776LL, "1024.0 GB"},
+        {-1, "-1 B"},
+        {-5000, "-5000 B"},
+        {INT64_MAX, "8589934592.0 GB"},
+    };
+    for (const auto& [bytes, text] : cases) EXPECT_EQ(formatFileSize(bytes), text) << bytes;
+}
+
+// One chunk of the data phase: bytes written so far and the clock.
+struct Tick {
+    std::int64_t received;
+    std::int64_t atMillis;  // after the start
+    bool sampled;
+    double progress = 0;
+    std::int64_t speed = 0;
+    std::int64_t peak = 0;
+};
+
+TEST(TransferMeter, SamplesOncePerWholeIntervalWithTheSpeedSinceTheLastSample) {
+    constexpr std::int64_t start = 1'000'000'000;
+    TransferMeter meter(start, 200'000, 30);
+    const Tick ticks[] = {
+        {10'000, 29, false},                       // 29.999 ms is not 30
+        {20'000, 30, true, 10.0, 666'666, 666'666},  // 20000 B in 30 ms
+        {50'000, 59, false},                       // 29 ms since the last sample
+        {60'000, 90, true, 30.0, 666'666, 666'666},  // 40000 B in 60 ms
+        {61'000, 130, true, 30.5, 25'000, 666'666},  // slower: the peak stays
+        {161'000, 180, true, 80.5, 2'000'000, 2'000'000},
+    };
+    for (const Tick& tick : ticks) {
+        SCOPED_TRACE(tick.atMillis);
+        const std::int64_t now = start + tick.atMillis * 1000 + (tick.atMillis == 29 ? 999 : 0);
+        const auto sample = meter.sample(tick.received, now);
+        ASSERT_EQ(sample.has_value(), tick.sampled);
+        if (!sample) continue;
+        EXPECT_DOUBLE_EQ(sample->progress, tick.progress);
+        EXPECT_EQ(sample->speed, tick.speed);
+        EXPECT_EQ(sample->peakSpeed, tick.peak);
+    }
+    EXPECT_EQ(meter.peakSpeed(), 2'000'000);
+}
+
+TEST(TransferMeter, AverageUsesWholeSecondsAndTheByteCountUnderOneSecond) {
+    constexpr std::int64_t start = 5'000'000;
+    const TransferMeter meter(start, 100, 30);
+    EXPECT_EQ(meter.averageSpeed(7'000, start + 999'999), 7'000);
+    EXPECT_EQ(meter.averageSpeed(7'000, start + 1'900'000), 7'000);  // 1.9 s counts as 1
+    EXPECT_EQ(meter.averageSpeed(7'000, start + 2'000'000), 3'500);
+    EXPECT_EQ(meter.averageSpeed(7'001, start + 3'500'000), 2'333);
+}
+
+// The receiver's glue, without sockets: the header phase on each chunk until
+// it completes, then its rest and every later chunk into the content.
+struct Received {
+    std::string fileName;
+    std::string content;
+};
+
+Received receiveInChunks(std::string_view body, const std::vector<std::size_t>& cuts,
+                         std::size_t headerLimit = 1024 * 1024) {
+    HeaderScanner header(headerLimit);
+    std::vector<char> buffer(4096);
+    Received received;
+    std::optional<PartContent> content;
+    std::size_t from = 0;
+    auto cutPoints = cuts;
+    cutPoints.push_back(body.size());
+    for (std::size_t to : cutPoints) {
+        std::string_view chunk = body.substr(from, to - from);
+        from = to;
+        if (chunk.empty()) continue;
+        if (!content) {
+            if (!header.append(chunk)) continue;
+            received.fileName = header.fileName();
+            content.emplace(std::span<char>(buffer), header.delimiterLine(),
+                            [&](std::span<const char> bytes) { received.content.append(bytes.data(), bytes.size()); });
+            content->feed(header.content());
+            continue;
+        }
+        while (!chunk.empty()) {
+            const auto space = content->space();
+            const std::size_t n = std::min(space.size(), chunk.size());
+            std::memcpy(space.data(), chunk.data(), n);
+            content->received(n);
+            chunk.remove_prefix(n);
+        }
+    }
+    if (!content) throw Failure("Failed to process file: filename not found");
+    content->finish();
+    EXPECT_EQ(content->written(), static_cast<std::int64_t>(received.content.size()));
+    return received;
+}
+
+std::string curlBody(const std::string& boundary, const std::string& name, const std::string& content) {
+    return "--" + boundary + "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"" + name +
+           "\"\r\nContent-Type: application/octet-stream\r\n\r\n" + content + "\r\n--" + boundary + "--\r\n";
+}
+
+// Content that looks like the end of a part without being it.
+const std::string trickyContent = std::string("line\r\n--XYZ\r\n\r\n--XYZ-\r\n--XY--\r\n\0\xff\r\n\r\n", 32) + "end\r\n";
+
+TEST(UploadHeaderPhase, EverySplitOfABodyGivesTheSameNameAndExactContent) {
+    const std::string body = curlBody("XYZ", "report.bin", trickyContent);
+    for (std::size_t cut = 0; cut <= body.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        const Received received = receiveInChunks(body, {cut});
+        EXPECT_EQ(received.fileName, "report.bin");
+        EXPECT_EQ(received.content, trickyContent);
+    }
+    for (std::size_t second = 0; second < body.size(); second += 7) {
+        for (std::size_t first = 0; first <= second; first += 5) {
+            EXPECT_EQ(receiveInChunks(body, {first, second}).content, trickyContent) << first << "," << second;
+        }
+    }
+    std::vector<std::size_t> everyByte;
+    for (std::size_t i = 1; i < body.size(); ++i) everyByte.push_back(i);
+    const Received oneByteEach = receiveInChunks(body, everyByte);
+    EXPECT_EQ(oneByteEach.fileName, "report.bin");
+    EXPECT_EQ(oneByteEach.content, trickyContent);
+}
+
+TEST(UploadHeaderPhase, ContentEndsBeforeTheClosingDelimiterOfEachClientLayout) {
+    const std::string content = "payload\r\nwith lines\r\n";
+    struct Case {
+        const char* client;
+        std::string body;
+    } cases[] = {
+        {"curl", curlBody("------------------------d74496d66958873e", "a.txt", content)},
+        {"dart http",  // content type first, lower-case names, + and . in the boundary
+         "--dart-http-boundary-k+8.Yq_Ab3\r\ncontent-type: text/plain; charset=utf-8\r\n"
+         "content-disposition: form-data; name=\"file\"; filename=\"a.txt\"\r\n\r\n" +
+             content + "\r\n--dart-http-boundary-k+8.Yq_Ab3--\r\n"},
+        {"okhttp",  // a per-part Content-Length
+         "--3d8c6f1e-5b1a-4c8e-9d1f-2f8a7b6c5d4e\r\nContent-Disposition: form-data; name=\"file\"; "
+         "filename=\"a.txt\"\r\nContent-Type: text/plain\r\nContent-Length: 21\r\n\r\n" +
+             content + "\r\n--3d8c6f1e-5b1a-4c8e-9d1f-2f8a7b6c5d4e--\r\n"},
+        {"dio",  // delimiter lines with four dashes
+         "----dio-boundary-0123456789\r\ncontent-disposition: form-data; name=\"file\"; filename=\"a.txt\"\r\n"
+         "content-type: application/octet-stream\r\n\r\n" +
+             content + "\r\n----dio-boundary-0123456789--\r\n"},
+        {"no final line break", "--b\r\nContent-Disposition: form-data; filename=\"a.txt\"\r\n\r\n" + content + "\r\n--b--"},
+        {"padding after the delimiter", "--b\r\nContent-Disposition: form-data; filename=\"a.txt\"\r\n\r\n" + content +
+                                            "\r\n--b--  \r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.client);
+        for (std::size_t cut = 0; cut <= c.body.size(); cut += 3) {
+            const Received received = receiveInChunks(c.body, {cut});
+            EXPECT_EQ(received.fileName, "a.txt");
+            EXPECT_EQ(received.content, content);
+        }
+    }
+}
+
+TEST(UploadHeaderPhase, KeepsEverythingWhenTheBodyDoesNotEndWithTheClosingDelimiter) {
+    const std::string head = "--b\r\nContent-Disposition: form-data; filename=\"a\"\r\n\r\n";
+    const std::string tails[] = {"data", "data\r\n--b--\r\nepilogue", "data\r\n--c--\r\n"};
+    for (const std::string& tail : tails) EXPECT_EQ(receiveInChunks(head + tail, {10}).content, tail);
+}
+
+TEST(UploadHeaderPhase, ANameFoundOnlyInALaterPartIsUsedAndContentStartsAfterTheFirstBlankLine) {
+    const std::string body =
+        "--b\r\nContent-Disposition: form-data; name=\"note\"\r\n\r\nhello\r\n"
+        "--b\r\nContent-Disposition: form-data; name=\"file\"; filename=\"late.txt\"\r\n\r\nX\r\n--b--\r\n";
+    for (std::size_t cut : {std::size_t{0}, std::size_t{50}, std::size_t{90}, body.size()}) {
+        const Received received = receiveInChunks(body, {cut});
+        EXPECT_EQ(received.fileName, "late.txt");
+        EXPECT_EQ(received.content,
+                  "hello\r\n--b\r\nContent-Disposition: form-data; name=\"file\"; filename=\"late.txt\"\r\n\r\nX");
+    }
+}
+
+TEST(UploadHeaderPhase, FindsTheFirstNonEmptyNameAndDecodesItLeniently) {
+    struct Case {
+        std::string disposition;
+        std::string name;
+    } cases[] = {
+        {"filename=\"\"; filename=\"second\"", "second"},
+        {"filename=\"na\r\nme\"", "na\r\nme"},  // line breaks are name characters too
+        {"FILENAME=\"upper\"; filename=\"lower\"", "lower"},
+        {"filename=\"caf\xc3\xa9.txt\"", "caf\xc3\xa9.txt"},
+        {"filename=\"bad\xff\xc3(\xe2\x82.txt\"", "bad\xef\xbf\xbd\xef\xbf\xbd(\xef\xbf\xbd.txt"},
+    };
+    for (const Case& c : cases) {
+        const std::string body = "--b\r\nContent-Disposition: form-data; " + c.disposition + "\r\n\r\nX\r\n--b--\r\n";
+        for (std::size_t cut = 0; cut <= body.size(); ++cut) {
+            EXPECT_EQ(receiveInChunks(body, {cut}).fileName, c.name) << cut;
+        }
+    }
+}
+
+TEST(UploadHeaderPhase, FailsPastTheLimitWithoutAName) {
+    const std::string body = "--b\r\nContent-Disposition: form-data; name=\"x\"\r\n\r\n" + std::string(5000, 'a');
+    try {
+        receiveInChunks(body, {1000, 2000, 3000, 4000}, 2500);
+        FAIL() << "no failure";
+    } catch (const Failure& failure) {
+        EXPECT_STREQ(failure.what(),
+                     "Exception: Failed to process file: filename not found within the header size limit");
+    }
+}
+
+TEST(UploadFileName, KeepsTheLastPathComponent) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"x.txt", "x.txt"},   {"../x.txt", "x.txt"}, {"C:\\temp\\x.txt", "x.txt"},
+        {"a/b\\c/x.txt", "x.txt"}, {"dir/", ""},     {"..", ".."},
+    };
+    for (const auto& [sent, kept] : cases) EXPECT_EQ(lastPathComponent(sent), kept) << sent;
+}
+
+TEST(UploadFileName, RefusesNamesThatCannotBePlainFilesInTheDirectory) {
+    TempDir dir;
+    const std::string refused[] = {"", ".", "..", "a\nb", std::string("nul\0l", 5), "tab\t", "del\x7f",
+                                   "c1\xc2\x85", std::string(256, 'n')};
+    for (const std::string& name : refused) {
+        EXPECT_THROW(checkFileName(name, dir.path()), std::exception) << name;
+    }
+    try {
+        checkFileName(std::string(300, 'n'), dir.path());
+    } catch (const std::exception& e) {
+        EXPECT_EQ(describe(e), "File name too long");
+    }
+    try {
+        checkFileName("..", dir.path());
+    } catch (const std::exception& e) {
+        EXPECT_EQ(describe(e), "Exception: Failed to process file: file name not allowed");
+    }
+    const std::string accepted[] = {"a", "...", ".hidden", "caf\xc3\xa9 (1).txt", std::string(255, 'n')};
+    for (const std::string& name : accepted) {
+        EXPECT_NO_THROW(checkFileName(name, dir.path())) << name;
+    }
+}
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::vector<std::string> namesIn(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(UploadFile, ReplacesTheTargetOnlyOnCommit) {
+    TempDir dir;
+    const auto target = dir.path() / "x.bin";
+    std::ofstream(target) << "earlier";
+    {
+        UploadFile dropped(dir.path());
+        dropped.write(std::span<const char>("partial", 7));
+    }
+    EXPECT_EQ(readFile(target), "earlier");
+    EXPECT_THAT(namesIn(dir.path()), ::testing::ElementsAre("x.bin"));
+
+    const std::string big(20 * 1024 * 1024 + 3, 'z');  // crosses two writeback windows
+    UploadFile file(dir.path());
+    file.write(std::span<const char>(big.data(), big.size()));
+    EXPECT_EQ(readFile(target), "earlier");
+    file.commit(target);
+    EXPECT_EQ(readFile(target), big);
+    EXPECT_THAT(namesIn(dir.path()), ::testing::ElementsAre("x.bin"));
+}
+
+TEST(UploadFile, StaleTemporaryFilesAreRemovedAndNothingElse) {
+    TempDir dir;
+    for (const char* name : {".pelnor-upload-0123456789abcdef.part", ".pelnor-upload-x.part", "keep.part",
+                             ".pelnor-upload-keep", "pelnor-upload-1.part"})
+        std::ofstream(dir.path() / name) << "x";
+    std::filesystem::create_directory(dir.path() / ".pelnor-upload-dir.part");
+    removeStaleUploads(dir.path());
+    EXPECT_THAT(namesIn(dir.path()), ::testing::ElementsAre(".pelnor-upload-dir.part", ".pelnor-upload-keep",
+                                                            "keep.part", "pelnor-upload-1.part"));
+    removeStaleUploads(dir.path() / "missing");  // no directory yet: nothing to do
+}
+
+}  // namespace
+}  // namespace pelnor::test

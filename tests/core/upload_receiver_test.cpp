@@ -1,0 +1,391 @@
+// POST /file over real sockets: the header checks, the state updates of a
+// transfer, real clients, and every way an upload can fail without damaging
+// what is already on disk.
+
+#include "http/beast.hpp"
+#include "http_client.hpp"
+#include "running_service.hpp"
+#include "upload/format_file_size.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <sys/mount.h>
+#include <thread>
+
+namespace pelnor::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+const Headers multipart = {{"Content-Type", "multipart/form-data; boundary=XYZ"}};
+
+std::string partBody(const std::string& name, const std::string& content, const std::string& boundary = "XYZ") {
+    return "--" + boundary + "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"" + name +
+           "\"\r\nContent-Type: application/octet-stream\r\n\r\n" + content + "\r\n--" + boundary + "--\r\n";
+}
+
+std::string requestHead(std::size_t contentLength, const std::string& boundary = "XYZ") {
+    return "POST /file HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: multipart/form-data; boundary=" + boundary +
+           "\r\nContent-Length: " + std::to_string(contentLength) + "\r\n\r\n";
+}
+
+std::string randomBytes(std::size_t size, unsigned seed) {
+    std::mt19937 generator(seed);
+    std::string bytes(size, '\0');
+    for (auto& byte : bytes) byte = static_cast<char>(generator());
+    return bytes;
+}
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> namesIn(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A client that sends a request in pieces, on its own connection.
+class PieceClient {
+public:
+    explicit PieceClient(std::uint16_t port) : m_socket(m_ioc) {
+        m_socket.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
+        m_socket.set_option(tcp::no_delay(true));
+    }
+    void send(std::string_view bytes) { net::write(m_socket, net::buffer(bytes)); }
+    // Everything until the server closes or answers in full.
+    HttpReply reply() {
+        beast::flat_buffer buffer;
+        http::response<http::string_body> response;
+        http::read(m_socket, buffer, response);
+        return {static_cast<int>(response.result_int()), response.body(), {}};
+    }
+    void drop() {
+        m_socket.set_option(net::socket_base::linger(true, 0));  // a reset, as a vanished phone
+        m_socket.close();
+    }
+
+private:
+    net::io_context m_ioc;
+    tcp::socket m_socket;
+};
+
+TEST(UploadReceiver, RefusesWithoutMultipartTypeOrLengthAndChangesNothing) {
+    RunningService running;
+    const std::size_t before = running.frontend.updates().size();
+    struct Case {
+        Headers headers;
+        std::string body;
+        const char* answer;
+    } cases[] = {
+        {{}, partBody("a", "x"), "Invalid content type"},
+        {{{"Content-Type", "Multipart/Form-Data; boundary=XYZ"}}, partBody("a", "x"), "Invalid content type"},
+        {{{"Content-Type", "text/plain"}}, partBody("a", "x"), "Invalid content type"},
+        {multipart, "", "Invalid content length"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        const HttpReply reply = httpRequest(running.port(), "POST", "/file", c.body, c.headers);
+        EXPECT_EQ(reply.status, 400);
+        EXPECT_EQ(reply.body, c.answer);
+    }
+    const std::string chunked =
+        "POST /file HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data; boundary=XYZ\r\n"
+        "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n";
+    EXPECT_THAT(rawExchange(running.port(), chunked), HasSubstr("\r\n\r\nInvalid content length"));
+
+    EXPECT_EQ(running.frontend.updates().size(), before);
+    EXPECT_EQ(running.log.lines().size(), 1u);         // only "HTTP Server running ..."
+    EXPECT_THAT(namesIn(running.downloadDirectory()), IsEmpty());
+}
+
+TEST(UploadReceiver, SavesTheExactBytesAndRecordsTheFileInOneUpdate) {
+    ManualClock clock;  // never moves: no progress update, under one second
+    RunningService::Options options;
+    options.clock = &clock;
+    RunningService running(options);
+    const std::size_t before = running.frontend.updates().size();
+    const std::string content = "a\r\n--XYZ\r\n--XYZ--" + randomBytes(3000, 1) + "\r\n--XYZ-";
+    const HttpReply reply = httpRequest(running.port(), "POST", "/file", partBody("notes.bin", content),
+                                        {{"Content-Type", "text/x; multipart/form-data"}});
+    ASSERT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.body, "File received successfully");
+    const auto path = running.downloadDirectory() / "notes.bin";
+    EXPECT_EQ(readFile(path), content);
+    EXPECT_THAT(namesIn(running.downloadDirectory()), ElementsAre("notes.bin"));
+
+    const auto updates = running.frontend.updates();
+    ASSERT_EQ(updates.size(), before + 2);
+    const StateUpdate& start = updates[before];
+    EXPECT_EQ(start.isReceivingFile, true);
+    EXPECT_EQ(start.progress, 0.0);
+    EXPECT_EQ(start.transferSpeed, "0 B/s");
+    EXPECT_FALSE(start.maxSpeed);
+    const StateUpdate& end = updates[before + 1];
+    EXPECT_EQ(end.isReceivingFile, false);
+    EXPECT_EQ(end.progress, 100.0);
+    EXPECT_FALSE(end.transferSpeed);
+    EXPECT_FALSE(end.maxSpeed);
+    EXPECT_EQ(end.appendedMessage, "Received file: notes.bin (3.0 KB)");
+    ASSERT_TRUE(end.storedFile);
+    EXPECT_EQ(end.storedFile->first, "notes.bin");
+    EXPECT_EQ(end.storedFile->second, (FileInfo{path.string(), "3.0 KB", "3.0 KB", "0 B"}));
+    EXPECT_EQ(running.log.lines().size(), 1u);
+
+    // Detached: the reset a moment later does not happen.
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(running.frontend.updates().size(), before + 2);
+}
+
+TEST(UploadReceiver, ClearsProgressAndSpeedAMomentAfterwardsWhileAttached) {
+    RunningService::Options options;
+    options.attached = true;
+    RunningService running(options);
+    const std::size_t before = running.frontend.updates().size();
+    ASSERT_EQ(httpRequest(running.port(), "POST", "/file", partBody("a.txt", "x"), multipart).status, 200);
+    ASSERT_TRUE(running.frontend.waitUntil([&](const auto& f) { return f.updates().size() == before + 3; }));
+    const StateUpdate reset = running.frontend.updates().back();
+    EXPECT_EQ(reset.progress, 0.0);
+    EXPECT_EQ(reset.transferSpeed, "");
+    EXPECT_FALSE(reset.isReceivingFile);
+    EXPECT_FALSE(reset.maxSpeed);
+}
+
+TEST(UploadReceiver, ProgressFollowsTheClockAndTheLastUpdateSetsOneHundred) {
+    ManualClock clock;
+    RunningService::Options options;
+    options.clock = &clock;
+    RunningService running(options);
+    const std::size_t before = running.frontend.updates().size();
+    const std::string content = randomBytes(40000, 2);
+    const std::string body = partBody("p.bin", content);
+    const std::size_t headerEnd = body.find("\r\n\r\n") + 4;
+
+    PieceClient client(running.port());
+    client.send(requestHead(body.size()) + body.substr(0, headerEnd + 10000));
+    std::this_thread::sleep_for(200ms);  // read before the clock moves: no update
+    EXPECT_EQ(running.frontend.updates().size(), before + 1);
+    clock.advance(50'000);
+    client.send(body.substr(headerEnd + 10000, 10000));
+    ASSERT_TRUE(running.frontend.waitUntil([&](const auto& f) { return f.updates().size() == before + 2; }));
+    client.send(body.substr(headerEnd + 20000));
+    const HttpReply reply = client.reply();
+    ASSERT_EQ(reply.status, 200);
+    EXPECT_EQ(readFile(running.downloadDirectory() / "p.bin"), content);
+
+    const auto updates = running.frontend.updates();
+    ASSERT_EQ(updates.size(), before + 3);
+    const StateUpdate& sample = updates[before + 1];
+    ASSERT_TRUE(sample.progress);
+    EXPECT_GT(*sample.progress, 0.0);
+    EXPECT_LT(*sample.progress, 100.0);
+    const auto written = std::llround(*sample.progress / 100.0 * static_cast<double>(body.size()));
+    EXPECT_EQ(sample.transferSpeed, formatFileSize(written * 1000 / 50) + "/s");
+    EXPECT_EQ(sample.maxSpeed, sample.transferSpeed);
+    EXPECT_FALSE(sample.isReceivingFile);
+    EXPECT_EQ(updates[before + 2].progress, 100.0);
+    EXPECT_EQ(updates[before + 2].storedFile->second.maxSpeed, formatFileSize(written * 1000 / 50));
+    EXPECT_EQ(running.frontend.screen().maxSpeed, formatFileSize(written * 1000 / 50) + "/s");
+}
+
+bool haveTool(const char* command) { return std::system((std::string("command -v ") + command + " >/dev/null").c_str()) == 0; }
+
+TEST(UploadReceiver, RealClientsUploadBinaryContentByteForByte) {
+    if (!haveTool("curl") || !haveTool("python3")) GTEST_SKIP() << "curl or python3 missing";
+    RunningService running;
+    TempDir source;
+    // CRLFs, fake delimiter lines and a large enough size for "Expect: 100-continue".
+    const std::string content = "--fake\r\n\r\n--------------------------\r\n" + randomBytes(3 * 1024 * 1024, 3) +
+                                "\r\n--fake--\r\n\r\n";
+    writeFile(source.path() / "data.bin", content);
+    const std::string url = "http://127.0.0.1:" + std::to_string(running.port()) + "/file";
+    struct Case {
+        std::string saved;
+        std::string command;
+    } cases[] = {
+        {"data.bin", "curl -sS -F file=@" + (source.path() / "data.bin").string() + " " + url},
+        {"caf\xc3\xa9 \xe6\x97\xa5.bin",
+         "curl -sS -F 'file=@" + (source.path() / "data.bin").string() + ";filename=caf\xc3\xa9 \xe6\x97\xa5.bin' " + url},
+        {"from-python.bin",
+         "python3 -c 'import requests,sys; r=requests.post(sys.argv[1], files={\"file\": (\"from-python.bin\", "
+         "open(sys.argv[2],\"rb\"))}); print(r.text, end=\"\")' " +
+             url + " " + (source.path() / "data.bin").string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const std::string output = source.path() / "out.txt";
+        ASSERT_EQ(std::system((c.command + " > " + output).c_str()), 0);
+        EXPECT_EQ(readFile(output), "File received successfully");
+        EXPECT_TRUE(readFile(running.downloadDirectory() / c.saved) == content);
+    }
+    EXPECT_EQ(running.frontend.screen().files.size(), 3u);
+}
+
+TEST(UploadReceiver, PathsInTheNameAreCutToTheLastComponent) {
+    RunningService running;
+    for (const char* sent : {"../x.txt", "C:\\temp\\x.txt"}) {
+        ASSERT_EQ(httpRequest(running.port(), "POST", "/file", partBody(sent, sent), multipart).status, 200);
+    }
+    EXPECT_THAT(namesIn(running.downloadDirectory()), ElementsAre("x.txt"));
+    EXPECT_EQ(readFile(running.downloadDirectory() / "x.txt"), "C:\\temp\\x.txt");
+    EXPECT_FALSE(std::filesystem::exists(running.downloadDirectory().parent_path() / "x.txt"));
+    const Screen screen = running.frontend.screen();
+    ASSERT_EQ(screen.files.size(), 1u);  // replaced in place
+    EXPECT_EQ(screen.files[0].first, "x.txt");
+    EXPECT_EQ(screen.files[0].second.path, (running.downloadDirectory() / "x.txt").string());
+    EXPECT_THAT(screen.messages, ElementsAre("Received file: x.txt (8 B)", "Received file: x.txt (13 B)"));
+}
+
+// The failure path: 500 with the text, the same log line, the transfer
+// fields reset, and nothing left in the Downloads directory but what was
+// there before.
+void expectFailure(RunningService& running, const HttpReply& reply, const std::string& error) {
+    const std::string text = "Error processing file: " + error;
+    EXPECT_EQ(reply.status, 500);
+    EXPECT_EQ(reply.body, text);
+    EXPECT_THAT(running.log.linesStartingWith("Error processing file: "), ElementsAre(text));
+    const StateUpdate last = running.frontend.updates().back();
+    EXPECT_EQ(last.isReceivingFile, false);
+    EXPECT_EQ(last.progress, 0.0);
+    EXPECT_EQ(last.transferSpeed, "");
+    EXPECT_FALSE(last.storedFile);
+}
+
+TEST(UploadReceiver, RefusedNamesAndMissingNamesFailWithoutWritingAnything) {
+    struct Case {
+        std::string body;
+        std::string error;
+    } cases[] = {
+        {"--XYZ\r\nContent-Disposition: form-data; name=\"file\"\r\n\r\nno name here\r\n--XYZ--\r\n",
+         "Exception: Failed to process file: filename not found"},
+        {"--XYZ\r\nContent-Disposition: form-data; name=\"file\"; filename=\"x\"\r\n", // no blank line
+         "Exception: Failed to process file: filename not found"},
+        {partBody("..", "x"), "Exception: Failed to process file: file name not allowed"},
+        {partBody("dir/", "x"), "Exception: Failed to process file: file name not allowed"},
+        {partBody("a\x01.txt", "x"), "Exception: Failed to process file: file name not allowed"},
+        {partBody(std::string(300, 'n'), "x"), "File name too long"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        RunningService running;
+        const HttpReply reply = httpRequest(running.port(), "POST", "/file", c.body, multipart);
+        expectFailure(running, reply, c.error);
+        EXPECT_THAT(namesIn(running.downloadDirectory()), IsEmpty());
+    }
+}
+
+TEST(UploadReceiver, AnswersAtTheHeaderLimitWithoutReadingTheRest) {
+    RunningService::Options options;
+    options.config.maxUploadHeaderBuffer = 4096;
+    RunningService running(options);
+    const std::string body = "--XYZ\r\nContent-Disposition: form-data; name=\"x\"\r\n\r\n" + std::string(200000, 'a');
+    const HttpReply reply = httpRequest(running.port(), "POST", "/file", body, multipart);
+    expectFailure(running, reply,
+                  "Exception: Failed to process file: filename not found within the header size limit");
+    EXPECT_THAT(namesIn(running.downloadDirectory()), IsEmpty());
+}
+
+TEST(UploadReceiver, DroppedUploadKeepsTheEarlierFileAndTheServiceServes) {
+    RunningService running;
+    writeFile(running.downloadDirectory() / "x.bin", "earlier");
+    const std::string body = partBody("x.bin", randomBytes(2 * 1024 * 1024, 4));
+    {
+        PieceClient client(running.port());
+        client.send(requestHead(body.size()) + body.substr(0, 500000));
+        std::this_thread::sleep_for(200ms);
+        client.drop();
+    }
+    ASSERT_TRUE(running.log.waitUntil([](const auto& lines) { return lines.size() == 2; }));
+    EXPECT_THAT(running.log.lines()[1], HasSubstr("Error processing file: "));
+    const StateUpdate last = running.frontend.updates().back();
+    EXPECT_EQ(last.isReceivingFile, false);
+    EXPECT_EQ(last.transferSpeed, "");
+    EXPECT_THAT(namesIn(running.downloadDirectory()), ElementsAre("x.bin"));
+    EXPECT_EQ(readFile(running.downloadDirectory() / "x.bin"), "earlier");
+
+    ASSERT_EQ(httpRequest(running.port(), "POST", "/file", partBody("x.bin", "later"), multipart).status, 200);
+    EXPECT_EQ(readFile(running.downloadDirectory() / "x.bin"), "later");
+}
+
+TEST(UploadReceiver, TwoUploadsOfOneNameNeverMixAndTheLaterToFinishWins) {
+    RunningService running;
+    const std::string first(300000, 'A');
+    const std::string second(200000, 'B');
+    const std::string firstBody = partBody("same.bin", first);
+    const std::string secondBody = partBody("same.bin", second);
+    PieceClient a(running.port());
+    PieceClient b(running.port());
+    a.send(requestHead(firstBody.size()) + firstBody.substr(0, 100000));
+    b.send(requestHead(secondBody.size()) + secondBody.substr(0, 100000));
+    std::this_thread::sleep_for(100ms);
+    a.send(firstBody.substr(100000, 100000));
+    b.send(secondBody.substr(100000));
+    EXPECT_EQ(b.reply().status, 200);
+    EXPECT_EQ(readFile(running.downloadDirectory() / "same.bin"), second);
+    a.send(firstBody.substr(200000));
+    EXPECT_EQ(a.reply().status, 200);
+    EXPECT_EQ(readFile(running.downloadDirectory() / "same.bin"), first);
+    EXPECT_THAT(namesIn(running.downloadDirectory()), ElementsAre("same.bin"));
+    EXPECT_EQ(running.frontend.screen().files.size(), 1u);
+    EXPECT_EQ(running.frontend.screen().messages.size(), 2u);
+}
+
+// A Downloads directory on a file system too small for the upload.
+class SmallDisk {
+public:
+    SmallDisk() {
+        m_mounted = ::mount("pelnor-test", m_dir.path().c_str(), "tmpfs", 0, "size=256k") == 0;
+    }
+    ~SmallDisk() {
+        if (m_mounted) ::umount2(m_dir.path().c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return m_mounted; }
+    const std::filesystem::path& path() const { return m_dir.path(); }
+
+private:
+    TempDir m_dir;
+    bool m_mounted = false;
+};
+
+TEST(UploadReceiver, FullDiskFailsWithTheSystemTextAndKeepsTheEarlierFile) {
+    SmallDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs (needs root)";
+    RunningService::Options options;
+    options.config.downloadDirectory = disk.path();
+    RunningService running(options);
+    writeFile(disk.path() / "big.bin", "earlier");
+    const HttpReply reply =
+        httpRequest(running.port(), "POST", "/file", partBody("big.bin", randomBytes(1024 * 1024, 5)), multipart);
+    expectFailure(running, reply, "No space left on device");
+    EXPECT_THAT(namesIn(disk.path()), ElementsAre("big.bin"));
+    EXPECT_EQ(readFile(disk.path() / "big.bin"), "earlier");
+    // The space is free again.
+    ASSERT_EQ(httpRequest(running.port(), "POST", "/file", partBody("small.bin", std::string(100000, 's')),
+                          multipart).status,
+              200);
+}
+
+TEST(UploadReceiver, StaleTemporaryFilesAreGoneAfterStart) {
+    TempDir downloads;
+    writeFile(downloads.path() / ".pelnor-upload-00112233aabbccdd.part", "left by a crash");
+    writeFile(downloads.path() / "kept.txt", "mine");
+    RunningService::Options options;
+    options.config.downloadDirectory = downloads.path();
+    RunningService running(options);
+    EXPECT_THAT(namesIn(downloads.path()), ElementsAre("kept.txt"));
+}
+
+}  // namespace
+}  // namespace pelnor::test
