@@ -36,6 +36,13 @@ struct Exchange::Watchdog {
         });
     }
 
+    // Once the body has been read the handler may wait as long as it needs
+    // (an open dialog): nothing is left to watch.
+    void stop() {
+        stopped = true;
+        timer.cancel();
+    }
+
     net::steady_timer timer;
     tcp::socket& socket;
     clock::duration timeout;
@@ -102,7 +109,11 @@ void Exchange::startBody() {
 void Exchange::noteActivity() { m_watchdog->lastActivity = Watchdog::clock::now(); }
 
 awaitable<std::size_t> Exchange::readSome(std::span<char> into) {
-    if (bodyComplete() || into.empty()) co_return 0;
+    if (bodyComplete()) {
+        if (m_watchdog) m_watchdog->stop();
+        co_return 0;
+    }
+    if (into.empty()) co_return 0;
     const bool first = !m_bodyStarted;
     startBody();
 
@@ -130,6 +141,7 @@ awaitable<std::size_t> Exchange::readSome(std::span<char> into) {
             noteActivity();
             if (body.size < into.size()) co_return into.size() - body.size;
         }
+        m_watchdog->stop();
         co_return 0;
     }
 
