@@ -38,7 +38,8 @@ protected:
 
     void SetUp() override {
         running.frontend.uriOpener = scriptedOpener;
-        ASSERT_TRUE(running.frontend.waitUntil([](const auto& f) { return f.screen().isConnected; }));
+        // Connected, and the greeting's notice is in.
+        ASSERT_TRUE(running.frontend.waitUntil([](const auto& f) { return f.notices() == 1; }));
     }
 
     // Whether `text` went through the channel: a sentinel sent after it comes
