@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -150,6 +151,30 @@ TEST(CallHistory, PushesInTheSameMicrosecondKeepEveryExport) {
     EXPECT_EQ(service.content("call_history_2024-05-01T14-03-22.123459.json"), "{\n  \"n\": 2\n}");
 }
 
+TEST(CallHistory, ExportsOfSeveralMegabytesAreSavedWhole) {
+    CallHistoryService service;
+    std::string body = R"({"device":"Pixel","calls":[)";
+    std::string expectedCalls;
+    for (int i = 0; i < 40000; ++i) {
+        const std::string number = "+4930" + std::to_string(1000000 + i);
+        body += (i ? "," : "") + std::string(R"({"number":")") + number +
+                R"(","name":"Name )" + std::to_string(i) + R"(","type":"incoming","date":1714563202000,"duration":)" +
+                std::to_string(i % 600) + "}";
+        expectedCalls += std::string(i ? ",\n" : "\n") + "    {\n      \"number\": \"" + number +
+                         "\",\n      \"name\": \"Name " + std::to_string(i) + "\",\n      \"type\": \"incoming\",\n" +
+                         "      \"date\": 1714563202000,\n" +
+                         "      \"duration\": " + std::to_string(i % 600) + "\n    }";
+    }
+    body += "]}";
+    ASSERT_GT(body.size(), 3'500'000u);
+
+    const HttpReply reply = service.push(body);
+    ASSERT_EQ(reply.status, 200) << reply.body;
+    EXPECT_EQ(service.content(service.files().at(0)),
+              "{\n  \"device\": \"Pixel\",\n  \"calls\": [" + expectedCalls + "\n  ]\n}");
+    EXPECT_EQ(service.running.frontend.messageBars().at(0).first, "Received call history: 40000 entries");
+}
+
 TEST(CallHistory, CountsTheCallsForTheMessageBar) {
     CallHistoryService service;
     struct Case {
@@ -227,8 +252,8 @@ TEST(CallHistory, FailuresAreAnsweredAndLoggedAndWriteNothing) {
         {"empty body", "", {}, "unexpected end of input", false},
         {"trailing text", "{} {}", {}, "expected end of input", false},
         {"malformed UTF-8", "{\"a\":\"\xc3\x28\"}", {}, "UTF-8", false},
-        {"malformed UTF-8 in a named charset", "{\"a\":\"\xff\"}", {{"Content-Type", "application/json; charset=UTF-8"}},
-         "UTF-8", false},
+        {"malformed UTF-8 in a named charset", "{\"a\":\"\xff\"}",
+         {{"Content-Type", "application/json; charset=UTF-8"}}, "UTF-8", false},
         {"not a media type", "{}", {{"Content-Type", "json"}}, "media type", false},
         {"byte beyond US-ASCII", "{\"a\":\"\xe9\"}", {{"Content-Type", "application/json; charset=us-ascii"}}, "",
          false},
@@ -285,6 +310,33 @@ TEST(CallHistory, BodyPastTheLimitIsRefusedAndNothingIsWritten) {
 
     // A body within the limit on the same service still goes through.
     EXPECT_EQ(service.push(R"({"calls":[]})").status, 200);
+}
+
+TEST(CallHistory, ChunkedBodiesAreReadWholeAndBoundedToo) {
+    ServiceConfig config = testConfig();
+    config.maxJsonBody = 1000;
+    CallHistoryService service(false, config);
+    const auto chunked = [&](const std::vector<std::string>& chunks) {
+        std::string request = "POST /call_history HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n"
+                              "Connection: close\r\n\r\n";
+        for (const auto& chunk : chunks) {
+            char size[16];
+            std::snprintf(size, sizeof size, "%zx\r\n", chunk.size());
+            request += size + chunk + "\r\n";
+        }
+        return rawExchange(service.running.port(), request + "0\r\n\r\n");
+    };
+
+    const std::string saved = chunked({R"({"calls":[{"n")", R"(:"1"}],)", R"("x":0.5})"});
+    EXPECT_THAT(saved, StartsWith("HTTP/1.1 200 OK\r\n"));
+    EXPECT_THAT(saved, HasSubstr(acknowledgement("call_history_2024-05-01T14-03-22.123456.json")));
+    EXPECT_EQ(service.content("call_history_2024-05-01T14-03-22.123456.json"),
+              "{\n  \"calls\": [\n    {\n      \"n\": \"1\"\n    }\n  ],\n  \"x\": 0.5\n}");
+
+    const std::string refused = chunked({R"({"calls":")", std::string(600, 'x'), std::string(600, 'y'), "\"}"});
+    EXPECT_THAT(refused, StartsWith("HTTP/1.1 413 "));
+    EXPECT_THAT(refused, HasSubstr("Error processing call history: Request body exceeds the limit of 1000 bytes"));
+    EXPECT_EQ(service.files().size(), 1u);
 }
 
 TEST(CallHistory, MissingDownloadsDirectoryIsAFailure) {

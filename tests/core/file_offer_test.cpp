@@ -139,9 +139,9 @@ TEST(FileOffer, ShowsTheOfferWithTheTextFormsOfSizeAndType) {
     const auto row = [](const OfferedFile& f) { return f.name + " | " + f.size + " | " + f.type; };
     std::vector<std::string> rows;
     for (const auto& file : offers[0].files) rows.push_back(row(file));
-    EXPECT_THAT(rows, ElementsAre("photo.jpg | 2.4 MB | image/jpeg", "clip.mp4 | 1048576 | null", "notes.txt | null | null",
-                                  "photo.jpg | 18446744073709551616123 | 1.5", R"(odd | true | {"mime":"x/y","n":[1,2]})",
-                                  "renamed | 0 | []"));
+    EXPECT_THAT(rows, ElementsAre("photo.jpg | 2.4 MB | image/jpeg", "clip.mp4 | 1048576 | null",
+                                  "notes.txt | null | null", "photo.jpg | 18446744073709551616123 | 1.5",
+                                  R"(odd | true | {"mime":"x/y","n":[1,2]})", "renamed | 0 | []"));
 }
 
 TEST(FileOffer, EmptyFileListStillOpensTheDialog) {
@@ -153,8 +153,9 @@ TEST(FileOffer, EmptyFileListStillOpensTheDialog) {
 
 TEST(FileOffer, DecodesTheBodyByItsCharset) {
     RunningService running(attached());
-    const HttpReply reply = offer(running, "{\"file_list_for_accept\":[{\"name\":\"r\xe9sum\xe9.pdf\"}],\"android_name\":\"Andr\xe9\"}",
-                                  {{"Content-Type", "application/json; charset=iso-8859-1"}});
+    const std::string body =
+        "{\"file_list_for_accept\":[{\"name\":\"r\xe9sum\xe9.pdf\"}],\"android_name\":\"Andr\xe9\"}";
+    const HttpReply reply = offer(running, body, {{"Content-Type", "application/json; charset=iso-8859-1"}});
     EXPECT_EQ(reply.body, success);
     ASSERT_EQ(running.frontend.offers().size(), 1u);
     EXPECT_EQ(running.frontend.offers()[0].androidName, "André");

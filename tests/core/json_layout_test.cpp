@@ -4,6 +4,9 @@
 #include "phone/json_document.hpp"
 
 #include <charconv>
+#include <random>
+
+#include <nlohmann/json.hpp>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -102,6 +105,51 @@ TEST(JsonLayout, WritesIntegersAsIntegersAndRealsInTheirShortestForm) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);
         EXPECT_EQ(layoutOf(std::string("[") + c.input + "]"), std::string("[\n  ") + c.expected + "\n]");
+    }
+}
+
+// Random documents without reals or repeated keys, where a plain JSON
+// tree's two-space dump is the expected layout.
+std::string randomDocument(std::mt19937& random, int depth) {
+    const auto pick = [&](int n) { return static_cast<int>(random() % n); };
+    const auto randomString = [&] {
+        static const std::vector<std::string> pieces = {"a", "Z", " ", "\\\"", "\\\\", "\\n", "\\u0007", "\\u001F", "é",
+                                                        "😀", "\\ud83d\\ude00", "/", "\\/", "\\t", "\x7f"};
+        std::string text = "\"";
+        for (int i = pick(6); i > 0; --i) text += pieces[pick(static_cast<int>(pieces.size()))];
+        return text + "\"";
+    };
+    switch (depth > 0 ? pick(8) : pick(5)) {
+    case 0: return std::to_string(static_cast<long long>(random()) - (1ll << 31));
+    case 1: return pick(2) ? "true" : "false";
+    case 2: return "null";
+    case 3:
+    case 4: return randomString();
+    case 5:
+    case 6: {
+        std::string text = "{";
+        const int members = pick(5);
+        for (int i = 0; i < members; ++i)
+            text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + randomDocument(random, depth - 1);
+        return text + "}";
+    }
+    default: {
+        std::string text = "[";
+        const int elements = pick(5);
+        for (int i = 0; i < elements; ++i) text += (i ? "," : "") + randomDocument(random, depth - 1);
+        return text + "]";
+    }
+    }
+}
+
+TEST(JsonLayout, MatchesAPlainTreeDumpWhereBothApply) {
+    std::mt19937 random(20240501);
+    for (int round = 0; round < 300; ++round) {
+        const std::string text = randomDocument(random, 5);
+        SCOPED_TRACE(text);
+        const JsonDocument document = JsonDocument::parse(text);
+        EXPECT_EQ(document.root().layout(), nlohmann::ordered_json::parse(text).dump(2));
+        EXPECT_EQ(document.root().compact(), nlohmann::ordered_json::parse(text).dump());
     }
 }
 

@@ -43,7 +43,8 @@ FileOffer readOffer(std::string_view text) {
         const std::optional<JsonValue> name = file.member("name");
         if (!name || !name->is(JsonKind::String))
             throw Failure(std::string(texts::offeredFileWithoutName) + std::to_string(i));
-        offer.files.push_back({std::string(name->text()), textForm(file.member("size")), textForm(file.member("type"))});
+        offer.files.push_back(
+            {std::string(name->text()), textForm(file.member("size")), textForm(file.member("type"))});
     }
     return offer;
 }

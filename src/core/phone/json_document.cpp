@@ -277,7 +277,9 @@ std::string_view JsonValue::text() const {
 
 double JsonValue::real() const { return std::bit_cast<double>(m_slot.offset); }
 
-JsonValue JsonValue::element(std::size_t index) const { return {m_document, m_document->m_slots[m_slot.offset + index]}; }
+JsonValue JsonValue::element(std::size_t index) const {
+    return {m_document, m_document->m_slots[m_slot.offset + index]};
+}
 
 std::string_view JsonValue::key(std::size_t index) const {
     return JsonValue{m_document, m_document->m_slots[m_slot.offset + 2 * index]}.text();
