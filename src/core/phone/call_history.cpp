@@ -126,9 +126,9 @@ awaitable<Response> receiveCallHistory(Service& service, const fs::path& directo
     http::status status = http::status::internal_server_error;
     std::string failure;
     try {
-        const std::string body = co_await exchange.readBody(limit);
-        const std::string text = decodeBody(body, exchange.field("content-type"));
-        const JsonDocument document = JsonDocument::parse(text);
+        std::string body = co_await exchange.readBody(limit);
+        const JsonDocument document = JsonDocument::parse(decodeBody(body, exchange.field("content-type")));
+        std::string().swap(body);  // the document keeps what it needs, and the layout can be large
         const JsonValue root = document.root();
         if (!root.is(JsonKind::Object))
             throw Failure(std::string(texts::callHistoryNotAnObject) + std::string(describeKind(root.kind())));
