@@ -4,6 +4,7 @@
 // test's own on another loopback address and the service's port.
 
 #include "http/beast.hpp"
+#include "http_client.hpp"
 #include "loopback/connection.hpp"
 #include "running_service.hpp"
 
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -104,6 +106,10 @@ TEST(LoopbackClient, RefusedConnectionIsRetriedOncePerFailureWhileTheServiceRuns
     const std::size_t attempts = count(running.log, "Attempting"), ends = count(running.log, "WebSocket connection c");
     EXPECT_TRUE(attempts == ends || attempts == ends + 1) << attempts << " attempts, " << ends << " ends";
 
+    // A text for a connection that never opens is dropped without harm.
+    EXPECT_EQ(httpRequest(running.port(), "POST", "/message", "nobody hears this").status, 200);
+    EXPECT_THAT(running.log.reports(), IsEmpty());
+
     // Once the service no longer counts as running, nothing is retried.
     running.onServiceThread([&] { running.service().update({.isServerRunning = false}); });
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -130,14 +136,14 @@ awaitable<void> misbehavingPeer(tcp::acceptor& acceptor) {
 }
 
 TEST(LoopbackClient, ReconnectsAfterTheOtherSideCloses) {
+    // The peer listens first; the service then takes the same port on 127.0.0.1.
+    net::io_context peerIoc;
+    tcp::acceptor acceptor(peerIoc, tcp::endpoint(net::ip::make_address("127.0.0.7"), 0));
     RunningService::Options options;
-    options.config.webSocketDelay = std::chrono::milliseconds(300);  // time to set up the peer
+    options.config.httpPort = acceptor.local_endpoint().port();
     options.interfaces = [] { return std::vector<NetInterface>{{"eth-p", {{true, "127.0.0.7"}}}}; };
     std::optional<RunningService> running;
     running.emplace(options);
-
-    net::io_context peerIoc;
-    tcp::acceptor acceptor(peerIoc, tcp::endpoint(net::ip::make_address("127.0.0.7"), running->port()));
     net::co_spawn(peerIoc, misbehavingPeer(acceptor), net::detached);
     std::thread peer([&] { peerIoc.run_for(std::chrono::seconds(20)); });
 
@@ -151,6 +157,47 @@ TEST(LoopbackClient, ReconnectsAfterTheOtherSideCloses) {
                                                          "Received message: greeting 1"));
     EXPECT_THAT(connectedFlags(running->frontend), ElementsAre(true, false, true));
     EXPECT_EQ(running->frontend.notices(), 2);
+
+    running.reset();
+    peer.join();
+}
+
+// A peer on 127.0.0.8 that holds the WebSocket handshake until `gate`
+// expires, then hands over the first message it receives.
+awaitable<void> slowPeer(tcp::acceptor& acceptor, net::steady_timer& gate, std::promise<std::string>& first) {
+    websocket::stream<beast::tcp_stream> ws(co_await acceptor.async_accept(net::use_awaitable));
+    co_await gate.async_wait(net::as_tuple(net::use_awaitable));
+    co_await ws.async_accept(net::use_awaitable);
+    co_await ws.async_write(net::buffer(std::string("hello")), net::use_awaitable);
+    beast::flat_buffer buffer;
+    auto [ec, n] = co_await ws.async_read(buffer, net::as_tuple(net::use_awaitable));
+    first.set_value(ec ? "(" + ec.message() + ")" : beast::buffers_to_string(buffer.data()));
+    co_await ws.async_read(buffer, net::as_tuple(net::use_awaitable));
+}
+
+TEST(LoopbackClient, TextForwardedWhileTheChannelOpensGoesOutOnceItIsOpen) {
+    net::io_context peerIoc;
+    tcp::acceptor acceptor(peerIoc, tcp::endpoint(net::ip::make_address("127.0.0.8"), 0));
+    RunningService::Options options;
+    options.config.httpPort = acceptor.local_endpoint().port();
+    options.interfaces = [] { return std::vector<NetInterface>{{"eth-s", {{true, "127.0.0.8"}}}}; };
+    std::optional<RunningService> running;
+    running.emplace(options);
+    net::steady_timer gate(peerIoc, net::steady_timer::time_point::max());
+    std::promise<std::string> first;
+    net::co_spawn(peerIoc, slowPeer(acceptor, gate, first), net::detached);
+    std::thread peer([&] { peerIoc.run_for(std::chrono::seconds(20)); });
+
+    ASSERT_TRUE(running->log.waitUntil([](const auto& lines) {
+        return std::any_of(lines.begin(), lines.end(), [](const auto& l) { return l.starts_with("Attempting"); });
+    }));
+    EXPECT_EQ(httpRequest(running->port(), "POST", "/message", "sent while opening").body, "Message received");
+    // Opens the gate whether or not the peer already waits at it.
+    net::post(peerIoc, [&] { gate.expires_at(net::steady_timer::time_point::min()); });
+
+    auto received = first.get_future();
+    ASSERT_EQ(received.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_EQ(received.get(), "sent while opening");
 
     running.reset();
     peer.join();
