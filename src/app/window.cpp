@@ -1,10 +1,67 @@
 #include "window.hpp"
 
-#include "headless.hpp"
+#include "config.hpp"
+#include "desktop_services.hpp"
+#include "log.hpp"
+#include "qt_frontend.hpp"
+#include "screen_actions.hpp"
+#include "screen_state.hpp"
+#include "service.hpp"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QUrl>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <thread>
+
+// The QML module "Pelnor" is linked statically.
+Q_IMPORT_QML_PLUGIN(PelnorPlugin)
 
 namespace pelnor {
 
-// Placeholder until the window lands: run the service alone.
-int runWindow(int, char**) { return runHeadless(); }
+void configureApplication() {
+    QGuiApplication::setApplicationName("Pelnor");
+    QGuiApplication::setApplicationDisplayName("Pelnor");
+    QQuickStyle::setStyle("Material");
+}
+
+bool loadServerScreen(QQmlApplicationEngine& engine, ScreenState& state, ScreenActions& actions) {
+    engine.addImportPath("qrc:/qt/qml");
+    engine.setInitialProperties({{"state", QVariant::fromValue(&state)}, {"actions", QVariant::fromValue(&actions)}});
+    engine.load(QUrl("qrc:/qt/qml/Pelnor/Main.qml"));
+    return !engine.rootObjects().isEmpty();
+}
+
+int runWindow(int argc, char** argv) {
+    configureApplication();
+    QGuiApplication app(argc, argv);
+
+    const Log log = Log::toStandardError();
+    auto services = makeSystemDesktopServices();
+    ScreenState state;
+    ScreenActions actions(state, *services, log, defaultDownloadDirectory(), ":/assets/android_pelnor.apk");
+    QtFrontend frontend(state, *services);
+
+    QQmlApplicationEngine engine;
+    if (!loadServerScreen(engine, state, actions)) return 1;
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    frontend.setAttached(true);
+    // The end hook (the notice and its timer) runs in QML on closing; after
+    // that nothing may be shown any more.
+    QObject::connect(window, &QQuickWindow::visibleChanged, window, [&frontend, window] {
+        if (!window->isVisible()) frontend.setAttached(false);
+    });
+
+    Service service(ServiceConfig{}, frontend, log);
+    std::thread serviceThread([&] { service.run(); });
+    const int status = app.exec();
+    frontend.setAttached(false);
+    service.stop();
+    serviceThread.join();
+    return status;
+}
 
 }  // namespace pelnor

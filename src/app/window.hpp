@@ -1,8 +1,19 @@
 #pragma once
 
+class QQmlApplicationEngine;
+
 namespace pelnor {
+
+class ScreenActions;
+class ScreenState;
 
 // Runs the window and the service behind it until the window closes.
 int runWindow(int argc, char** argv);
+
+// Application name and the Material style; before the QGuiApplication exists.
+void configureApplication();
+
+// Loads ServerScreen's window with its state and actions; false when QML failed to load.
+bool loadServerScreen(QQmlApplicationEngine& engine, ScreenState& state, ScreenActions& actions);
 
 }  // namespace pelnor

@@ -86,4 +86,16 @@ inline constexpr std::string_view discoveredAndroidDevice = "Discovered Android 
 inline constexpr std::string_view sentResponseToAndroid = "Sent response to Android at: ";
 inline constexpr std::string_view errorSendingResponse = "Error sending response to Android: ";
 
+// Window actions (message bars and log lines of the screen's own actions)
+inline constexpr std::string_view messageCopied = "Message copied to clipboard";
+inline constexpr std::string_view errorOpeningFile = "Error opening file: ";
+inline constexpr std::string_view errorSharingFile = "Error sharing file: ";
+inline constexpr std::string_view fileDeleted = "File deleted successfully";
+inline constexpr std::string_view errorDeletingFile = "Error deleting file: ";
+inline constexpr std::string_view apkAlreadyThere = "APK file already in Downloads folder";
+inline constexpr std::string_view apkSaved = "APK file has been saved to your Downloads folder";
+inline constexpr std::string_view errorExtractingApk = "Error extracting APK: ";  // bar and log line
+inline constexpr std::string_view errorBar = "Error: ";
+inline constexpr std::string_view errorInOpenApkFolder = "Error in _openApkFolder: ";
+
 }  // namespace pelnor::texts

@@ -1,0 +1,96 @@
+#include "list_models.hpp"
+
+namespace pelnor {
+
+int TextListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
+
+QVariant TextListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= count() || role != TextRole) return {};
+    return m_rows[static_cast<size_t>(index.row())];
+}
+
+QHash<int, QByteArray> TextListModel::roleNames() const { return {{TextRole, "text"}}; }
+
+QString TextListModel::textAt(int row) const {
+    return row >= 0 && row < count() ? m_rows[static_cast<size_t>(row)] : QString();
+}
+
+void TextListModel::append(const QString& text) {
+    beginInsertRows({}, count(), count());
+    m_rows.push_back(text);
+    endInsertRows();
+    emit countChanged();
+}
+
+void TextListModel::clear() {
+    if (m_rows.empty()) return;
+    beginRemoveRows({}, 0, count() - 1);
+    m_rows.clear();
+    endRemoveRows();
+    emit countChanged();
+}
+
+int FilesModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
+
+QVariant FilesModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= count()) return {};
+    const Row& row = m_rows[static_cast<size_t>(index.row())];
+    switch (role) {
+    case NameRole: return row.name;
+    case PathRole: return row.path;
+    case SizeRole: return row.size;
+    case SpeedRole: return row.speed;
+    case MaxSpeedRole: return row.maxSpeed;
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> FilesModel::roleNames() const {
+    return {{NameRole, "name"}, {PathRole, "path"}, {SizeRole, "size"}, {SpeedRole, "speed"},
+            {MaxSpeedRole, "maxSpeed"}};
+}
+
+void FilesModel::store(const QString& name, const FileInfo& info) {
+    Row row{name, QString::fromStdString(info.path), QString::fromStdString(info.size),
+            QString::fromStdString(info.speed), QString::fromStdString(info.maxSpeed)};
+    if (auto known = m_rowByName.constFind(name); known != m_rowByName.constEnd()) {
+        const int at = *known;
+        m_rows[static_cast<size_t>(at)] = std::move(row);
+        emit dataChanged(index(at), index(at));
+        return;
+    }
+    beginInsertRows({}, count(), count());
+    m_rowByName.insert(name, count());
+    m_rows.push_back(std::move(row));
+    endInsertRows();
+    emit countChanged();
+}
+
+bool FilesModel::remove(const QString& name) {
+    const int at = rowOf(name);
+    if (at < 0) return false;
+    beginRemoveRows({}, at, at);
+    m_rows.erase(m_rows.begin() + at);
+    m_rowByName.remove(name);
+    reindexFrom(at);
+    endRemoveRows();
+    emit countChanged();
+    return true;
+}
+
+void FilesModel::clear() {
+    if (m_rows.empty()) return;
+    beginRemoveRows({}, 0, count() - 1);
+    m_rows.clear();
+    m_rowByName.clear();
+    endRemoveRows();
+    emit countChanged();
+}
+
+int FilesModel::rowOf(const QString& name) const { return m_rowByName.value(name, -1); }
+
+void FilesModel::reindexFrom(int row) {
+    for (int i = row; i < count(); ++i) m_rowByName[m_rows[static_cast<size_t>(i)].name] = i;
+}
+
+}  // namespace pelnor

@@ -1,0 +1,86 @@
+#pragma once
+// The three lists of the screen. Each keeps a private row vector and changes
+// by one row at a time (insert, in-place replace, remove) or by a clear the
+// user asked for; the views are never reset by an update.
+
+#include "state_update.hpp"
+
+#include <QAbstractListModel>
+#include <QHash>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <vector>
+
+namespace pelnor {
+
+// An ordered list of texts: the devices and the messages.
+class TextListModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the application")
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    enum Role { TextRole = Qt::UserRole + 1 };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    int count() const { return static_cast<int>(m_rows.size()); }
+    Q_INVOKABLE QString textAt(int row) const;
+    void append(const QString& text);
+    void clear();
+
+signals:
+    void countChanged();
+
+private:
+    std::vector<QString> m_rows;
+};
+
+// The received files: an insertion-ordered map from file name to FileInfo.
+class FilesModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the application")
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    enum Role { NameRole = Qt::UserRole + 1, PathRole, SizeRole, SpeedRole, MaxSpeedRole };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    int count() const { return static_cast<int>(m_rows.size()); }
+    // A new name is appended; a known one keeps its row and takes the new details.
+    void store(const QString& name, const FileInfo& info);
+    // False when no entry has that name.
+    bool remove(const QString& name);
+    void clear();
+    Q_INVOKABLE int rowOf(const QString& name) const;
+
+signals:
+    void countChanged();
+
+private:
+    struct Row {
+        QString name;
+        QString path;
+        QString size;
+        QString speed;
+        QString maxSpeed;
+    };
+    std::vector<Row> m_rows;
+    QHash<QString, int> m_rowByName;  // kept in step with m_rows
+
+    void reindexFrom(int row);
+};
+
+}  // namespace pelnor

@@ -1,0 +1,29 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+
+// A small blue button with white text and a small icon before it, no shadow.
+Button {
+    id: button
+    property string glyph
+
+    Material.background: Theme.actionButton
+    Material.foreground: "white"
+    Material.elevation: 0
+    topInset: 0
+    bottomInset: 0
+    implicitHeight: 34
+    leftPadding: 12
+    rightPadding: 14
+    contentItem: Row {
+        spacing: 6
+        Icon { glyph: button.glyph; size: 16; color: "white"; anchors.verticalCenter: parent.verticalCenter }
+        Label {
+            text: button.text
+            color: "white"
+            font.pixelSize: 13
+            font.weight: Font.Medium
+            anchors.verticalCenter: parent.verticalCenter
+        }
+    }
+}

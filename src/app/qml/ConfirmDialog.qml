@@ -1,0 +1,43 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+
+// A dismissible confirmation: a click outside or Escape closes it without effect.
+Dialog {
+    id: dialog
+    property alias text: body.text
+    property string cancelText: "Cancel"
+    property string confirmText
+    signal confirmed()
+
+    modal: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    anchors.centerIn: Overlay.overlay
+    width: Math.min(420, (parent ? parent.width : 420) - 48)
+    Material.background: Theme.surfaceContainerHigh
+    background: Rectangle { color: Theme.surfaceContainerHigh; radius: 28 }
+
+    Label {
+        id: body
+        width: parent.width
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        color: Theme.textOnSurfaceVariant
+    }
+
+    footer: DialogButtonBox {
+        background: null
+        Button {
+            objectName: "cancelButton"
+            text: dialog.cancelText
+            flat: true
+            onClicked: dialog.close()
+        }
+        Button {
+            objectName: "confirmButton"
+            text: dialog.confirmText
+            flat: true
+            onClicked: dialog.confirmed()
+        }
+    }
+}

@@ -1,0 +1,64 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// The phones found by discovery, in the order they were found. Rows do not react to clicks.
+Item {
+    id: view
+    required property var devices
+
+    EmptyState {
+        anchors.fill: parent
+        visible: view.devices.count === 0
+        title: "No devices discovered"
+        subtitle: "Waiting for nearby devices to connect..."
+        glyph: Icons.devices
+    }
+
+    ListView {
+        objectName: "devicesList"
+        anchors.fill: parent
+        anchors.margins: 12
+        visible: view.devices.count > 0
+        model: view.devices
+        spacing: 8
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        delegate: Card {
+            id: row
+            required property string text
+            width: ListView.view.width
+            padding: 12
+            contentHeight: content.implicitHeight
+            RowLayout {
+                id: content
+                anchors.fill: parent
+                spacing: 16
+                IconCircle { color: Theme.primaryContainer; glyph: Icons.android; iconColor: Theme.textOnPrimaryContainer }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+                    Label {
+                        objectName: "deviceTitle"
+                        text: row.text
+                        font.weight: Font.DemiBold
+                        color: Theme.textOnSurface
+                        elide: Text.ElideRight
+                        Layout.fillWidth: true
+                    }
+                    Label { text: "Ready to share files"; color: Theme.textOnSurfaceVariant; font.pixelSize: 13 }
+                }
+                IconCircle {
+                    implicitWidth: 32
+                    implicitHeight: 32
+                    color: Qt.rgba(0x4C / 255, 0xAF / 255, 0x50 / 255, 0.15)
+                    glyph: Icons.wifi
+                    iconColor: Theme.live
+                    iconSize: 18
+                }
+            }
+        }
+    }
+}

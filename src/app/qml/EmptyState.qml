@@ -1,0 +1,42 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// What a tab shows instead of an empty list.
+Item {
+    property alias title: titleLabel.text
+    property alias subtitle: subtitleLabel.text
+    property alias glyph: circle.glyph
+
+    ColumnLayout {
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 48, 420)
+        spacing: 12
+
+        IconCircle {
+            id: circle
+            Layout.alignment: Qt.AlignHCenter
+            implicitWidth: 96
+            implicitHeight: 96
+            color: Qt.rgba(0x64 / 255, 0xB5 / 255, 0xF6 / 255, 0.12)
+            iconColor: Theme.link
+            iconSize: 48
+        }
+        Label {
+            id: titleLabel
+            objectName: "emptyTitle"
+            Layout.alignment: Qt.AlignHCenter
+            font.pixelSize: 20
+            font.bold: true
+            color: Theme.textOnSurface
+        }
+        Label {
+            id: subtitleLabel
+            objectName: "emptySubtitle"
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            color: Theme.textOnSurfaceVariant
+        }
+    }
+}

@@ -1,0 +1,185 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+
+// The files received since launch. A row expands on click to its details and actions.
+Item {
+    id: view
+    required property var files
+    signal openRequested(string path)
+    signal shareRequested(string path)
+    signal deleteConfirmed(string name, string path)
+    signal clearConfirmed()
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 12
+        spacing: 8
+
+        ListHeader {
+            objectName: "filesHeader"
+            visible: view.files.count > 0
+            Layout.fillWidth: true
+            title: "Files"
+            onClearClicked: clearDialog.open()
+        }
+
+        EmptyState {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            visible: view.files.count === 0
+            title: "No files received"
+            subtitle: "Files from connected devices will appear here"
+            glyph: Icons.folderOpen
+        }
+
+        ListView {
+            objectName: "filesList"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            visible: view.files.count > 0
+            model: view.files
+            spacing: 8
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+
+            delegate: Card {
+                id: row
+                required property string name
+                required property string path
+                required property string size
+                required property string speed
+                required property string maxSpeed
+                property bool expanded: false
+                objectName: "fileRow"
+                width: ListView.view.width
+                padding: 12
+                contentHeight: content.implicitHeight
+
+                ColumnLayout {
+                    id: content
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    spacing: 8
+
+                    Item {
+                        Layout.fillWidth: true
+                        implicitHeight: summary.implicitHeight
+                        RowLayout {
+                            id: summary
+                            anchors.left: parent.left
+                            anchors.right: parent.right
+                            spacing: 12
+                            IconCircle {
+                                color: Qt.rgba(0x64 / 255, 0xB5 / 255, 0xF6 / 255, 0.15)
+                                glyph: Icons.file
+                                iconColor: Theme.link
+                            }
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: 2
+                                Label {
+                                    objectName: "fileName"
+                                    text: row.name
+                                    textFormat: Text.PlainText
+                                    font.weight: Font.Medium
+                                    color: Theme.textOnSurface
+                                    wrapMode: Text.WrapAnywhere
+                                    Layout.fillWidth: true
+                                }
+                                Label {
+                                    objectName: "fileSize"
+                                    text: "Size: " + row.size
+                                    color: Theme.textOnSurfaceVariant
+                                    font.pixelSize: 13
+                                }
+                            }
+                            Icon {
+                                glyph: row.expanded ? Icons.expandLess : Icons.expandMore
+                                color: Theme.textOnSurfaceVariant
+                            }
+                        }
+                        MouseArea {
+                            objectName: "expandArea"
+                            anchors.fill: parent
+                            onClicked: row.expanded = !row.expanded
+                        }
+                    }
+
+                    ColumnLayout {
+                        objectName: "details"
+                        visible: row.expanded
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 52
+                        spacing: 4
+                        InfoRow { Layout.fillWidth: true; label: "Path"; value: row.path }
+                        InfoRow { Layout.fillWidth: true; label: "Transfer Speed"; value: row.speed }
+                        InfoRow { Layout.fillWidth: true; label: "Max Speed"; value: row.maxSpeed }
+                        RowLayout {
+                            Layout.fillWidth: true
+                            Layout.topMargin: 8
+                            Item { Layout.fillWidth: true }
+                            ActionButton {
+                                objectName: "openButton"
+                                glyph: Icons.folderOpen
+                                text: "Open"
+                                onClicked: view.openRequested(row.path)
+                            }
+                            Item { Layout.fillWidth: true }
+                            ActionButton {
+                                objectName: "shareButton"
+                                glyph: Icons.share
+                                text: "Share"
+                                onClicked: view.shareRequested(row.path)
+                            }
+                            Item { Layout.fillWidth: true }
+                            ActionButton {
+                                objectName: "deleteButton"
+                                glyph: Icons.deleteIcon
+                                text: "Delete"
+                                onClicked: deleteDialog.ask(row.name, row.path)
+                            }
+                            Item { Layout.fillWidth: true }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // Acts on the name and path captured when it opened.
+    ConfirmDialog {
+        id: deleteDialog
+        objectName: "deleteFileDialog"
+        property string name
+        property string path
+        function ask(name, path) {
+            deleteDialog.name = name
+            deleteDialog.path = path
+            open()
+        }
+        parent: Overlay.overlay
+        title: "Delete File"
+        text: "Are you sure you want to delete " + name + "?"
+        confirmText: "Delete"
+        onConfirmed: {
+            view.deleteConfirmed(name, path)
+            close()
+        }
+    }
+
+    ConfirmDialog {
+        id: clearDialog
+        objectName: "clearFilesDialog"
+        parent: Overlay.overlay
+        title: "Clear Files List"
+        text: "Are you sure you want to clear the files list? This will only remove files from the list, not delete them from your device."
+        confirmText: "Clear"
+        onConfirmed: {
+            view.clearConfirmed()
+            close()
+        }
+    }
+}

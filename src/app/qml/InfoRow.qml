@@ -1,0 +1,25 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// One detail line: the bold label with ": ", then the value in grey, wrapping.
+RowLayout {
+    property string label
+    property string value
+
+    spacing: 0
+    Label {
+        text: parent.label + ": "
+        font.bold: true
+        color: Theme.textOnSurface
+        Layout.alignment: Qt.AlignTop
+    }
+    Label {
+        objectName: "infoValue"
+        text: parent.value
+        textFormat: Text.PlainText
+        color: Theme.neutral
+        wrapMode: Text.WrapAnywhere
+        Layout.fillWidth: true
+    }
+}

@@ -1,0 +1,164 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Pelnor
+
+// MyApp with its only screen, ServerScreen: top bar, status, transfer, tabs.
+ApplicationWindow {
+    id: window
+    required property ScreenState state
+    required property ScreenActions actions
+
+    width: 960
+    height: 720
+    minimumWidth: 480
+    minimumHeight: 480
+    visible: true
+    title: Qt.application.displayName
+    color: Theme.surface
+
+    Material.theme: Material.Dark
+    Material.primary: Theme.primary
+    Material.accent: Theme.primary
+    Material.background: Theme.surface
+    Material.foreground: Theme.textOnSurface
+
+    // Qt 6.4's default dim is light in the dark theme.
+    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.55) }
+    Overlay.modeless: Rectangle { color: Qt.rgba(0, 0, 0, 0.3) }
+
+    // The end hook: the notice and its timer go with the screen.
+    onClosing: notice.remove()
+
+    header: TopBar {
+        isConnected: window.state.isConnected
+        onGetAppClicked: window.actions.openApkFolder()
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 12
+
+        StatusPanel {
+            objectName: "statusPanel"
+            Layout.fillWidth: true
+            isServerRunning: window.state.isServerRunning
+        }
+
+        TransferPanel {
+            objectName: "transferPanel"
+            Layout.fillWidth: true
+            visible: window.state.isReceivingFile
+            progress: window.state.progress
+            progressText: window.state.progressText
+            transferSpeed: window.state.transferSpeed
+            maxSpeed: window.state.maxSpeed
+        }
+
+        Card {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            padding: 0
+            color: Theme.surfaceContainerLow
+
+            ColumnLayout {
+                anchors.fill: parent
+                spacing: 0
+
+                TabBar {
+                    id: tabs
+                    objectName: "tabBar"
+                    Layout.fillWidth: true
+                    Layout.margins: 8
+                    background: Rectangle { color: Theme.surfaceContainer; radius: 14 }
+                    TabHeader {
+                        objectName: "devicesTab"
+                        count: window.state.devices.count
+                        glyph: Icons.devices
+                        label: "Devices"
+                    }
+                    TabHeader {
+                        objectName: "messagesTab"
+                        count: window.state.messages.count
+                        glyph: Icons.message
+                        label: "Messages"
+                    }
+                    TabHeader {
+                        objectName: "filesTab"
+                        count: window.state.files.count
+                        glyph: Icons.folder
+                        label: "Files"
+                    }
+                }
+
+                StackLayout {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    currentIndex: tabs.currentIndex
+
+                    DevicesView {
+                        objectName: "devicesView"
+                        devices: window.state.devices
+                    }
+                    MessagesView {
+                        objectName: "messagesView"
+                        messages: window.state.messages
+                        onCopyRequested: text => window.actions.copyMessage(text)
+                        onOpenRequested: text => window.actions.openLink(text)
+                        onClearConfirmed: window.actions.clearMessages()
+                    }
+                    FilesView {
+                        objectName: "filesView"
+                        files: window.state.files
+                        onOpenRequested: path => window.actions.openFile(path)
+                        onShareRequested: path => window.actions.shareFile(path)
+                        onDeleteConfirmed: (name, path) => window.actions.deleteFile(name, path)
+                        onClearConfirmed: window.actions.clearFiles()
+                    }
+                }
+            }
+        }
+    }
+
+    PreparingDialog {
+        objectName: "preparingDialog"
+        parent: Overlay.overlay
+        visible: window.actions.preparingApp
+    }
+
+    Component {
+        id: offerDialog
+        OfferDialog {
+            parent: Overlay.overlay
+            onAnswered: (offerId, acceptedFiles) => window.state.answerOffer(offerId, acceptedFiles)
+            onClosed: destroy()
+            onNothingSelected: messageBar.show("Please select at least one file", false)
+        }
+    }
+
+    Connections {
+        target: window.state
+        function onNoticeRequested() { notice.show() }
+        function onMessageBarRequested(text, success) { messageBar.show(text, success) }
+        function onFileOffered(id, androidName, files) {
+            const dialog = offerDialog.createObject(window.contentItem,
+                                                    { offerId: id, androidName: androidName, offeredFiles: files })
+            dialog.objectName = "offerDialog" + id
+            dialog.open()
+        }
+    }
+
+    MessageBar {
+        id: messageBar
+        objectName: "messageBar"
+        parent: Overlay.overlay
+    }
+
+    Notice {
+        id: notice
+        objectName: "notice"
+        parent: Overlay.overlay
+    }
+}

@@ -1,0 +1,131 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+
+// The received texts, oldest first. Link rows open on click; every row can be copied.
+Item {
+    id: view
+    required property var messages
+    signal copyRequested(string text)
+    signal openRequested(string text)
+    signal clearConfirmed()
+
+    function isLink(text) { return text.indexOf("http://") >= 0 || text.indexOf("https://") >= 0 }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 12
+        spacing: 8
+
+        ListHeader {
+            objectName: "messagesHeader"
+            visible: view.messages.count > 0
+            Layout.fillWidth: true
+            title: "Messages"
+            onClearClicked: clearDialog.open()
+        }
+
+        EmptyState {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            visible: view.messages.count === 0
+            title: "No messages received"
+            subtitle: "Messages from connected devices will appear here"
+            glyph: Icons.message
+        }
+
+        ListView {
+            id: list
+            objectName: "messagesList"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            visible: view.messages.count > 0
+            model: view.messages
+            spacing: 8
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+
+            delegate: Card {
+                id: row
+                required property string text
+                required property int index
+                readonly property bool link: view.isLink(text)
+                objectName: "messageRow"
+                width: ListView.view.width
+                padding: 12
+                contentHeight: content.implicitHeight
+
+                MouseArea {
+                    objectName: "rowArea"
+                    anchors.fill: parent
+                    enabled: row.link
+                    cursorShape: row.link ? Qt.PointingHandCursor : Qt.ArrowCursor
+                    onClicked: view.openRequested(row.text)
+                }
+
+                RowLayout {
+                    id: content
+                    anchors.fill: parent
+                    spacing: 12
+                    IconCircle {
+                        Layout.alignment: Qt.AlignTop
+                        color: row.link ? Qt.rgba(0x64 / 255, 0xB5 / 255, 0xF6 / 255, 0.15) : Theme.primaryContainer
+                        glyph: row.link ? Icons.link : Icons.message
+                        iconColor: row.link ? Theme.link : Theme.primary
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        Label {
+                            objectName: "messageText"
+                            text: row.text
+                            textFormat: Text.PlainText
+                            wrapMode: Text.WrapAnywhere
+                            color: row.link ? Theme.link : Theme.textOnSurface
+                            font.underline: row.link
+                            Layout.fillWidth: true
+                        }
+                        Label {
+                            visible: row.link
+                            text: "Tap to open link"
+                            color: Theme.textOnSurfaceVariant
+                            font.pixelSize: 12
+                        }
+                    }
+                    ToolButton {
+                        objectName: "copyButton"
+                        Layout.alignment: Qt.AlignVCenter
+                        contentItem: Icon { glyph: Icons.copy; size: 20; color: Theme.textOnSurfaceVariant }
+                        ToolTip.visible: hovered
+                        ToolTip.text: "Copy message"
+                        onClicked: view.copyRequested(row.text)
+                    }
+                    ToolButton {
+                        objectName: "openButton"
+                        visible: row.link
+                        Layout.alignment: Qt.AlignVCenter
+                        contentItem: Icon { glyph: Icons.openInNew; size: 20; color: Theme.link }
+                        ToolTip.visible: hovered
+                        ToolTip.text: "Open link"
+                        onClicked: view.openRequested(row.text)
+                    }
+                }
+            }
+        }
+    }
+
+    ConfirmDialog {
+        id: clearDialog
+        objectName: "clearMessagesDialog"
+        parent: Overlay.overlay
+        title: "Clear Messages"
+        text: "Are you sure you want to clear all messages?"
+        confirmText: "Clear"
+        onConfirmed: {
+            view.clearConfirmed()
+            close()
+        }
+    }
+}

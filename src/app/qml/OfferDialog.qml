@@ -1,0 +1,220 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+
+// A phone offers files: the user accepts some or rejects all. Not
+// dismissible: only a confirmed "Reject All" or "Accept Selected" closes it.
+Dialog {
+    id: dialog
+    required property int offerId
+    required property string androidName
+    required property var offeredFiles      // [{name, size, type}] in offer order
+    signal answered(int offerId, var acceptedFiles)
+    signal nothingSelected()
+
+    // The selection: one flag per distinct name, in order of first appearance.
+    property var names: []
+    property var flags: ({})
+    property int revision: 0
+
+    function isSelected(name) { return revision >= 0 && flags[name] === true }
+    function setSelected(name, selected) {
+        flags[name] = selected
+        revision++
+    }
+    function setAll(selected) {
+        for (const name of names) flags[name] = selected
+        revision++
+    }
+    function acceptedFiles() { return names.filter(name => flags[name] === true) }
+    function finish(accepted) {
+        close()
+        answered(offerId, accepted)
+    }
+
+    Component.onCompleted: {
+        const seen = {}
+        const ordered = []
+        for (const file of offeredFiles) {
+            if (seen[file.name] === undefined) {
+                seen[file.name] = false
+                ordered.push(file.name)
+            }
+        }
+        names = ordered
+        flags = seen
+    }
+
+    modal: true
+    closePolicy: Popup.NoAutoClose
+    anchors.centerIn: Overlay.overlay
+    width: Math.min(560, (parent ? parent.width : 560) - 48)
+    height: Math.min(implicitHeight, (parent ? parent.height : 600) - 48)
+    background: Rectangle { color: Theme.surfaceContainerHigh; radius: 28 }
+
+    header: Label {
+        objectName: "offerTitle"
+        text: "Android: " + dialog.androidName + " needs to send files"
+        textFormat: Text.PlainText
+        font.bold: true
+        font.pixelSize: 20
+        color: Theme.textOnSurface
+        wrapMode: Text.Wrap
+        padding: 24
+        bottomPadding: 8
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 12
+        ListView {
+            objectName: "offerList"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.preferredHeight: contentHeight
+            Layout.minimumHeight: Math.min(contentHeight, 80)
+            model: dialog.offeredFiles
+            spacing: 6
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+
+            delegate: Rectangle {
+                id: row
+                required property var modelData
+                required property int index
+                readonly property bool selected: dialog.isSelected(modelData.name)
+                objectName: "offerRow" + index
+                width: ListView.view.width
+                height: rowLayout.implicitHeight + 12
+                radius: 8
+                color: selected ? Qt.rgba(0x4C / 255, 0xAF / 255, 0x50 / 255, 0.1) : Qt.rgba(0.62, 0.62, 0.62, 0.1)
+
+                RowLayout {
+                    id: rowLayout
+                    anchors.fill: parent
+                    anchors.margins: 6
+                    spacing: 4
+                    CheckBox {
+                        objectName: "offerCheck"
+                        checked: row.selected
+                        onToggled: dialog.setSelected(row.modelData.name, checked)
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        Label {
+                            objectName: "offerName"
+                            text: row.modelData.name
+                            textFormat: Text.PlainText
+                            color: Theme.textOnSurface
+                            font.weight: Font.Medium
+                            wrapMode: Text.WrapAnywhere
+                            Layout.fillWidth: true
+                        }
+                        Label {
+                            objectName: "offerDetails"
+                            text: "Size: " + row.modelData.size + "\nType: " + row.modelData.type
+                            textFormat: Text.PlainText
+                            color: Theme.textOnSurfaceVariant
+                            font.pixelSize: 13
+                            wrapMode: Text.WrapAnywhere
+                            Layout.fillWidth: true
+                        }
+                    }
+                    ToolButton {
+                        objectName: "offerAccept"
+                        contentItem: Icon { glyph: Icons.acceptCircle; color: row.selected ? Theme.accept : Theme.neutral }
+                        onClicked: dialog.setSelected(row.modelData.name, true)
+                    }
+                    ToolButton {
+                        objectName: "offerReject"
+                        contentItem: Icon { glyph: Icons.rejectCircle; color: row.selected ? Theme.neutral : Theme.reject }
+                        onClicked: dialog.setSelected(row.modelData.name, false)
+                    }
+                }
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Item { Layout.fillWidth: true }
+            Button {
+                objectName: "selectAllButton"
+                flat: true
+                text: "Select All"
+                contentItem: Row {
+                    spacing: 6
+                    Icon { glyph: Icons.selectAll; size: 18; color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
+                    Label { text: "Select All"; color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
+                }
+                onClicked: dialog.setAll(true)
+            }
+            Item { Layout.fillWidth: true }
+            Button {
+                objectName: "clearAllButton"
+                flat: true
+                text: "Clear All"
+                contentItem: Row {
+                    spacing: 6
+                    Icon { glyph: Icons.clearAll; size: 18; color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
+                    Label { text: "Clear All"; color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
+                }
+                onClicked: dialog.setAll(false)
+            }
+            Item { Layout.fillWidth: true }
+        }
+    }
+
+    footer: DialogButtonBox {
+        background: null
+        Button {
+            objectName: "rejectAllButton"
+            text: "Reject All"
+            flat: true
+            onClicked: rejectDialog.open()
+        }
+        Button {
+            objectName: "acceptSelectedButton"
+            text: "Accept Selected"
+            highlighted: true
+            Material.elevation: 2
+            onClicked: {
+                const accepted = dialog.acceptedFiles()
+                if (accepted.length === 0) {
+                    dialog.nothingSelected()
+                    return
+                }
+                acceptDialog.accepted = accepted
+                acceptDialog.open()
+            }
+        }
+    }
+
+    ConfirmDialog {
+        id: rejectDialog
+        objectName: "confirmRejectionDialog"
+        parent: Overlay.overlay
+        title: "Confirm Rejection"
+        text: "Are you sure you want to reject all files?"
+        confirmText: "Reject All"
+        onConfirmed: {
+            close()
+            dialog.finish([])
+        }
+    }
+
+    ConfirmDialog {
+        id: acceptDialog
+        objectName: "confirmSelectionDialog"
+        property var accepted: []    // as collected when "Accept Selected" was clicked
+        parent: Overlay.overlay
+        title: "Confirm Selection"
+        text: "Are you sure you want to accept " + accepted.length + " selected files?"
+        confirmText: "Accept"
+        onConfirmed: {
+            close()
+            dialog.finish(accepted)
+        }
+    }
+}

@@ -1,0 +1,27 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+
+// Shown while the companion app is copied; closes only when the copy ends.
+Dialog {
+    modal: true
+    closePolicy: Popup.NoAutoClose
+    anchors.centerIn: Overlay.overlay
+    title: "Preparing App Download"
+    Material.background: Theme.surfaceContainerHigh
+    background: Rectangle { color: Theme.surfaceContainerHigh; radius: 28 }
+
+    ColumnLayout {
+        spacing: 16
+        BusyIndicator {
+            running: visible
+            Layout.alignment: Qt.AlignHCenter
+        }
+        Label {
+            text: "Extracting APK file, please wait..."
+            color: Theme.textOnSurfaceVariant
+            Layout.alignment: Qt.AlignHCenter
+        }
+    }
+}

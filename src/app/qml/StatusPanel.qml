@@ -1,0 +1,42 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// Whether the HTTP service runs. No control: nothing here starts or stops it.
+Card {
+    id: panel
+    required property bool isServerRunning
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 16
+
+        IconCircle {
+            color: panel.isServerRunning ? Theme.live : Theme.primary
+            glyph: panel.isServerRunning ? Icons.check : Icons.cloudOff
+            iconColor: "white"
+            implicitWidth: 48
+            implicitHeight: 48
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 4
+            Label {
+                objectName: "statusTitle"
+                text: panel.isServerRunning ? "Server Running" : "Server Offline"
+                font.pixelSize: 18
+                font.bold: true
+                color: Theme.textOnSurface
+            }
+            Label {
+                objectName: "statusSubtitle"
+                text: panel.isServerRunning ? "Your device is discoverable and ready to share files"
+                                            : "Start server to begin file sharing"
+                color: Theme.textOnSurfaceVariant
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+        }
+    }
+}

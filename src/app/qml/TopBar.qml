@@ -1,0 +1,81 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+
+// Title, "Get App" and the connection badge.
+ToolBar {
+    id: bar
+    required property bool isConnected
+    signal getAppClicked()
+
+    Material.elevation: 0
+    Material.foreground: Theme.textOnTopBar
+    background: Rectangle { color: Theme.topBar }
+    implicitHeight: 64
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        spacing: 12
+
+        Label {
+            objectName: "title"
+            text: Qt.application.displayName
+            color: Theme.textOnTopBar
+            font.pixelSize: 22
+            font.weight: Font.Medium
+            Layout.fillWidth: true
+        }
+
+        Button {
+            objectName: "getAppButton"
+            text: "Get App"
+            Material.background: Theme.live
+            Material.foreground: "white"
+            Material.elevation: 2
+            icon.width: 0
+            leftPadding: 14
+            rightPadding: 16
+            contentItem: Row {
+                spacing: 8
+                Icon { glyph: Icons.android; size: 20; color: "white"; anchors.verticalCenter: parent.verticalCenter }
+                Label {
+                    text: "Get App"
+                    color: "white"
+                    font.weight: Font.Medium
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+            }
+            onClicked: bar.getAppClicked()
+        }
+
+        Rectangle {
+            objectName: "connectionBadge"
+            readonly property string text: bar.isConnected ? "Connected" : "Disconnected"
+            color: bar.isConnected ? Theme.live : Theme.lost
+            radius: height / 2
+            implicitHeight: 32
+            implicitWidth: badgeRow.implicitWidth + 24
+            Row {
+                id: badgeRow
+                anchors.centerIn: parent
+                spacing: 6
+                Icon {
+                    glyph: bar.isConnected ? Icons.link : Icons.linkOff
+                    size: 18
+                    color: "white"
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                Label {
+                    objectName: "connectionText"
+                    text: parent.parent.text
+                    color: "white"
+                    font.weight: Font.Medium
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,22 @@
+import QtQuick
+import QtQuick.Controls
+
+// A small badge of the transfer panel: icon and text.
+Rectangle {
+    property alias glyph: icon.glyph
+    property alias text: label.text
+
+    color: Theme.surface
+    border.color: Qt.rgba(1, 1, 1, 0.12)
+    radius: 12
+    implicitHeight: 28
+    implicitWidth: row.implicitWidth + 20
+
+    Row {
+        id: row
+        anchors.centerIn: parent
+        spacing: 6
+        Icon { id: icon; size: 16; color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
+        Label { id: label; font.pixelSize: 13; color: Theme.textOnSurface; anchors.verticalCenter: parent.verticalCenter }
+    }
+}

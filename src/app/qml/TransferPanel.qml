@@ -1,0 +1,76 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// The upload in progress: percent, bar, speed and peak speed.
+Card {
+    id: panel
+    required property double progress
+    required property string progressText
+    required property string transferSpeed
+    required property string maxSpeed
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 12
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+            Icon { glyph: Icons.download; color: Theme.primary }
+            Label {
+                text: "Receiving File..."
+                font.pixelSize: 16
+                font.weight: Font.Medium
+                color: Theme.textOnSurface
+                Layout.fillWidth: true
+            }
+            Rectangle {
+                color: Theme.primary
+                radius: height / 2
+                implicitHeight: 26
+                implicitWidth: percentLabel.implicitWidth + 20
+                Label {
+                    id: percentLabel
+                    objectName: "percentText"
+                    anchors.centerIn: parent
+                    text: panel.progressText
+                    color: "white"
+                    font.bold: true
+                }
+            }
+        }
+
+        // 8 px, rounded; the fill is clipped by the track's rounding.
+        Rectangle {
+            objectName: "progressTrack"
+            Layout.fillWidth: true
+            implicitHeight: 8
+            radius: 4
+            color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.1)
+            Rectangle {
+                objectName: "progressFill"
+                height: parent.height
+                radius: 4
+                width: parent.width * Math.max(0, Math.min(1, panel.progress / 100))
+                color: Theme.primary
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            TransferInfoBadge {
+                objectName: "speedBadge"
+                glyph: Icons.speed
+                text: "Speed: " + panel.transferSpeed
+            }
+            Item { Layout.fillWidth: true }
+            TransferInfoBadge {
+                objectName: "maxBadge"
+                visible: panel.maxSpeed !== ""
+                glyph: Icons.trendingUp
+                text: "Max: " + panel.maxSpeed
+            }
+        }
+    }
+}

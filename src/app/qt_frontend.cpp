@@ -1,0 +1,55 @@
+#include "qt_frontend.hpp"
+
+#include "desktop_services.hpp"
+#include "screen_state.hpp"
+
+#include <QMetaObject>
+
+namespace pelnor {
+
+QtFrontend::QtFrontend(ScreenState& state, DesktopServices& services) : m_state(state), m_services(services) {}
+
+// Each call runs on the UI thread in the order the core made them; a call
+// still queued when the screen state is gone is dropped with it.
+void QtFrontend::update(const StateUpdate& update) {
+    QMetaObject::invokeMethod(&m_state, [state = &m_state, update] { state->apply(update); }, Qt::QueuedConnection);
+}
+
+void QtFrontend::newMessageNotice() {
+    QMetaObject::invokeMethod(&m_state, [state = &m_state] { state->showNotice(); }, Qt::QueuedConnection);
+}
+
+void QtFrontend::showMessageBar(const std::string& text, BarTone tone) {
+    QMetaObject::invokeMethod(
+        &m_state,
+        [state = &m_state, text = QString::fromStdString(text), tone] {
+            state->showMessageBar(text, tone == BarTone::Success);
+        },
+        Qt::QueuedConnection);
+}
+
+void QtFrontend::openUri(const std::string& uri, std::function<void(UriOpenResult)> done) {
+    QMetaObject::invokeMethod(
+        &m_state,
+        [services = &m_services, uri = QString::fromStdString(uri), done = std::move(done)] {
+            UriOpenResult result;
+            if (!services->canOpenUri(uri)) {
+                result.outcome = UriOpenResult::Outcome::CannotOpen;
+            } else if (services->openUri(uri)) {
+                result.outcome = UriOpenResult::Outcome::Opened;
+            } else {
+                result.outcome = UriOpenResult::Outcome::Failed;
+                result.error = "Could not start the default handler for " + uri.toStdString();
+            }
+            done(std::move(result));
+        },
+        Qt::QueuedConnection);
+}
+
+void QtFrontend::offerFiles(const FileOffer& offer, std::function<void(OfferResult)> done) {
+    QMetaObject::invokeMethod(
+        &m_state, [state = &m_state, offer, done = std::move(done)] { state->offerFiles(offer, done); },
+        Qt::QueuedConnection);
+}
+
+}  // namespace pelnor

@@ -1,0 +1,35 @@
+#pragma once
+// The window's side of the Frontend port. Calls arrive on the service thread
+// and are carried to the UI thread as queued calls on ScreenState; answers
+// are given from the UI thread through the core's callbacks.
+
+#include "frontend.hpp"
+
+#include <atomic>
+
+namespace pelnor {
+
+class DesktopServices;
+class ScreenState;
+
+class QtFrontend final : public Frontend {
+public:
+    QtFrontend(ScreenState& state, DesktopServices& services);
+
+    // Set while the screen is shown.
+    void setAttached(bool attached) { m_attached.store(attached); }
+
+    bool attached() const override { return m_attached.load(); }
+    void update(const StateUpdate& update) override;
+    void newMessageNotice() override;
+    void showMessageBar(const std::string& text, BarTone tone) override;
+    void openUri(const std::string& uri, std::function<void(UriOpenResult)> done) override;
+    void offerFiles(const FileOffer& offer, std::function<void(OfferResult)> done) override;
+
+private:
+    ScreenState& m_state;
+    DesktopServices& m_services;
+    std::atomic<bool> m_attached{false};
+};
+
+}  // namespace pelnor

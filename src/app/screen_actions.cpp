@@ -1,0 +1,142 @@
+#include "screen_actions.hpp"
+
+#include "desktop_services.hpp"
+#include "screen_state.hpp"
+#include "texts.hpp"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QThread>
+
+#include <system_error>
+
+namespace pelnor {
+namespace {
+
+QString qtext(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+std::filesystem::path toPath(const QString& path) { return std::filesystem::path(path.toStdU16String()); }
+
+QString fromPath(const std::filesystem::path& path) { return QString::fromStdU16String(path.u16string()); }
+
+// Reads the asset and writes it to a temporary file that replaces the target
+// only once complete, so an interrupted copy never leaves a damaged package
+// that a later click would take as already there. Returns the error text.
+QString copyAsset(const QString& asset, const QString& target) {
+    QFile source(asset);
+    if (!source.open(QIODevice::ReadOnly)) return "Cannot open asset " + asset + ": " + source.errorString();
+    const QByteArray bytes = source.readAll();
+    if (source.error() != QFileDevice::NoError) return "Cannot read asset " + asset + ": " + source.errorString();
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly)) return "Cannot open " + target + ": " + out.errorString();
+    if (out.write(bytes) != bytes.size() || !out.commit()) return "Cannot write " + target + ": " + out.errorString();
+    return {};
+}
+
+}  // namespace
+
+ScreenActions::ScreenActions(ScreenState& state, DesktopServices& services, const Log& log,
+                             std::filesystem::path downloads, QString apkAsset, QObject* parent)
+    : QObject(parent),
+      m_state(state),
+      m_services(services),
+      m_log(log),
+      m_downloads(std::move(downloads)),
+      m_apkAsset(std::move(apkAsset)) {}
+
+void ScreenActions::bar(std::string_view prefix, const QString& detail) {
+    m_state.showMessageBar(qtext(prefix) + detail);
+}
+
+void ScreenActions::copyMessage(const QString& text) {
+    m_services.copyText(text);
+    bar(texts::messageCopied);
+}
+
+void ScreenActions::openLink(const QString& text) {
+    if (m_services.canOpenUri(text)) m_services.openUri(text);
+}
+
+void ScreenActions::openFile(const QString& path) {
+    if (const QString error = m_services.revealFile(path); !error.isEmpty()) bar(texts::errorOpeningFile, error);
+}
+
+void ScreenActions::shareFile(const QString& path) {
+    if (const QString error = m_services.shareFile(path); !error.isEmpty()) bar(texts::errorSharingFile, error);
+}
+
+void ScreenActions::deleteFile(const QString& name, const QString& path) {
+    std::error_code error;
+    // remove() reports a missing file as "nothing removed", not as an error; the user must learn why.
+    if (!std::filesystem::remove(toPath(path), error) && !error) {
+        error = std::make_error_code(std::errc::no_such_file_or_directory);
+    }
+    if (error) {
+        bar(texts::errorDeletingFile, QString::fromStdString(error.message()));
+        return;
+    }
+    m_state.removeFile(name);
+    bar(texts::fileDeleted);
+}
+
+void ScreenActions::clearMessages() { m_state.clearMessages(); }
+
+void ScreenActions::clearFiles() { m_state.clearFiles(); }
+
+std::filesystem::path ScreenActions::apkTarget() const { return m_downloads / "Pelnor" / "android_pelnor.apk"; }
+
+void ScreenActions::setPreparingApp(bool preparing) {
+    if (m_preparingApp == preparing) return;
+    m_preparingApp = preparing;
+    emit preparingAppChanged();
+}
+
+void ScreenActions::revealApk() {
+    if (const QString error = m_services.revealFile(fromPath(apkTarget())); !error.isEmpty()) {
+        bar(texts::errorBar, error);
+        m_log.line(std::string(texts::errorInOpenApkFolder) + error.toStdString());
+    }
+}
+
+void ScreenActions::openApkFolder() {
+    if (m_preparingApp) return;  // the progress dialog blocks the button; a second copy never starts
+    const std::filesystem::path target = apkTarget();
+    std::error_code error;
+    std::filesystem::create_directories(target.parent_path(), error);
+    const bool present = !error && std::filesystem::exists(target, error);
+    if (error) {
+        const QString text = QString::fromStdString(error.message());
+        bar(texts::errorBar, text);
+        m_log.line(std::string(texts::errorInOpenApkFolder) + text.toStdString());
+        emit apkFolderDone();
+        return;
+    }
+    if (present) {
+        bar(texts::apkAlreadyThere);
+        revealApk();
+        emit apkFolderDone();
+        return;
+    }
+
+    // The copy runs off the UI thread so that the spinner turns and the window keeps drawing.
+    setPreparingApp(true);
+    auto outcome = std::make_shared<QString>();
+    QThread* worker = QThread::create([outcome, asset = m_apkAsset, to = fromPath(target)] {
+        *outcome = copyAsset(asset, to);
+    });
+    connect(worker, &QThread::finished, this, [this, worker, outcome] {
+        worker->deleteLater();
+        setPreparingApp(false);
+        if (!outcome->isEmpty()) {
+            bar(texts::errorExtractingApk, *outcome);
+            m_log.line(std::string(texts::errorExtractingApk) + outcome->toStdString());
+        } else {
+            bar(texts::apkSaved);
+            revealApk();
+        }
+        emit apkFolderDone();
+    });
+    worker->start();
+}
+
+}  // namespace pelnor

@@ -1,0 +1,67 @@
+#pragma once
+// The screen's own actions, run on the user's clicks: copy and open a
+// message, reveal, share and delete a file, clear the lists, and hand out the
+// companion app ("Get App"). Outcomes are message bars (through ScreenState)
+// and diagnostic log lines. UI thread only.
+
+#include "log.hpp"
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+#include <QString>
+
+#include <filesystem>
+
+namespace pelnor {
+
+class DesktopServices;
+class ScreenState;
+
+class ScreenActions : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the application")
+    Q_PROPERTY(bool preparingApp READ preparingApp NOTIFY preparingAppChanged)
+
+public:
+    // downloads: <home>/Downloads; apkAsset: the packaged companion app
+    // (a Qt resource path in the application).
+    ScreenActions(ScreenState& state, DesktopServices& services, const Log& log, std::filesystem::path downloads,
+                  QString apkAsset, QObject* parent = nullptr);
+
+    // While the companion app is being copied (the progress dialog is open).
+    bool preparingApp() const { return m_preparingApp; }
+
+    Q_INVOKABLE void copyMessage(const QString& text);
+    // Opens the text with the default handler when the desktop can; shows nothing.
+    Q_INVOKABLE void openLink(const QString& text);
+    Q_INVOKABLE void openFile(const QString& path);
+    Q_INVOKABLE void shareFile(const QString& path);
+    // Deletes the file; only a deleted file leaves the list. The dialog closes either way.
+    Q_INVOKABLE void deleteFile(const QString& name, const QString& path);
+    Q_INVOKABLE void clearMessages();
+    Q_INVOKABLE void clearFiles();
+    // "Get App": copies the companion app once into <downloads>/Pelnor, then reveals it.
+    Q_INVOKABLE void openApkFolder();
+
+    std::filesystem::path apkTarget() const;
+
+signals:
+    void preparingAppChanged();
+    // Emitted after the companion app copy ended, whatever the outcome.
+    void apkFolderDone();
+
+private:
+    ScreenState& m_state;
+    DesktopServices& m_services;
+    const Log& m_log;
+    std::filesystem::path m_downloads;
+    QString m_apkAsset;
+    bool m_preparingApp = false;
+
+    void setPreparingApp(bool preparing);
+    void bar(std::string_view prefix, const QString& detail = {});
+    void revealApk();
+};
+
+}  // namespace pelnor

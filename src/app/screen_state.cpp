@@ -1,0 +1,71 @@
+#include "screen_state.hpp"
+
+#include <QVariantMap>
+
+#include <cmath>
+
+namespace pelnor {
+
+QString formatPercent(double percent) {
+    const double tenths = std::floor(percent * 10.0 + 0.5);
+    return QString::number(tenths / 10.0, 'f', 1) + "%";
+}
+
+ScreenState::ScreenState(QObject* parent) : QObject(parent) {}
+
+namespace {
+
+template <typename T, typename Signal>
+void assign(ScreenState* self, T& field, const std::optional<T>& value, Signal changed) {
+    if (!value || field == *value) return;
+    field = *value;
+    emit(self->*changed)();
+}
+
+void assignText(ScreenState* self, QString& field, const std::optional<std::string>& value,
+                void (ScreenState::*changed)()) {
+    if (!value) return;
+    const QString text = QString::fromStdString(*value);
+    if (field == text) return;
+    field = text;
+    emit(self->*changed)();
+}
+
+}  // namespace
+
+void ScreenState::apply(const StateUpdate& update) {
+    // The fields first, then the lists: a view reacting to one sees the others current.
+    assign(this, m_isServerRunning, update.isServerRunning, &ScreenState::isServerRunningChanged);
+    assign(this, m_isConnected, update.isConnected, &ScreenState::isConnectedChanged);
+    assign(this, m_isReceivingFile, update.isReceivingFile, &ScreenState::isReceivingFileChanged);
+    assign(this, m_progress, update.progress, &ScreenState::progressChanged);
+    assignText(this, m_transferSpeed, update.transferSpeed, &ScreenState::transferSpeedChanged);
+    assignText(this, m_maxSpeed, update.maxSpeed, &ScreenState::maxSpeedChanged);
+    if (update.addedDevice) m_devices.append(QString::fromStdString(*update.addedDevice));
+    if (update.appendedMessage) m_messages.append(QString::fromStdString(*update.appendedMessage));
+    if (update.storedFile) m_files.store(QString::fromStdString(update.storedFile->first), update.storedFile->second);
+}
+
+void ScreenState::offerFiles(const FileOffer& offer, std::function<void(OfferResult)> done) {
+    const int id = m_nextOfferId++;
+    m_offers.emplace(id, std::move(done));
+    QVariantList files;
+    for (const OfferedFile& file : offer.files) {
+        files.append(QVariantMap{{"name", QString::fromStdString(file.name)},
+                                 {"size", QString::fromStdString(file.size)},
+                                 {"type", QString::fromStdString(file.type)}});
+    }
+    emit fileOffered(id, QString::fromStdString(offer.androidName), files);
+}
+
+void ScreenState::answerOffer(int id, const QStringList& acceptedFiles) {
+    auto pending = m_offers.find(id);
+    if (pending == m_offers.end()) return;
+    auto done = std::move(pending->second);
+    m_offers.erase(pending);
+    OfferResult result;
+    for (const QString& name : acceptedFiles) result.acceptedFiles.push_back(name.toStdString());
+    done(std::move(result));
+}
+
+}  // namespace pelnor

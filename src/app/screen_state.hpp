@@ -1,0 +1,100 @@
+#pragma once
+// What the window shows of the service, on the UI thread: the flags and
+// transfer figures as properties, the three lists as models. Changed only by
+// apply() (the core's updates, through QtFrontend) and by the user's clears.
+// It also carries the core's requests for the window (notice, message bars,
+// file offers) to the QML side as signals.
+
+#include "frontend.hpp"
+#include "list_models.hpp"
+#include "state_update.hpp"
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <functional>
+#include <map>
+
+namespace pelnor {
+
+// The progress pill's text: one decimal, halves rounded up, then "%".
+QString formatPercent(double percent);
+
+class ScreenState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the application")
+    Q_PROPERTY(bool isServerRunning READ isServerRunning NOTIFY isServerRunningChanged)
+    Q_PROPERTY(bool isConnected READ isConnected NOTIFY isConnectedChanged)
+    Q_PROPERTY(bool isReceivingFile READ isReceivingFile NOTIFY isReceivingFileChanged)
+    Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
+    Q_PROPERTY(QString progressText READ progressText NOTIFY progressChanged)
+    Q_PROPERTY(QString transferSpeed READ transferSpeed NOTIFY transferSpeedChanged)
+    Q_PROPERTY(QString maxSpeed READ maxSpeed NOTIFY maxSpeedChanged)
+    Q_PROPERTY(pelnor::TextListModel* devices READ devices CONSTANT)
+    Q_PROPERTY(pelnor::TextListModel* messages READ messages CONSTANT)
+    Q_PROPERTY(pelnor::FilesModel* files READ files CONSTANT)
+
+public:
+    explicit ScreenState(QObject* parent = nullptr);
+
+    bool isServerRunning() const { return m_isServerRunning; }
+    bool isConnected() const { return m_isConnected; }
+    bool isReceivingFile() const { return m_isReceivingFile; }
+    double progress() const { return m_progress; }
+    QString progressText() const { return formatPercent(m_progress); }
+    QString transferSpeed() const { return m_transferSpeed; }
+    QString maxSpeed() const { return m_maxSpeed; }
+    TextListModel* devices() { return &m_devices; }
+    TextListModel* messages() { return &m_messages; }
+    FilesModel* files() { return &m_files; }
+
+    // Every field of the update at once.
+    void apply(const StateUpdate& update);
+
+    void showNotice() { emit noticeRequested(); }
+    void showMessageBar(const QString& text, bool success = false) { emit messageBarRequested(text, success); }
+
+    // Opens an offer dialog; `done` runs once, when that dialog has closed.
+    void offerFiles(const FileOffer& offer, std::function<void(OfferResult)> done);
+    // The dialog of offer `id` closed with these names accepted.
+    Q_INVOKABLE void answerOffer(int id, const QStringList& acceptedFiles);
+    // Offers whose dialogs are still open.
+    int openOffers() const { return static_cast<int>(m_offers.size()); }
+
+    Q_INVOKABLE void clearMessages() { m_messages.clear(); }
+    Q_INVOKABLE void clearFiles() { m_files.clear(); }
+    void removeFile(const QString& name) { m_files.remove(name); }
+
+signals:
+    void isServerRunningChanged();
+    void isConnectedChanged();
+    void isReceivingFileChanged();
+    void progressChanged();
+    void transferSpeedChanged();
+    void maxSpeedChanged();
+
+    void noticeRequested();
+    void messageBarRequested(const QString& text, bool success);
+    // files: one map per offered file with "name", "size", "type", in offer order.
+    void fileOffered(int id, const QString& androidName, const QVariantList& files);
+
+private:
+    bool m_isServerRunning = false;
+    bool m_isConnected = false;
+    bool m_isReceivingFile = false;
+    double m_progress = 0.0;
+    QString m_transferSpeed;
+    QString m_maxSpeed;
+    TextListModel m_devices;
+    TextListModel m_messages;
+    FilesModel m_files;
+
+    int m_nextOfferId = 1;
+    std::map<int, std::function<void(OfferResult)>> m_offers;
+};
+
+}  // namespace pelnor

@@ -1,0 +1,130 @@
+// Renders the window in its main states to PNG files for people to look at.
+// Run under Xvfb with the xcb platform: the offscreen platform's software
+// renderer drops Material's elevated items.
+//   pelnor_screenshots <output directory>
+
+#include "screen_fixture.hpp"
+#include "window.hpp"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QTest>
+
+#include <cstdio>
+
+using namespace pelnor;
+using pelnor::testing::Screen;
+
+namespace {
+
+QString outputDir;
+
+void settle() { QTest::qWait(400); }
+
+void save(Screen& screen, const QString& name) {
+    settle();
+    const QString path = outputDir + "/" + name + ".png";
+    if (!screen.window()->grabWindow().save(path)) std::fprintf(stderr, "could not save %s\n", qPrintable(path));
+    else std::printf("%s\n", qPrintable(path));
+}
+
+StateUpdate base() {
+    StateUpdate update;
+    update.isServerRunning = true;
+    return update;
+}
+
+void fill(Screen& screen) {
+    StateUpdate up = base();
+    up.isConnected = true;
+    screen.state.apply(up);
+    for (const char* device : {"192.168.1.23 - Android Device", "192.168.1.41 - Android Device"}) {
+        StateUpdate d;
+        d.addedDevice = device;
+        screen.state.apply(d);
+    }
+    for (const char* text : {"Hello from the phone", "Look at https://example.com/article?id=42",
+                             "Received file: holiday.jpg (2.4 MB)"}) {
+        StateUpdate m;
+        m.appendedMessage = text;
+        screen.state.apply(m);
+    }
+    for (const char* name : {"holiday.jpg", "notes.pdf"}) {
+        StateUpdate f;
+        f.storedFile = {name, FileInfo{"/home/user/Downloads/" + std::string(name), "2.4 MB", "18.3 MB", "22.1 MB"}};
+        screen.state.apply(f);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    configureApplication();
+    QGuiApplication app(argc, argv);
+    outputDir = argc > 1 ? argv[1] : "screenshots";
+    QDir().mkpath(outputDir);
+
+    {
+        Screen screen;
+        screen.state.apply(base());
+        save(screen, "01-empty");
+
+        StateUpdate receiving;
+        receiving.isConnected = true;
+        receiving.isReceivingFile = true;
+        receiving.progress = 42.5;
+        receiving.transferSpeed = "12.4 MB/s";
+        receiving.maxSpeed = "15.0 MB/s";
+        screen.state.apply(receiving);
+        save(screen, "02-receiving");
+    }
+    {
+        Screen screen;
+        fill(screen);
+        save(screen, "03-devices");
+        screen.selectTab(1);
+        save(screen, "04-messages");
+        screen.state.showNotice();
+        save(screen, "05-notice");
+        screen.click(screen.visibleItems("clearAllButton").first());
+        save(screen, "06-clear-messages-dialog");
+        screen.pressEscape();
+        screen.selectTab(2);
+        screen.click(screen.visibleItems("expandArea").first());
+        save(screen, "07-files-expanded");
+        screen.click("deleteButton");
+        save(screen, "08-delete-file-dialog");
+        screen.pressEscape();
+        screen.click(screen.visibleItems("clearAllButton").first());
+        save(screen, "09-clear-files-dialog");
+        screen.pressEscape();
+        screen.state.showMessageBar("File deleted successfully");
+        save(screen, "10-message-bar");
+    }
+    {
+        Screen screen;
+        screen.state.apply(base());
+        FileOffer offer{"Pixel 7", {{"IMG_2041.jpg", "3481920", "image/jpeg"},
+                                    {"recording.m4a", "1048576", "audio/mp4"},
+                                    {"notes.txt", "null", "null"}}};
+        screen.state.offerFiles(offer, [](OfferResult) {});
+        settle();
+        screen.click(screen.visibleItems("offerCheck").first());
+        save(screen, "11-offer-dialog");
+        screen.click("acceptSelectedButton");
+        save(screen, "12-offer-confirmation");
+        screen.state.showNotice();
+        save(screen, "13-notice-over-dialogs");
+    }
+    {
+        Screen screen;
+        screen.state.apply(base());
+        QMetaObject::invokeMethod(screen.actions.get(), "openApkFolder");
+        // The copy is quick; show the dialog as it looks while it runs.
+        QObject* preparing = screen.object("preparingDialog");
+        QTest::qWait(600);
+        preparing->setProperty("visible", true);
+        save(screen, "14-preparing-app-dialog");
+    }
+    return 0;
+}

@@ -1,0 +1,391 @@
+// The window offscreen, driven through ScreenState and clicked like a user.
+// A failing test leaves a picture of the window next to the test binary.
+
+#include "qt_frontend.hpp"
+#include "screen_fixture.hpp"
+#include "window.hpp"
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <fstream>
+#include <thread>
+
+using namespace pelnor;
+using pelnor::testing::Screen;
+
+namespace {
+
+StateUpdate running() {
+    StateUpdate update;
+    update.isServerRunning = true;
+    return update;
+}
+
+StateUpdate message(const std::string& text) {
+    StateUpdate update;
+    update.appendedMessage = text;
+    return update;
+}
+
+StateUpdate storedFile(const std::string& name, const std::string& path, const std::string& size = "1.0 KB") {
+    StateUpdate update;
+    update.storedFile = {name, FileInfo{path, size, "2.0 MB", "3.0 MB"}};
+    return update;
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& bytes = "data") {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+QStringList texts(const QList<QQuickItem*>& items) {
+    QStringList result;
+    for (QQuickItem* item : items) result << item->property("text").toString();
+    return result;
+}
+
+}  // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Screen> screen;
+
+private slots:
+    void initTestCase() { configureApplication(); }
+    void init() { screen = std::make_unique<Screen>(); }
+
+    void cleanup() {
+        if (QTest::currentTestFailed()) {
+            const QString tag = QTest::currentDataTag() ? QString("_") + QTest::currentDataTag() : QString();
+            screen->saveScreenshot(QString("WindowTest_") + QTest::currentTestFunction() + tag);
+        }
+        screen.reset();
+    }
+
+    void firstFrameShowsRunningServerDisconnectedAndEmptyLists() {
+        screen->state.apply(running());
+        QCOMPARE(screen->window()->title(), QString("Pelnor"));
+        QCOMPARE(screen->text("title"), QString("Pelnor"));
+        QCOMPARE(screen->text("statusTitle"), QString("Server Running"));
+        QCOMPARE(screen->text("statusSubtitle"), QString("Your device is discoverable and ready to share files"));
+        QCOMPARE(screen->text("connectionText"), QString("Disconnected"));
+        QCOMPARE(texts(screen->visibleItems("count")), (QStringList{"0", "0", "0"}));
+        QVERIFY(!screen->shown("transferPanel"));
+        QCOMPARE(screen->text("emptyTitle"), QString("No devices discovered"));
+        QCOMPARE(screen->text("emptySubtitle"), QString("Waiting for nearby devices to connect..."));
+    }
+
+    void badgeAndStatusFollowTheFlags() {
+        StateUpdate update;
+        update.isConnected = true;
+        update.isServerRunning = false;
+        screen->state.apply(update);
+        QCOMPARE(screen->text("connectionText"), QString("Connected"));
+        QCOMPARE(screen->text("statusTitle"), QString("Server Offline"));
+        QCOMPARE(screen->text("statusSubtitle"), QString("Start server to begin file sharing"));
+    }
+
+    void percentText_data() {
+        QTest::addColumn<double>("progress");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<double>("filled");
+        QTest::newRow("zero") << 0.0 << "0.0%" << 0.0;
+        QTest::newRow("full") << 100.0 << "100.0%" << 1.0;
+        QTest::newRow("half rounds up") << 12.25 << "12.3%" << 0.1225;
+        QTest::newRow("one decimal kept") << 42.5 << "42.5%" << 0.425;
+        QTest::newRow("binary half rounds up") << 0.15 << "0.2%" << 0.0015;
+    }
+    void percentText() {
+        QFETCH(double, progress);
+        QFETCH(QString, shown);
+        QFETCH(double, filled);
+        StateUpdate update;
+        update.isReceivingFile = true;
+        update.progress = progress;
+        update.transferSpeed = "1.0 MB/s";
+        screen->state.apply(update);
+        QVERIFY(screen->shown("transferPanel"));
+        QCOMPARE(screen->text("percentText"), shown);
+        const double width = screen->item("progressFill")->width() / screen->item("progressTrack")->width();
+        QVERIFY2(qAbs(width - filled) < 0.002, qPrintable(QString::number(width)));
+    }
+
+    void maxBadgeOnlyOnceMaxSpeedIsKnown() {
+        StateUpdate update;
+        update.isReceivingFile = true;
+        update.transferSpeed = "1.5 MB/s";
+        screen->state.apply(update);
+        QCOMPARE(screen->text("speedBadge"), QString("Speed: 1.5 MB/s"));
+        QVERIFY(!screen->shown("maxBadge"));
+
+        StateUpdate peak;
+        peak.maxSpeed = "2.0 MB/s";
+        screen->state.apply(peak);
+        QVERIFY(screen->shown("maxBadge"));
+        QCOMPARE(screen->text("maxBadge"), QString("Max: 2.0 MB/s"));
+
+        StateUpdate done;
+        done.isReceivingFile = false;
+        screen->state.apply(done);
+        QVERIFY(!screen->shown("transferPanel"));
+    }
+
+    void countsFollowTheListsAndTheSelectedTabSurvivesUpdates() {
+        screen->selectTab(2);
+        StateUpdate device;
+        device.addedDevice = "192.168.1.20 - Android Device";
+        screen->state.apply(device);
+        screen->state.apply(message("hello"));
+        screen->state.apply(message("again"));
+        screen->state.apply(storedFile("a.txt", "/tmp/a.txt"));
+        QCOMPARE(texts(screen->visibleItems("count")), (QStringList{"1", "2", "1"}));
+        QVERIFY(screen->shown("filesView"));
+        QVERIFY(!screen->shown("messagesView"));
+
+        screen->selectTab(0);
+        QCOMPARE(texts(screen->visibleItems("deviceTitle")), (QStringList{"192.168.1.20 - Android Device"}));
+    }
+
+    void messageRowsTellLinksFromPlainTexts_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("link");
+        QTest::newRow("plain") << "hello there" << false;
+        QTest::newRow("https") << "https://example.com/a" << true;
+        QTest::newRow("link amid words") << "see https://example.com now" << true;
+        QTest::newRow("http") << "http://example.com" << true;
+        QTest::newRow("capitals are no link") << "HTTP://EXAMPLE.COM" << false;
+        QTest::newRow("file note") << "Received file: photo.jpg (1.2 MB)" << false;
+    }
+    void messageRowsTellLinksFromPlainTexts() {
+        QFETCH(QString, text);
+        QFETCH(bool, link);
+        screen->selectTab(1);
+        screen->state.apply(message(text.toStdString()));
+        QCOMPARE(screen->text("messageText"), text);
+        QCOMPARE(screen->visibleItems("copyButton").size(), 1);
+        QCOMPARE(screen->visibleItems("openButton").size(), link ? 1 : 0);
+
+        // The row itself opens a link, with the whole text; a plain row does nothing.
+        screen->click("messageRow");
+        QCOMPARE(screen->desktop.opened, link ? QStringList{text} : QStringList{});
+        if (link) {
+            screen->click("openButton");
+            QCOMPARE(screen->desktop.opened, (QStringList{text, text}));
+        }
+        QCOMPARE(screen->messageBar(), QString());
+    }
+
+    void linkTheDesktopCannotOpenIsLeftAlone() {
+        screen->desktop.canOpen = false;
+        screen->selectTab(1);
+        screen->state.apply(message("see https://example.com"));
+        screen->click("openButton");
+        QCOMPARE(screen->desktop.asked, QStringList{"see https://example.com"});
+        QVERIFY(screen->desktop.opened.isEmpty());
+        QCOMPARE(screen->messageBar(), QString());
+        QCOMPARE(screen->state.messages()->count(), 1);
+    }
+
+    void copyPutsTheWholeTextOnTheClipboard() {
+        screen->selectTab(1);
+        screen->state.apply(message("first"));
+        screen->state.apply(message("second line\nwith more"));
+        screen->click(screen->visibleItems("copyButton").at(1));
+        QCOMPARE(screen->desktop.copied, QStringList{"second line\nwith more"});
+        QCOMPARE(screen->messageBar(), QString("Message copied to clipboard"));
+    }
+
+    void messagesHeaderOnlyWhenThereAreMessages() {
+        screen->selectTab(1);
+        QVERIFY(!screen->shown("messagesHeader"));
+        QCOMPARE(screen->text("emptyTitle"), QString("No messages received"));
+        QCOMPARE(screen->text("emptySubtitle"), QString("Messages from connected devices will appear here"));
+        screen->state.apply(message("hi"));
+        QVERIFY(screen->shown("messagesHeader"));
+    }
+
+    void clearMessagesAsksFirst_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("Cancel") << "cancel" << false;
+        QTest::newRow("Escape") << "escape" << false;
+        QTest::newRow("click outside") << "outside" << false;
+        QTest::newRow("Clear") << "confirm" << true;
+    }
+    void clearMessagesAsksFirst() {
+        QFETCH(QString, how);
+        QFETCH(bool, cleared);
+        screen->selectTab(1);
+        screen->state.apply(message("one"));
+        screen->state.apply(message("two"));
+        StateUpdate device;
+        device.addedDevice = "10.0.0.2 - Android Device";
+        screen->state.apply(device);
+        screen->click(screen->visibleItems("clearAllButton").first());
+        QTRY_VERIFY(screen->object("clearMessagesDialog")->property("opened").toBool());
+        QCOMPARE(screen->object("clearMessagesDialog")->property("title").toString(), QString("Clear Messages"));
+        // Arrives while the dialog is open: "Clear" takes it too.
+        screen->state.apply(message("three"));
+
+        if (how == "cancel") screen->clickInTopDialog("cancelButton");
+        if (how == "escape") screen->pressEscape();
+        if (how == "outside") screen->clickAt({5, screen->window()->height() - 5.0});
+        if (how == "confirm") screen->clickInTopDialog("confirmButton");
+
+        QTRY_VERIFY(!screen->object("clearMessagesDialog")->property("visible").toBool());
+        QCOMPARE(screen->state.messages()->count(), cleared ? 0 : 3);
+        QCOMPARE(screen->state.devices()->count(), 1);
+        QCOMPARE(screen->shown("messagesHeader"), !cleared);
+    }
+
+    void fileRowExpandsToItsDetails() {
+        screen->selectTab(2);
+        screen->state.apply(storedFile("report.pdf", "/home/u/Downloads/report.pdf", "12.5 KB"));
+        QCOMPARE(screen->text("fileName"), QString("report.pdf"));
+        QCOMPARE(screen->text("fileSize"), QString("Size: 12.5 KB"));
+        QVERIFY(!screen->shown("details"));
+        screen->click("expandArea");
+        QVERIFY(screen->shown("details"));
+        QCOMPARE(texts(screen->visibleItems("infoValue")),
+                 (QStringList{"/home/u/Downloads/report.pdf", "2.0 MB", "3.0 MB"}));
+
+        screen->click("openButton");
+        QCOMPARE(screen->desktop.revealed, QStringList{"/home/u/Downloads/report.pdf"});
+        screen->click("shareButton");
+        QCOMPARE(screen->desktop.shared, QStringList{"/home/u/Downloads/report.pdf"});
+        QCOMPARE(screen->messageBar(), QString());
+    }
+
+    void openAndShareFailuresShowTheirReason() {
+        screen->desktop.revealError = "no file manager";
+        screen->desktop.shareError = "no mailer";
+        screen->selectTab(2);
+        screen->state.apply(storedFile("a.txt", "/x/a.txt"));
+        screen->click("expandArea");
+        screen->click("openButton");
+        QCOMPARE(screen->messageBar(), QString("Error opening file: no file manager"));
+        screen->click("shareButton");
+        QCOMPARE(screen->messageBar(), QString("Error sharing file: no mailer"));
+    }
+
+    void sameNameReplacesTheRowInPlace() {
+        screen->selectTab(2);
+        screen->state.apply(storedFile("a.txt", "/d/a.txt", "1.0 KB"));
+        screen->state.apply(storedFile("b.txt", "/d/b.txt", "2.0 KB"));
+        screen->state.apply(storedFile("a.txt", "/d/a.txt", "9.0 KB"));
+        QCOMPARE(texts(screen->visibleItems("fileName")), (QStringList{"a.txt", "b.txt"}));
+        QCOMPARE(texts(screen->visibleItems("fileSize")), (QStringList{"Size: 9.0 KB", "Size: 2.0 KB"}));
+    }
+
+    void deleteRemovesFileAndEntry() {
+        const auto path = screen->downloads() / "photo.jpg";
+        writeFile(path);
+        screen->selectTab(2);
+        screen->state.apply(storedFile("photo.jpg", path.string()));
+        screen->click("expandArea");
+        screen->click("deleteButton");
+        QTRY_VERIFY(screen->object("deleteFileDialog")->property("opened").toBool());
+        QCOMPARE(screen->object("deleteFileDialog")->property("text").toString(),
+                 QString("Are you sure you want to delete photo.jpg?"));
+        screen->clickInTopDialog("confirmButton");
+        QTRY_VERIFY(!screen->object("deleteFileDialog")->property("visible").toBool());
+        QVERIFY(!std::filesystem::exists(path));
+        QCOMPARE(screen->state.files()->count(), 0);
+        QCOMPARE(screen->messageBar(), QString("File deleted successfully"));
+    }
+
+    void deletingAFileAlreadyGoneKeepsTheEntry() {
+        const auto path = screen->downloads() / "gone.txt";
+        screen->selectTab(2);
+        screen->state.apply(storedFile("gone.txt", path.string()));
+        screen->click("expandArea");
+        screen->click("deleteButton");
+        QTRY_VERIFY(screen->object("deleteFileDialog")->property("opened").toBool());
+        screen->clickInTopDialog("confirmButton");
+        QTRY_VERIFY(!screen->object("deleteFileDialog")->property("visible").toBool());
+        QCOMPARE(screen->state.files()->count(), 1);
+        QCOMPARE(screen->messageBar(), QString("Error deleting file: No such file or directory"));
+    }
+
+    void cancellingTheDeletionKeepsFileAndEntry_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Cancel") << "cancel";
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("click outside") << "outside";
+    }
+    void cancellingTheDeletionKeepsFileAndEntry() {
+        QFETCH(QString, how);
+        const auto path = screen->downloads() / "keep.txt";
+        writeFile(path);
+        screen->selectTab(2);
+        screen->state.apply(storedFile("keep.txt", path.string()));
+        screen->click("expandArea");
+        screen->click("deleteButton");
+        QTRY_VERIFY(screen->object("deleteFileDialog")->property("opened").toBool());
+        if (how == "cancel") screen->clickInTopDialog("cancelButton");
+        if (how == "escape") screen->pressEscape();
+        if (how == "outside") screen->clickAt({5, screen->window()->height() - 5.0});
+        QTRY_VERIFY(!screen->object("deleteFileDialog")->property("visible").toBool());
+        QVERIFY(std::filesystem::exists(path));
+        QCOMPARE(screen->state.files()->count(), 1);
+    }
+
+    void clearFilesKeepsThemOnDisk() {
+        const auto path = screen->downloads() / "kept.bin";
+        writeFile(path);
+        screen->selectTab(2);
+        screen->state.apply(storedFile("kept.bin", path.string()));
+        QVERIFY(screen->shown("filesHeader"));
+        screen->click(screen->visibleItems("clearAllButton").first());
+        QTRY_VERIFY(screen->object("clearFilesDialog")->property("opened").toBool());
+        screen->clickInTopDialog("confirmButton");
+        QTRY_VERIFY(!screen->object("clearFilesDialog")->property("visible").toBool());
+        QCOMPARE(screen->state.files()->count(), 0);
+        QVERIFY(std::filesystem::exists(path));
+        QVERIFY(!screen->shown("filesHeader"));
+        QCOMPARE(screen->text("emptyTitle"), QString("No files received"));
+
+        screen->state.apply(storedFile("new.bin", "/d/new.bin"));
+        QCOMPARE(texts(screen->visibleItems("fileName")), QStringList{"new.bin"});
+    }
+
+    void noticeShowsAboveDialogsAndRestarts() {
+        screen->selectTab(1);
+        screen->state.apply(message("x"));
+        screen->click(screen->visibleItems("clearAllButton").first());
+        QTRY_VERIFY(screen->object("clearMessagesDialog")->property("opened").toBool());
+        QObject* notice = screen->object("notice");
+        QVERIFY(!notice->property("visible").toBool());
+        screen->state.showNotice();
+        QVERIFY(notice->property("visible").toBool());
+        QCOMPARE(screen->text("noticeText"), QString("New message received"));
+        auto* noticeItem = qobject_cast<QQuickItem*>(notice);
+        QVERIFY(noticeItem->z() > 1000);
+        QCOMPARE(noticeItem->mapToScene({0, 0}).y(), 70.0);
+        QCOMPARE(noticeItem->mapToScene({noticeItem->width(), 0}).x(), screen->window()->width() - 16.0);
+
+        // A second message restarts the 3 s: still shown 2 s after it, gone 3 s after it.
+        QTest::qWait(1500);
+        screen->state.showNotice();
+        QTest::qWait(2000);
+        QVERIFY(notice->property("visible").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!notice->property("visible").toBool(), 1500);
+    }
+
+    void closingTheWindowRemovesTheNoticeAndItsTimer() {
+        screen->state.showNotice();
+        QObject* notice = screen->object("notice");
+        QVERIFY(notice->property("timing").toBool());
+        screen->window()->close();
+        QVERIFY(!notice->property("visible").toBool());
+        QVERIFY(!notice->property("timing").toBool());
+    }
+};
+
+QTEST_MAIN(WindowTest)
+#include "window_test.moc"
