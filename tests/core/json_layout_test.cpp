@@ -178,6 +178,7 @@ TEST(JsonLayout, RefusesTextThatIsNotOneJsonValue) {
         {"[01]", "parse error"},
         {"[NaN]", "invalid literal"},
         {"[1e400]", "number overflow"},
+        {"[1" + std::string(400, '0') + "]", "number overflow"},
         {"[\"\\ud800\"]", "surrogate"},
         {"[\"a\xff\"]", "ill-formed UTF-8"},
         {"{\"a\":1 // note\n}", "parse error"},

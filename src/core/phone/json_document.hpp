@@ -4,7 +4,8 @@
 //
 // Reading keeps what a plain JSON tree would lose: members stay in arrival
 // order, a key sent twice keeps its first place and its last value, and an
-// integer of any size stays an integer (its digits are kept as text).
+// integer beyond 64 bits stays an integer (its digits are kept as text; one
+// beyond the range of a double, over 309 digits, is refused as an overflow).
 // Writing never recurses, so a deeply nested document cannot exhaust the
 // stack.
 //
