@@ -107,7 +107,9 @@ grep -q "^Ignored self-IP\|^Error binding\|^Error sending" "$E2E_TMP/desktop.log
 # A burst from phone 1: UDP may drop under the flood, the service must not.
 burst=$(phone "$phone1" burst 10.78.1.2 10.78.1.1 10000)
 # Where the rest went: datagrams the desktop's socket buffers had no room for.
-dropped=$(ip netns exec "$desk" awk '/^Udp:/ { if (!n++) { for (i = 1; i <= NF; i++) col[$i] = i } else print $col["RcvbufErrors"] }' /proc/net/snmp)
+dropped=$(ip netns exec "$desk" awk '/^Udp:/ {
+    if (!seen++) { for (i = 1; i <= NF; i++) column[$i] = i } else print $column["RcvbufErrors"]
+}' /proc/net/snmp)
 echo "burst of 10000 requests: $burst; dropped at the desktop's receive buffers: $dropped"
 kill -0 "$E2E_DESKTOP_PID" 2>/dev/null || e2e_fail "the service died during the burst"
 asked=$(phone "$phone1" ask 10.78.1.2 10.78.1.1)
