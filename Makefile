@@ -34,6 +34,10 @@ package: release
 package-check: package
 	@scripts/package-check
 
+# Benchmarks against baselines measured in the same run (needs root).
+bench: release
+	@bench/upload build/release/src/app/pelnor
+
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps
 	@cmake --preset asan >/dev/null
