@@ -182,6 +182,7 @@ private slots:
         QTRY_COMPARE(answers.size(), size_t(1));
         QCOMPARE(answers[0].first, 2);
         QCOMPARE(names(answers[0].second.acceptedFiles), QStringList{"two"});
+        QTRY_VERIFY(!dialog(2));
 
         // Back at the first offer's confirmation, still open.
         screen->clickInTopDialog("confirmButton");

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <functional>
@@ -57,7 +58,12 @@ void collect(QObject* root, const QString& name, QList<QObject*>& found) {
 }  // namespace
 
 // Lets bindings, layouts and list delegates catch up with the last change.
-static void settle() { QTest::qWait(30); }
+void Screen::settle() const {
+    QSignalSpy frame(m_window, &QQuickWindow::frameSwapped);
+    m_window->requestUpdate();
+    frame.wait(60);
+    QTest::qWait(10);
+}
 
 QObject* Screen::object(const QString& name) const {
     settle();

@@ -45,6 +45,8 @@ public:
     void selectTab(int index);
     // The text the message bar shows now; empty when hidden.
     QString messageBar() const;
+    // Lets bindings, layouts and list delegates catch up: waits for the next frame.
+    void settle() const;
     // Saves a picture of the window for a failed test.
     void saveScreenshot(const QString& name) const;
 

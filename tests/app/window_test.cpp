@@ -12,6 +12,8 @@
 #include <QTest>
 
 #include <fstream>
+#include <optional>
+#include <unistd.h>
 #include <thread>
 
 using namespace pelnor;
@@ -384,6 +386,113 @@ private slots:
         screen->window()->close();
         QVERIFY(!notice->property("visible").toBool());
         QVERIFY(!notice->property("timing").toBool());
+    }
+    void getAppCopiesTheCompanionAppOnceThenReveals() {
+        const auto target = screen->downloads() / "Pelnor" / "android_pelnor.apk";
+        QSignalSpy done(screen->actions.get(), &ScreenActions::apkFolderDone);
+        screen->click("getAppButton");
+        QTRY_COMPARE(done.size(), 1);
+        QVERIFY(std::filesystem::exists(target));
+        QFile asset(":/assets/android_pelnor.apk");
+        QVERIFY(asset.open(QIODevice::ReadOnly));
+        QFile copy(QString::fromStdString(target.string()));
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), asset.readAll());
+        copy.close();
+        QCOMPARE(screen->messageBar(), QString("APK file has been saved to your Downloads folder"));
+        QCOMPARE(screen->desktop.revealed, QStringList{QString::fromStdString(target.string())});
+        QVERIFY(!screen->actions->preparingApp());
+
+        QTRY_VERIFY(!screen->shown("preparingDialog"));
+
+        // Second click: not rewritten, only revealed.
+        std::ofstream(target, std::ios::binary | std::ios::trunc) << "mine";
+        screen->click("getAppButton");
+        QTRY_COMPARE(done.size(), 2);
+        QCOMPARE(screen->messageBar(), QString("APK file already in Downloads folder"));
+        QCOMPARE(screen->desktop.revealed.size(), 2);
+        QCOMPARE(std::filesystem::file_size(target), std::uintmax_t(4));
+
+        QTRY_VERIFY(!screen->shown("preparingDialog"));
+
+        // Deleted by hand: copied again.
+        std::filesystem::remove(target);
+        screen->click("getAppButton");
+        QTRY_COMPARE(done.size(), 3);
+        QCOMPARE(screen->messageBar(), QString("APK file has been saved to your Downloads folder"));
+        QVERIFY(std::filesystem::file_size(target) > 4);
+        QVERIFY(screen->logLines.isEmpty());
+    }
+
+    void getAppWithoutTheAssetReportsAndRevealsNothing() {
+        screen.reset();
+        screen = std::make_unique<Screen>(":/assets/missing.apk");
+        QSignalSpy done(screen->actions.get(), &ScreenActions::apkFolderDone);
+        screen->click("getAppButton");
+        QTRY_COMPARE(done.size(), 1);
+        QVERIFY(screen->messageBar().startsWith("Error extracting APK: "));
+        QCOMPARE(screen->logLines, QStringList{screen->messageBar()});
+        QVERIFY(screen->desktop.revealed.isEmpty());
+        QVERIFY(!std::filesystem::exists(screen->downloads() / "Pelnor" / "android_pelnor.apk"));
+        QTRY_VERIFY(!screen->shown("preparingDialog"));
+    }
+
+    void getAppIntoAnUnwritableFolderReportsAndRevealsNothing() {
+        if (geteuid() == 0) QSKIP("root writes into read-only folders");
+        const auto folder = screen->downloads() / "Pelnor";
+        std::filesystem::create_directories(folder);
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        QSignalSpy done(screen->actions.get(), &ScreenActions::apkFolderDone);
+        screen->click("getAppButton");
+        QTRY_COMPARE(done.size(), 1);
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+        QVERIFY(screen->messageBar().startsWith("Error extracting APK: "));
+        QCOMPARE(screen->logLines, QStringList{screen->messageBar()});
+        QVERIFY(screen->desktop.revealed.isEmpty());
+    }
+
+    void getAppWhenTheFolderCannotBeMadeReportsTheError() {
+        // A file where the Pelnor folder should be.
+        writeFile(screen->downloads() / "Pelnor");
+        QSignalSpy done(screen->actions.get(), &ScreenActions::apkFolderDone);
+        screen->click("getAppButton");
+        QTRY_COMPARE(done.size(), 1);
+        QVERIFY2(screen->messageBar().startsWith("Error: "), qPrintable(screen->messageBar()));
+        QCOMPARE(screen->logLines, QStringList{"Error in _openApkFolder: " + screen->messageBar().mid(7)});
+        QVERIFY(screen->desktop.revealed.isEmpty());
+    }
+
+    void frontendAppliesUpdatesFromTheServiceThreadInOrder() {
+        QtFrontend frontend(screen->state, screen->desktop);
+        std::thread service([&] {
+            for (int i = 0; i < 100; ++i) frontend.update(message("m" + std::to_string(i)));
+            StateUpdate connected;
+            connected.isConnected = true;
+            frontend.update(connected);
+            frontend.showMessageBar("Received call history: 3 entries", BarTone::Success);
+        });
+        service.join();
+        QTRY_VERIFY(screen->state.isConnected());
+        QCOMPARE(screen->state.messages()->count(), 100);
+        QCOMPARE(screen->state.messages()->textAt(0), QString("m0"));
+        QCOMPARE(screen->state.messages()->textAt(99), QString("m99"));
+        QCOMPARE(screen->messageBar(), QString("Received call history: 3 entries"));
+    }
+
+    void frontendOpensLinksOnlyWhenTheDesktopCan() {
+        QtFrontend frontend(screen->state, screen->desktop);
+        std::optional<UriOpenResult> result;
+        frontend.openUri("https://example.com", [&](UriOpenResult r) { result = r; });
+        QTRY_VERIFY(result.has_value());
+        QCOMPARE(int(result->outcome), int(UriOpenResult::Outcome::Opened));
+        QCOMPARE(screen->desktop.opened, QStringList{"https://example.com"});
+
+        screen->desktop.canOpen = false;
+        result.reset();
+        frontend.openUri("gopher://x", [&](UriOpenResult r) { result = r; });
+        QTRY_VERIFY(result.has_value());
+        QCOMPARE(int(result->outcome), int(UriOpenResult::Outcome::CannotOpen));
+        QCOMPARE(screen->desktop.opened.size(), 1);
     }
 };
 

@@ -11,15 +11,16 @@ Dialog {
     signal confirmed()
 
     modal: true
+    Overlay.modal: ModalDim {}
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     anchors.centerIn: Overlay.overlay
-    width: Math.min(420, (parent ? parent.width : 420) - 48)
+    width: 400
     Material.background: Theme.surfaceContainerHigh
     background: Rectangle { color: Theme.surfaceContainerHigh; radius: 28 }
 
     Label {
         id: body
-        width: parent.width
+        width: dialog.availableWidth
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         color: Theme.textOnSurfaceVariant

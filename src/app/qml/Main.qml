@@ -24,10 +24,6 @@ ApplicationWindow {
     Material.background: Theme.surface
     Material.foreground: Theme.textOnSurface
 
-    // Qt 6.4's default dim is light in the dark theme.
-    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.55) }
-    Overlay.modeless: Rectangle { color: Qt.rgba(0, 0, 0, 0.3) }
-
     // The end hook: the notice and its timer go with the screen.
     onClosing: notice.remove()
 
@@ -123,9 +119,19 @@ ApplicationWindow {
     }
 
     PreparingDialog {
+        id: preparing
         objectName: "preparingDialog"
         parent: Overlay.overlay
-        visible: window.actions.preparingApp
+    }
+
+    Connections {
+        target: window.actions
+        function onPreparingAppChanged() {
+            if (window.actions.preparingApp)
+                preparing.open()
+            else
+                preparing.close()
+        }
     }
 
     Component {

@@ -47,10 +47,10 @@ Dialog {
     }
 
     modal: true
+    Overlay.modal: ModalDim {}
     closePolicy: Popup.NoAutoClose
     anchors.centerIn: Overlay.overlay
     width: Math.min(560, (parent ? parent.width : 560) - 48)
-    height: Math.min(implicitHeight, (parent ? parent.height : 600) - 48)
     background: Rectangle { color: Theme.surfaceContainerHigh; radius: 28 }
 
     header: Label {
@@ -71,7 +71,7 @@ Dialog {
             objectName: "offerList"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Layout.preferredHeight: contentHeight
+            Layout.preferredHeight: Math.min(contentHeight, 380)
             Layout.minimumHeight: Math.min(contentHeight, 80)
             model: dialog.offeredFiles
             spacing: 6

@@ -6,6 +6,7 @@ import QtQuick.Layouts
 // Shown while the companion app is copied; closes only when the copy ends.
 Dialog {
     modal: true
+    Overlay.modal: ModalDim {}
     closePolicy: Popup.NoAutoClose
     anchors.centerIn: Overlay.overlay
     title: "Preparing App Download"
