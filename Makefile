@@ -1,7 +1,7 @@
 # Thin wrappers over the CMake presets. Every target installs what is
 # missing first (scripts/install-deps is quiet when nothing is).
 
-.PHONY: deps run test test-asan build release bench fuzz clean install package package-check
+.PHONY: deps run test test-asan build release bench fuzz clean install package package-check screenshots
 
 deps:
 	@scripts/install-deps
@@ -51,6 +51,10 @@ fuzz: deps
 	@cmake --build --preset fuzz
 	@ctest --preset fuzz
 	@scripts/fuzz $(FUZZ_SECONDS)
+
+# The window in its main states, as PNG files under build/dev/screenshots.
+screenshots: build
+	@scripts/screenshots dev
 
 clean:
 	@rm -rf build

@@ -45,8 +45,21 @@ int runWindow(int argc, char** argv) {
     ScreenActions actions(state, *services, log, defaultDownloadDirectory(), ":/assets/android_pelnor.apk");
     QtFrontend frontend(state, *services);
 
+    // The service starts first so that its start hook's update (service
+    // running) is already queued when the first frame is drawn.
+    Service service(ServiceConfig{}, frontend, log);
+    std::thread serviceThread([&] { service.run(); });
+    const auto stopService = [&] {
+        frontend.setAttached(false);
+        service.stop();
+        serviceThread.join();
+    };
+
     QQmlApplicationEngine engine;
-    if (!loadServerScreen(engine, state, actions)) return 1;
+    if (!loadServerScreen(engine, state, actions)) {
+        stopService();
+        return 1;
+    }
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
     frontend.setAttached(true);
     // The end hook (the notice and its timer) runs in QML on closing; after
@@ -55,12 +68,8 @@ int runWindow(int argc, char** argv) {
         if (!window->isVisible()) frontend.setAttached(false);
     });
 
-    Service service(ServiceConfig{}, frontend, log);
-    std::thread serviceThread([&] { service.run(); });
     const int status = app.exec();
-    frontend.setAttached(false);
-    service.stop();
-    serviceThread.join();
+    stopService();
     return status;
 }
 

@@ -24,7 +24,7 @@ public:
         if (fileManagerOnBus()) {
             QDBusMessage call = QDBusMessage::createMethodCall(
                 fileManagerService, "/org/freedesktop/FileManager1", fileManagerService, "ShowItems");
-            call << QStringList{QUrl::fromLocalFile(absolute).toString()} << QString();
+            call << QStringList{QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded)} << QString();
             // Not awaited: what the file manager does afterwards is not observed.
             if (QDBusConnection::sessionBus().send(call)) return {};
         }

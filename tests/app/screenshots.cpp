@@ -61,6 +61,7 @@ void fill(Screen& screen) {
 int main(int argc, char** argv) {
     configureApplication();
     QGuiApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     outputDir = argc > 1 ? argv[1] : "screenshots";
     QDir().mkpath(outputDir);
 
@@ -89,15 +90,18 @@ int main(int argc, char** argv) {
         screen.click(screen.visibleItems("clearAllButton").first());
         save(screen, "06-clear-messages-dialog");
         screen.pressEscape();
+        settle();
         screen.selectTab(2);
         screen.click(screen.visibleItems("expandArea").first());
         save(screen, "07-files-expanded");
         screen.click("deleteButton");
         save(screen, "08-delete-file-dialog");
         screen.pressEscape();
+        settle();
         screen.click(screen.visibleItems("clearAllButton").first());
         save(screen, "09-clear-files-dialog");
         screen.pressEscape();
+        settle();
         screen.state.showMessageBar("File deleted successfully");
         save(screen, "10-message-bar");
     }

@@ -32,12 +32,14 @@ Dialog {
             objectName: "cancelButton"
             text: dialog.cancelText
             flat: true
+            font.capitalization: Font.MixedCase
             onClicked: dialog.close()
         }
         Button {
             objectName: "confirmButton"
             text: dialog.confirmText
             flat: true
+            font.capitalization: Font.MixedCase
             onClicked: dialog.confirmed()
         }
     }

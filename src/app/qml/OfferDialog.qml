@@ -172,12 +172,16 @@ Dialog {
             objectName: "rejectAllButton"
             text: "Reject All"
             flat: true
+            font.capitalization: Font.MixedCase
             onClicked: rejectDialog.open()
         }
         Button {
             objectName: "acceptSelectedButton"
             text: "Accept Selected"
             highlighted: true
+            font.capitalization: Font.MixedCase
+            Material.accent: Theme.primary
+            Material.foreground: Theme.textOnPrimary
             Material.elevation: 2
             onClicked: {
                 const accepted = dialog.acceptedFiles()

@@ -16,7 +16,7 @@ Dialog {
     ColumnLayout {
         spacing: 16
         BusyIndicator {
-            running: visible
+            running: true
             Layout.alignment: Qt.AlignHCenter
         }
         Label {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 
 // A small badge of the transfer panel: icon and text.
 Rectangle {
@@ -11,6 +12,8 @@ Rectangle {
     radius: 12
     implicitHeight: 28
     implicitWidth: row.implicitWidth + 20
+    Layout.minimumWidth: implicitWidth
+    Layout.preferredWidth: implicitWidth
 
     Row {
         id: row
