@@ -57,16 +57,20 @@ Card {
             }
         }
 
-        RowLayout {
+        // Anchored rather than laid out: spread to both ends also when the panel appears.
+        Item {
             Layout.fillWidth: true
+            implicitHeight: speedBadge.implicitHeight
             TransferInfoBadge {
+                id: speedBadge
                 objectName: "speedBadge"
+                anchors.left: parent.left
                 glyph: Icons.speed
                 text: "Speed: " + panel.transferSpeed
             }
-            Item { Layout.fillWidth: true }
             TransferInfoBadge {
                 objectName: "maxBadge"
+                anchors.right: parent.right
                 visible: panel.maxSpeed !== ""
                 glyph: Icons.trendingUp
                 text: "Max: " + panel.maxSpeed
