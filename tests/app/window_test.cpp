@@ -1,7 +1,9 @@
 // The window offscreen, driven through ScreenState and clicked like a user.
 // A failing test leaves a picture of the window next to the test binary.
 
+#include "config.hpp"
 #include "qt_frontend.hpp"
+#include "service.hpp"
 #include "screen_fixture.hpp"
 #include "window.hpp"
 
@@ -493,6 +495,21 @@ private slots:
         QTRY_VERIFY(result.has_value());
         QCOMPARE(int(result->outcome), int(UriOpenResult::Outcome::CannotOpen));
         QCOMPARE(screen->desktop.opened.size(), 1);
+    }
+    void serviceStartHookShowsTheServerRunningBeforeAnythingBinds() {
+        QtFrontend frontend(screen->state, screen->desktop);
+        ServiceConfig config;
+        config.httpPort = 0;
+        config.discoveryPort = 0;
+        config.downloadDirectory = screen->downloads();
+        config.startDelay = std::chrono::milliseconds(60000);  // nothing binds during this test
+        const Log log([](std::string_view) {}, [](std::string_view) {});
+        Service service(config, frontend, log);
+        std::thread serviceThread([&] { service.run(); });
+        QTRY_COMPARE(screen->text("statusTitle"), QString("Server Running"));
+        QCOMPARE(screen->text("connectionText"), QString("Disconnected"));
+        service.stop();
+        serviceThread.join();
     }
 };
 
