@@ -15,6 +15,10 @@ e2e_cleanup() {
     local pid ns
     for pid in "${E2E_PIDS[@]:-}"; do [ -n "$pid" ] && kill "$pid" 2>/dev/null || true; done
     for ns in "${E2E_NAMESPACES[@]:-}"; do [ -n "$ns" ] && ip netns del "$ns" 2>/dev/null || true; done
+    # e2e_namespace usually runs in a command substitution: its names come back through this file.
+    if [ -n "$E2E_TMP" ] && [ -f "$E2E_TMP/namespaces" ]; then
+        while read -r ns; do ip netns del "$ns" 2>/dev/null || true; done <"$E2E_TMP/namespaces"
+    fi
     [ -n "$E2E_TMP" ] && rm -rf "$E2E_TMP"
     return 0
 }
@@ -34,6 +38,7 @@ e2e_namespace() {
     local ns="${E2E_ID}-$1"
     ip netns add "$ns"
     E2E_NAMESPACES+=("$ns")
+    echo "$ns" >>"$E2E_TMP/namespaces"
     ip -n "$ns" link set lo up
     echo "$ns"
 }
