@@ -3,7 +3,7 @@
 // listing; a "phone" at 127.0.0.5 listens at the discovery port and sends its
 // requests from another, random port.
 
-#include "discovery/utf8.hpp"
+#include "text/charset.hpp"
 #include "running_service.hpp"
 
 #include <boost/asio.hpp>
@@ -313,7 +313,7 @@ TEST(Discovery, NoIpv4AddressBindsNothing) {
     EXPECT_FALSE(ec) << ec.message();
 }
 
-TEST(DiscoveryUtf8, AcceptsWellFormedAndRefusesMalformedText) {
+TEST(StrictUtf8, AcceptsWellFormedAndRefusesMalformedText) {
     struct Case {
         const char* name;
         std::string bytes;
@@ -340,7 +340,11 @@ TEST(DiscoveryUtf8, AcceptsWellFormedAndRefusesMalformedText) {
         {"five-byte lead", "\xf8\x88\x80\x80\x80", false},
         {"byte FF", "\xff", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(discovery::isValidUtf8(c.bytes), c.valid) << c.name;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.valid) EXPECT_NO_THROW(checkUtf8(c.bytes));
+        else EXPECT_THROW(checkUtf8(c.bytes), DecodeError);
+    }
 }
 
 }  // namespace

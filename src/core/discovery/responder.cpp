@@ -1,9 +1,9 @@
 #include "discovery/responder.hpp"
 
 #include "discovery/broadcast_receiver.hpp"
-#include "discovery/utf8.hpp"
 #include "errors.hpp"
 #include "service.hpp"
+#include "text/charset.hpp"
 #include "texts.hpp"
 
 #include <boost/asio.hpp>
@@ -142,8 +142,10 @@ void DiscoveryResponder::Impl::handleRequest(Listener& listener, std::string_vie
                                              const udp::endpoint& sender) {
     const Log& log = service.log();
     const std::string ip = sender.address().to_string();
-    if (!discovery::isValidUtf8(payload)) {
-        log.report("Discovery datagram from " + ip + " is not valid UTF-8");
+    try {
+        checkUtf8(payload);
+    } catch (const DecodeError& e) {
+        log.report("Discovery datagram from " + ip + " is not valid UTF-8: " + e.what());
         return;
     }
     if (payload != texts::discoveryRequest) return;
