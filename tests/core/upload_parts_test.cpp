@@ -234,6 +234,14 @@ TEST(UploadHeaderPhase, FailsPastTheLimitWithoutAName) {
     }
 }
 
+// A delimiter line longer than the content buffer could never be held back:
+// before, the held bytes filled the buffer and the stream stopped making progress.
+TEST(UploadHeaderPhase, RefusesADelimiterLineTooLongForTheContentBuffer) {
+    const std::string boundary(5000, 'b');
+    EXPECT_THROW(receiveInChunks(curlBody(boundary, "a.txt", "content"), {}), Failure);
+    EXPECT_EQ(receiveInChunks(curlBody(std::string(3900, 'b'), "a.txt", "content"), {}).content, "content");
+}
+
 TEST(UploadFileName, KeepsTheLastPathComponent) {
     const std::pair<const char*, const char*> cases[] = {
         {"x.txt", "x.txt"},   {"../x.txt", "x.txt"}, {"C:\\temp\\x.txt", "x.txt"},

@@ -1,5 +1,8 @@
 #include "upload/part_content.hpp"
 
+#include "errors.hpp"
+#include "texts.hpp"
+
 #include <algorithm>
 #include <cstring>
 
@@ -23,6 +26,8 @@ PartContent::PartContent(std::span<char> buffer, std::string_view delimiterLine,
         m_closing.append("--");
     }
     m_holdBack = m_closing.empty() ? 0 : m_closing.size() + trailerAllowance;
+    // Otherwise the held bytes would fill the buffer and no read could make progress.
+    if (m_holdBack >= m_buffer.size()) throw Failure(std::string(texts::uploadHeaderTooLarge));
 }
 
 void PartContent::pass(const char* data, std::size_t count) {

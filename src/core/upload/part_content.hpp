@@ -19,8 +19,10 @@ class PartContent {
 public:
     using Sink = std::function<void(std::span<const char>)>;
 
-    // `buffer` must be larger than the held-back tail (a few hundred bytes).
-    // A delimiter line that does not begin with "--" trims nothing.
+    // `buffer` must be larger than the held-back tail (the closing bytes and a
+    // little padding): a delimiter line too long for it throws Failure, like a
+    // header block past its limit. A delimiter line that does not begin with
+    // "--" trims nothing.
     PartContent(std::span<char> buffer, std::string_view delimiterLine, Sink sink);
 
     // Where the next read goes, then how many bytes it put there.
