@@ -1,5 +1,6 @@
 #include "qt_frontend.hpp"
 
+#include "arrival_notices.hpp"
 #include "desktop_services.hpp"
 #include "screen_state.hpp"
 
@@ -12,7 +13,13 @@ QtFrontend::QtFrontend(ScreenState& state, DesktopServices& services) : m_state(
 // Each call runs on the UI thread in the order the core made them; a call
 // still queued when the screen state is gone is dropped with it.
 void QtFrontend::update(const StateUpdate& update) {
-    QMetaObject::invokeMethod(&m_state, [state = &m_state, update] { state->apply(update); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &m_state,
+        [state = &m_state, notices = m_notices.load(), update] {
+            state->apply(update);
+            if (notices) notices->updateArrived(update);
+        },
+        Qt::QueuedConnection);
 }
 
 void QtFrontend::newMessageNotice() {
@@ -22,8 +29,9 @@ void QtFrontend::newMessageNotice() {
 void QtFrontend::showMessageBar(const std::string& text, BarTone tone) {
     QMetaObject::invokeMethod(
         &m_state,
-        [state = &m_state, text = QString::fromStdString(text), tone] {
+        [state = &m_state, notices = m_notices.load(), text = QString::fromStdString(text), tone] {
             state->showMessageBar(text, tone == BarTone::Success);
+            if (notices) notices->messageBarShown(text);
         },
         Qt::QueuedConnection);
 }

@@ -9,6 +9,7 @@
 
 namespace pelnor {
 
+class ArrivalNotices;
 class DesktopServices;
 class ScreenState;
 
@@ -18,6 +19,10 @@ public:
 
     // Set while the screen is shown.
     void setAttached(bool attached) { m_attached.store(attached); }
+    // Told of every update and message bar after the screen; null for none.
+    // The notices must outlive the UI thread's handling of the calls made
+    // while they were set.
+    void setArrivalNotices(ArrivalNotices* notices) { m_notices.store(notices); }
 
     bool attached() const override { return m_attached.load(); }
     void update(const StateUpdate& update) override;
@@ -30,6 +35,7 @@ private:
     ScreenState& m_state;
     DesktopServices& m_services;
     std::atomic<bool> m_attached{false};
+    std::atomic<ArrivalNotices*> m_notices{nullptr};
 };
 
 }  // namespace pelnor

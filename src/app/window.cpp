@@ -1,6 +1,8 @@
 #include "window.hpp"
 
+#include "arrival_notices.hpp"
 #include "config.hpp"
+#include "desktop_notifier.hpp"
 #include "desktop_services.hpp"
 #include "log.hpp"
 #include "qt_frontend.hpp"
@@ -61,6 +63,9 @@ int runWindow(int argc, char** argv) {
         return 1;
     }
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    auto notifier = makeSystemDesktopNotifier();
+    ArrivalNotices notices(*notifier, *window);
+    frontend.setArrivalNotices(&notices);
     frontend.setAttached(true);
     // The end hook (the notice and its timer) runs in QML on closing; after
     // that nothing may be shown any more.

@@ -1,0 +1,50 @@
+#include "arrival_notices.hpp"
+
+#include "desktop_notifier.hpp"
+#include "texts.hpp"
+
+#include <QWindow>
+
+namespace pelnor {
+namespace {
+
+QString fromText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// One line of at most noticeTextLength characters, never cutting a surrogate pair.
+QString shortened(const QString& text) {
+    const QString line = text.simplified();
+    if (line.size() <= noticeTextLength) return line;
+    qsizetype cut = noticeTextLength - 1;
+    if (line.at(cut - 1).isHighSurrogate()) --cut;
+    return line.left(cut) + QChar(0x2026);
+}
+
+}  // namespace
+
+ArrivalNotices::ArrivalNotices(DesktopNotifier& notifier, QWindow& window) : m_notifier(notifier), m_window(window) {
+    m_notifier.setActivationHandler([window = &m_window] {
+        window->show();
+        window->raise();
+        window->requestActivate();
+    });
+}
+
+void ArrivalNotices::updateArrived(const StateUpdate& update) {
+    // An upload's completion also appends its "Received file: …" line: the file decides.
+    if (update.storedFile) {
+        notifyWhileInactive(fromText(texts::receivedFile) + QString::fromStdString(update.storedFile->first));
+    } else if (update.appendedMessage) {
+        notifyWhileInactive(fromText(texts::receivedMessage) + shortened(QString::fromStdString(*update.appendedMessage)));
+    }
+}
+
+void ArrivalNotices::messageBarShown(const QString& text) {
+    if (text.startsWith(fromText(texts::receivedCallHistory))) notifyWhileInactive(text);
+}
+
+void ArrivalNotices::notifyWhileInactive(const QString& summary) {
+    if (m_window.isActive()) return;
+    m_notifier.notify(summary, QString());
+}
+
+}  // namespace pelnor
