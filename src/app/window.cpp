@@ -11,6 +11,7 @@
 #include "service.hpp"
 
 #include <QGuiApplication>
+#include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -27,6 +28,8 @@ namespace pelnor {
 void configureApplication() {
     QGuiApplication::setApplicationName("Pelnor");
     QGuiApplication::setApplicationDisplayName("Pelnor");
+    // Ties the window to the launcher entry, whose icon the desktop shell shows.
+    QGuiApplication::setDesktopFileName("pelnor");
     QQuickStyle::setStyle("Material");
 }
 
@@ -40,6 +43,8 @@ bool loadServerScreen(QQmlApplicationEngine& engine, ScreenState& state, ScreenA
 int runWindow(int argc, char** argv) {
     configureApplication();
     QGuiApplication app(argc, argv);
+    // The installed theme icon, or the same drawing built into the binary.
+    QGuiApplication::setWindowIcon(QIcon::fromTheme("pelnor", QIcon(":/icons/pelnor.svg")));
 
     const Log log = Log::toStandardError();
     auto services = makeSystemDesktopServices();
