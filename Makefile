@@ -34,9 +34,11 @@ package: release
 package-check: package
 	@scripts/package-check
 
-# Benchmarks against baselines measured in the same run (needs root).
-bench: release
-	@bench/upload build/release/src/app/pelnor
+# Every benchmark once, one table; baselines measured in the same run (needs root).
+bench: deps
+	@cmake --preset release -DPELNOR_BUILD_BENCH=ON >/dev/null
+	@cmake --build --preset release
+	@bench/run build/release
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps
