@@ -28,6 +28,8 @@ struct Service::Impl {
     // The event loop is declared first so that it outlives everything that
     // holds handlers in it.
     net::io_context ioc{1};
+    // Joined before the loop goes: a disk job that ends posts its completion there.
+    net::thread_pool diskThreads{4};
     ServiceConfig config;
     Frontend& frontend;
     const Log& log;
@@ -125,6 +127,7 @@ void Service::update(const StateUpdate& update) {
 }
 
 net::io_context& Service::ioContext() { return m->ioc; }
+net::thread_pool& Service::diskThreads() { return m->diskThreads; }
 const ServiceConfig& Service::config() const { return m->config; }
 ServiceState& Service::state() { return m->state; }
 Frontend& Service::frontend() { return m->frontend; }

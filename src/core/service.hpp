@@ -1,7 +1,8 @@
 #pragma once
 // The service: one event loop on its own thread that runs the HTTP service,
 // the discovery responder and the loopback client. Handlers run one at a
-// time on that loop, so nothing here is locked.
+// time on that loop, so nothing here is locked. Only an upload's disk work
+// runs elsewhere (diskThreads), on data no other handler touches.
 
 #include "clock.hpp"
 #include "config.hpp"
@@ -13,7 +14,10 @@
 #include <cstdint>
 #include <memory>
 
-namespace boost::asio { class io_context; }
+namespace boost::asio {
+class io_context;
+class thread_pool;
+}  // namespace boost::asio
 
 namespace pelnor {
 
@@ -46,6 +50,9 @@ public:
     void update(const StateUpdate& update);
 
     boost::asio::io_context& ioContext();
+    // Threads for blocking file work (writes, fsync), so that the loop never
+    // waits on the disk.
+    boost::asio::thread_pool& diskThreads();
     const ServiceConfig& config() const;
     ServiceState& state();
     Frontend& frontend();

@@ -319,6 +319,26 @@ TEST(UploadReceiver, DroppedUploadKeepsTheEarlierFileAndTheServiceServes) {
     EXPECT_EQ(readFile(running.downloadDirectory() / "x.bin"), "later");
 }
 
+// The window closing mid-upload tears the loop down while a batch may still
+// be on its way to disk: the temporary file must go all the same.
+TEST(UploadReceiver, StoppingTheServiceMidUploadLeavesOnlyTheEarlierFile) {
+    TempDir downloads;
+    writeFile(downloads.path() / "x.bin", "earlier");
+    const std::string body = partBody("x.bin", randomBytes(8 * 1024 * 1024, 5));
+    for (const std::size_t sent : {std::size_t{100}, std::size_t{3 * 1024 * 1024}, body.size() - 10}) {
+        RunningService::Options options;
+        options.config.downloadDirectory = downloads.path();
+        auto running = std::make_unique<RunningService>(options);
+        PieceClient client(running->port());
+        client.send(requestHead(body.size()) + body.substr(0, sent));
+        ASSERT_TRUE(running->frontend.waitUntil([](const RecordingFrontend& screen) { return !screen.updates().empty(); }));
+        std::this_thread::sleep_for(100ms);
+        running.reset();
+        EXPECT_THAT(namesIn(downloads.path()), ElementsAre("x.bin")) << "after " << sent << " bytes";
+        EXPECT_EQ(readFile(downloads.path() / "x.bin"), "earlier");
+    }
+}
+
 TEST(UploadReceiver, TwoUploadsOfOneNameNeverMixAndTheLaterToFinishWins) {
     RunningService running;
     const std::string first(300000, 'A');

@@ -3,11 +3,13 @@
 #include "errors.hpp"
 #include "service.hpp"
 #include "texts.hpp"
+#include "upload/disk_writer.hpp"
 #include "upload/format_file_size.hpp"
 #include "upload/multipart_header.hpp"
 #include "upload/part_content.hpp"
 #include "upload/transfer_meter.hpp"
-#include "upload/upload_file.hpp"
+
+#include <boost/asio/experimental/awaitable_operators.hpp>
 
 #include <charconv>
 #include <memory>
@@ -15,9 +17,12 @@
 namespace pelnor {
 namespace {
 
+using namespace net::experimental::awaitable_operators;
+
 // One buffer per upload, reused for every read: large reads keep the
-// syscalls per byte low, and memory stays flat whatever the file size.
-constexpr std::size_t chunkBufferSize = 1024 * 1024;
+// syscalls per byte low, and memory stays flat whatever the file size. The
+// disk writer batches several reads.
+constexpr std::size_t chunkBufferSize = 256 * 1024;
 
 // A missing or unreadable length counts as 0.
 std::int64_t parseContentLength(const std::optional<std::string>& header) {
@@ -56,13 +61,14 @@ awaitable<ReceivedFile> receiveFile(Exchange& exchange, TransferMeter& meter) {
     ReceivedFile received{.name = lastPathComponent(header->fileName())};
     checkFileName(received.name, directory);
     received.path = directory / received.name;
-    UploadFile file(directory);
-    PartContent content(chunk, header->delimiterLine(), [&file](std::span<const char> bytes) { file.write(bytes); });
+    DiskWriter file(service.diskThreads(), directory);
+    PartContent content(chunk, header->delimiterLine(), [&file](std::span<const char> bytes) { file.stage(bytes); });
     content.feed(header->content());
     header.reset();
 
     for (;;) {
-        const std::size_t n = co_await exchange.readSome(content.space());
+        // The next read and the disk write of the bytes before it, side by side.
+        const std::size_t n = co_await (exchange.readSome(content.space()) && file.writeBatch());
         if (n == 0) break;
         content.received(n);
         if (auto sample = meter.sample(content.written(), service.clock().nowMicros())) {
@@ -72,7 +78,7 @@ awaitable<ReceivedFile> receiveFile(Exchange& exchange, TransferMeter& meter) {
         }
     }
     content.finish();
-    file.commit(received.path);
+    co_await file.commit(received.path);
     received.size = content.written();
     co_return received;
 }
