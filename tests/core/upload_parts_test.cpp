@@ -15,6 +15,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <vector>
 
 namespace pelnor::test {
@@ -90,12 +91,32 @@ struct Received {
     std::string content;
 };
 
+// Feeds `body` cut at `cuts` through the header phase and the content, the
+// way the receiver does: each piece the content hands over is used only just
+// before the next call into it, as a disk write running alongside the next
+// read would, so a piece overwritten too early shows as wrong content.
 Received receiveInChunks(std::string_view body, const std::vector<std::size_t>& cuts,
                          std::size_t headerLimit = 1024 * 1024) {
     HeaderScanner header(headerLimit);
-    std::vector<char> buffer(4096);
+    // Small buffers, so that content crosses from one to the other many times.
+    std::vector<char> first(8192), second(8192);
     Received received;
+    std::span<const char> handedOver;
+    const auto useHandedOver = [&] {
+        received.content.append(handedOver.data(), handedOver.size());
+        handedOver = {};
+    };
     std::optional<PartContent> content;
+    const auto read = [&](std::string_view chunk) {
+        while (!chunk.empty()) {
+            const auto space = content->space();
+            const std::size_t n = std::min(space.size(), chunk.size());
+            std::memcpy(space.data(), chunk.data(), n);
+            useHandedOver();
+            content->received(n);
+            chunk.remove_prefix(n);
+        }
+    };
     std::size_t from = 0;
     auto cutPoints = cuts;
     cutPoints.push_back(body.size());
@@ -106,21 +127,22 @@ Received receiveInChunks(std::string_view body, const std::vector<std::size_t>& 
         if (!content) {
             if (!header.append(chunk)) continue;
             received.fileName = header.fileName();
-            content.emplace(std::span<char>(buffer), header.delimiterLine(),
-                            [&](std::span<const char> bytes) { received.content.append(bytes.data(), bytes.size()); });
-            content->feed(header.content());
+            content.emplace(std::span<char>(first), std::span<char>(second), header.delimiterLine(),
+                            [&](std::span<const char> bytes) {
+                                EXPECT_TRUE(handedOver.empty()) << "a piece handed over before the last was used";
+                                handedOver = bytes;
+                            });
+            // A long rest arrives as reads do; a short one is fed like the receiver's.
+            if (header.content().size() < 1024) content->feed(header.content());
+            else read(header.content());
             continue;
         }
-        while (!chunk.empty()) {
-            const auto space = content->space();
-            const std::size_t n = std::min(space.size(), chunk.size());
-            std::memcpy(space.data(), chunk.data(), n);
-            content->received(n);
-            chunk.remove_prefix(n);
-        }
+        read(chunk);
     }
     if (!content) throw Failure("Failed to process file: filename not found");
+    useHandedOver();
     content->finish();
+    useHandedOver();
     EXPECT_EQ(content->written(), static_cast<std::int64_t>(received.content.size()));
     return received;
 }
@@ -236,6 +258,25 @@ TEST(UploadHeaderPhase, FailsPastTheLimitWithoutAName) {
 
 // A delimiter line longer than the content buffer could never be held back:
 // before, the held bytes filled the buffer and the stream stopped making progress.
+// Content many times the buffers' size passes from one buffer to the other
+// again and again; the closing delimiter may land anywhere around a hand-over.
+TEST(UploadHeaderPhase, LargeContentCrossesTheBuffersIntact) {
+    std::mt19937 random(7);
+    std::string content;
+    for (int i = 0; i < 20; ++i) content += trickyContent + std::string(1000 + random() % 3000, char('a' + i));
+    const std::string body = curlBody("XYZ", "big.bin", content);
+    for (const std::size_t step : {1000u, 4095u, 4096u, 4097u, 8191u, 8192u, 20000u}) {
+        std::vector<std::size_t> cuts;
+        for (std::size_t at = step; at < body.size(); at += step) cuts.push_back(at);
+        EXPECT_EQ(receiveInChunks(body, cuts).content, content) << "reads of " << step;
+    }
+    for (int round = 0; round < 50; ++round) {
+        std::vector<std::size_t> cuts;
+        for (std::size_t at = random() % 9000; at < body.size(); at += 1 + random() % 9000) cuts.push_back(at);
+        EXPECT_EQ(receiveInChunks(body, cuts).content, content) << "random round " << round;
+    }
+}
+
 TEST(UploadHeaderPhase, RefusesADelimiterLineTooLongForTheContentBuffer) {
     const std::string boundary(5000, 'b');
     EXPECT_THROW(receiveInChunks(curlBody(boundary, "a.txt", "content"), {}), Failure);

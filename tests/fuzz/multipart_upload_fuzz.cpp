@@ -66,17 +66,20 @@ Outcome receive(std::string_view body, const std::vector<std::size_t>& sizes, st
     if (!complete) return outcome;
     outcome.named = true;
     outcome.name = header.fileName();
-    std::vector<char> buffer(bufferSize);
+    std::vector<char> first(bufferSize), second(bufferSize);
     std::optional<PartContent> stream;
     try {
-        stream.emplace(std::span<char>(buffer), header.delimiterLine(),
+        stream.emplace(std::span<char>(first), std::span<char>(second), header.delimiterLine(),
                        [&](std::span<const char> bytes) { outcome.written.append(bytes.data(), bytes.size()); });
     } catch (const std::exception&) {
         outcome.named = false;  // a delimiter line the buffer cannot hold back: refused
         return outcome;
     }
     PartContent& content = *stream;
-    content.feed(header.content());
+    // The receiver feeds a short header rest at once; a longer one goes the way of every read.
+    std::string rest(header.content());
+    if (rest.size() < bufferSize / 2) content.feed(rest);
+    else body = std::string_view(rest.append(body));
     while (!body.empty()) {
         const std::span<char> space = content.space();
         if (space.empty()) std::abort();  // the stream could never make progress

@@ -1,15 +1,9 @@
 #include "upload/disk_writer.hpp"
 
+#include <stdexcept>
+
 namespace pelnor {
 namespace {
-
-// Large enough that a disk thread's wake-up is paid rarely, small enough to
-// keep the network and the disk both busy.
-constexpr std::size_t batchSize = 512 * 1024;
-// A batch is written once it is full, so it holds at most this much more: one
-// read and the few bytes held back before it. Both buffers are allocated once
-// at this size and never grow in the data phase.
-constexpr std::size_t batchCapacity = 2 * batchSize;
 
 template <class OnDisk, class Work>
 awaitable<void> runJob(std::shared_ptr<OnDisk> onDisk, Work work) {
@@ -19,13 +13,21 @@ awaitable<void> runJob(std::shared_ptr<OnDisk> onDisk, Work work) {
 
 }  // namespace
 
-DiskWriter::DiskWriter(net::thread_pool& disk, const std::filesystem::path& directory)
-    : m_disk(disk.get_executor()), m_onDisk(std::make_shared<OnDisk>(directory)) {
-    m_staged.reserve(batchCapacity);
-    m_onDisk->batch.reserve(batchCapacity);
+DiskWriter::OnDisk::OnDisk(const std::filesystem::path& directory, std::size_t bufferSize)
+    : file(directory), buffers(std::make_unique_for_overwrite<char[]>(2 * bufferSize)), bufferSize(bufferSize) {}
+
+DiskWriter::DiskWriter(net::thread_pool& disk, const std::filesystem::path& directory, std::size_t bufferSize)
+    : m_disk(disk.get_executor()), m_onDisk(std::make_shared<OnDisk>(directory, bufferSize)) {}
+
+std::span<char> DiskWriter::buffer(int which) {
+    return {m_onDisk->buffers.get() + which * m_onDisk->bufferSize, m_onDisk->bufferSize};
 }
 
-void DiskWriter::stage(std::span<const char> bytes) { m_staged.insert(m_staged.end(), bytes.begin(), bytes.end()); }
+void DiskWriter::queue(std::span<const char> bytes) {
+    // Never drop bytes silently: a second piece would overwrite the first.
+    if (!m_queued.empty()) throw std::logic_error("upload: a piece queued before the last one was written");
+    m_queued = bytes;
+}
 
 template <class Work>
 awaitable<void> DiskWriter::onDisk(Work work) {
@@ -35,21 +37,14 @@ awaitable<void> DiskWriter::onDisk(Work work) {
     co_await net::co_spawn(m_disk, std::move(job), net::use_awaitable);
 }
 
-awaitable<void> DiskWriter::writeStaged() {
-    if (m_staged.empty()) co_return;
-    // The buffers trade places: the staged batch goes to the disk, the one
-    // written last time comes back empty (keeping its capacity) for staging.
-    std::swap(m_staged, m_onDisk->batch);
-    m_staged.clear();
-    co_await onDisk([](OnDisk& onDisk) { onDisk.file.write(onDisk.batch); });
-}
-
-awaitable<void> DiskWriter::writeBatch() {
-    if (m_staged.size() >= batchSize) co_await writeStaged();
+awaitable<void> DiskWriter::write() {
+    if (m_queued.empty()) co_return;
+    const std::span<const char> bytes = std::exchange(m_queued, {});
+    co_await onDisk([bytes](OnDisk& onDisk) { onDisk.file.write(bytes); });
 }
 
 awaitable<void> DiskWriter::commit(std::filesystem::path target) {
-    co_await writeStaged();
+    co_await write();
     auto makeDurable = [target = std::move(target)](OnDisk& onDisk) { onDisk.file.commit(target); };
     co_await onDisk(std::move(makeDurable));
 }

@@ -1,9 +1,9 @@
 #pragma once
 // An upload's bytes on their way to disk without stalling the event loop.
-// The loop stages the bytes of one read while a disk thread writes the batch
-// before it, so the network and the disk work side by side, and a slow disk
-// or the final fsync never holds up other connections. Two reused buffers
-// per upload, whatever the file size.
+// The writer owns the file and the two buffers the content is read into: while
+// the network fills one, a disk thread writes the other, and a slow disk or
+// the final fsync never holds up other connections. Memory stays at the two
+// buffers whatever the file size, and no byte is copied on the way.
 
 #include "http/beast.hpp"
 #include "upload/upload_file.hpp"
@@ -11,24 +11,26 @@
 #include <filesystem>
 #include <memory>
 #include <span>
-#include <vector>
 
 namespace pelnor {
 
 class DiskWriter {
 public:
     // Creates the temporary file (see UploadFile); throws std::system_error.
-    DiskWriter(net::thread_pool& disk, const std::filesystem::path& directory);
+    DiskWriter(net::thread_pool& disk, const std::filesystem::path& directory, std::size_t bufferSize);
 
-    // Adds bytes to the batch being staged.
-    void stage(std::span<const char> bytes);
+    // The two buffers (0 and 1) for the content.
+    std::span<char> buffer(int which);
 
-    // Once the staged bytes make a batch, writes them on a disk thread;
-    // staging goes on when this has completed. Await it together with the
-    // next read.
-    awaitable<void> writeBatch();
+    // Bytes in one of the buffers to write next. One piece at a time: the
+    // next may come once write() has completed.
+    void queue(std::span<const char> bytes);
 
-    // Writes what is left, then makes the file durable under `target`.
+    // Writes the queued piece, if any, on a disk thread. Await it together
+    // with the next read.
+    awaitable<void> write();
+
+    // Writes the queued piece, then makes the file durable under `target`.
     // Throws std::system_error with the first failure.
     awaitable<void> commit(std::filesystem::path target);
 
@@ -37,18 +39,18 @@ private:
     // torn down mid-write leaves the job valid memory; the file's temporary
     // is removed when the last holder lets go.
     struct OnDisk {
-        explicit OnDisk(const std::filesystem::path& directory) : file(directory) {}
+        OnDisk(const std::filesystem::path& directory, std::size_t bufferSize);
         UploadFile file;
-        std::vector<char> batch;
+        std::unique_ptr<char[]> buffers;
+        std::size_t bufferSize;
     };
 
-    awaitable<void> writeStaged();
     template <class Work>
     awaitable<void> onDisk(Work work);
 
     net::thread_pool::executor_type m_disk;
     std::shared_ptr<OnDisk> m_onDisk;
-    std::vector<char> m_staged;
+    std::span<const char> m_queued;
 };
 
 }  // namespace pelnor

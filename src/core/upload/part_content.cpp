@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 namespace pelnor {
 namespace {
@@ -18,16 +19,16 @@ bool onlyWhiteSpace(std::string_view text) {
 
 }  // namespace
 
-PartContent::PartContent(std::span<char> buffer, std::string_view delimiterLine, Sink sink)
-    : m_buffer(buffer), m_sink(std::move(sink)) {
+PartContent::PartContent(std::span<char> first, std::span<char> second, std::string_view delimiterLine, Sink sink)
+    : m_buffers{first, second}, m_sink(std::move(sink)) {
     if (delimiterLine.size() > 2 && delimiterLine.starts_with("--")) {
         m_closing = "\r\n";
         m_closing.append(delimiterLine);
         m_closing.append("--");
     }
     m_holdBack = m_closing.empty() ? 0 : m_closing.size() + trailerAllowance;
-    // Otherwise the held bytes would fill the buffer and no read could make progress.
-    if (m_holdBack >= m_buffer.size()) throw Failure(std::string(texts::uploadHeaderTooLarge));
+    // Otherwise the held bytes would leave no room to hand anything over.
+    if (m_holdBack >= std::min(first.size(), second.size()) / 2) throw Failure(std::string(texts::uploadHeaderTooLarge));
 }
 
 void PartContent::pass(const char* data, std::size_t count) {
@@ -37,35 +38,35 @@ void PartContent::pass(const char* data, std::size_t count) {
 }
 
 void PartContent::received(std::size_t count) {
-    const std::size_t total = m_held + count;
-    if (total <= m_holdBack) {
-        m_held = total;
-        return;
-    }
-    const std::size_t final = total - m_holdBack;
-    pass(m_buffer.data(), final);
-    std::memmove(m_buffer.data(), m_buffer.data() + final, m_holdBack);
-    m_held = m_holdBack;
+    m_filled += count;
+    const std::span<char> current = m_buffers[m_current];
+    if (m_filled < current.size() / 2) return;
+    // Hand the buffer over; its held tail starts the other one.
+    const std::size_t final = m_filled - m_holdBack;
+    m_current = 1 - m_current;
+    std::memcpy(m_buffers[m_current].data(), current.data() + final, m_holdBack);
+    m_filled = m_holdBack;
+    pass(current.data(), final);
 }
 
 void PartContent::feed(std::string_view bytes) {
-    while (!bytes.empty()) {
-        const std::span<char> into = space();
-        const std::size_t count = std::min(into.size(), bytes.size());
-        std::memcpy(into.data(), bytes.data(), count);
-        bytes.remove_prefix(count);
-        received(count);
-    }
+    if (m_filled + bytes.size() >= m_buffers[m_current].size() / 2)
+        throw std::logic_error("upload: more than half a content buffer fed at once");
+    std::memcpy(space().data(), bytes.data(), bytes.size());
+    m_filled += bytes.size();
 }
 
 void PartContent::finish() {
-    std::string_view held(m_buffer.data(), m_held);
+    std::string_view rest(m_buffers[m_current].data(), m_filled);
     if (!m_closing.empty()) {
-        const std::size_t at = held.rfind(m_closing);
-        if (at != std::string_view::npos && onlyWhiteSpace(held.substr(at + m_closing.size()))) held = held.substr(0, at);
+        // Only the held-back tail can close the part, whatever else is still here.
+        const std::size_t tailStart = rest.size() - std::min(rest.size(), m_holdBack);
+        const std::size_t at = rest.rfind(m_closing);
+        if (at != std::string_view::npos && at >= tailStart && onlyWhiteSpace(rest.substr(at + m_closing.size())))
+            rest = rest.substr(0, at);
     }
-    pass(held.data(), held.size());
-    m_held = 0;
+    m_filled = 0;
+    pass(rest.data(), rest.size());
 }
 
 }  // namespace pelnor

@@ -1,10 +1,14 @@
 #pragma once
-// The file's content as it streams in, through one reused buffer. The bytes
-// that close the part at the very end of the body (CR LF, the part's
-// delimiter line and "--", then only white space and line breaks) are not
-// content. They can straddle any number of reads, so the last few bytes seen
-// are held back until the body ends; everything before them goes straight to
-// the sink.
+// The file's content as it streams in. Reads go straight into one of two
+// buffers; once one is half full, its content goes to the sink in one piece
+// and reading goes on in the other, so the sink may keep using those bytes
+// (write them to disk) while the next ones arrive, until the next call to
+// received(), feed() or finish().
+//
+// The bytes that close the part at the very end of the body (CR LF, the
+// part's delimiter line and "--", then only white space and line breaks) are
+// not content. They can straddle any number of reads, so the last few bytes
+// seen are held back (carried over to the other buffer) until the body ends.
 
 #include <cstddef>
 #include <cstdint>
@@ -19,32 +23,41 @@ class PartContent {
 public:
     using Sink = std::function<void(std::span<const char>)>;
 
-    // `buffer` must be larger than the held-back tail (the closing bytes and a
-    // little padding): a delimiter line too long for it throws Failure, like a
-    // header block past its limit. A delimiter line that does not begin with
-    // "--" trims nothing.
-    PartContent(std::span<char> buffer, std::string_view delimiterLine, Sink sink);
+    // Two buffers of one size. Half a buffer must be larger than the held-back
+    // tail (the closing bytes and a little padding): a delimiter line too long
+    // for it throws Failure, like a header block past its limit. A delimiter
+    // line that does not begin with "--" trims nothing.
+    PartContent(std::span<char> first, std::span<char> second, std::string_view delimiterLine, Sink sink);
 
-    // Where the next read goes, then how many bytes it put there.
-    std::span<char> space() { return m_buffer.subspan(m_held); }
+    // Where the next read goes, then how many bytes it put there. Each call
+    // to received() passes at most one piece to the sink.
+    std::span<char> space() { return m_buffers[m_current].subspan(m_filled); }
     void received(std::size_t count);
 
-    // Bytes that are already somewhere else (the header buffer's rest).
+    // Bytes that are already somewhere else (the header buffer's rest), less
+    // than half a buffer: they pass nothing to the sink yet. More throws
+    // std::logic_error (two pieces at once could not both stay valid).
     void feed(std::string_view bytes);
 
-    // The body has ended: passes on the held bytes up to the closing delimiter.
+    // The body has ended: passes on the bytes up to the closing delimiter.
     void finish();
 
     // Bytes passed to the sink.
     std::int64_t written() const { return m_written; }
+    // Bytes known to be content so far: passed on, or read and past the
+    // held-back tail (what progress and speed count).
+    std::int64_t arrived() const {
+        return m_written + static_cast<std::int64_t>(m_filled > m_holdBack ? m_filled - m_holdBack : 0);
+    }
 
 private:
     void pass(const char* data, std::size_t count);
 
-    std::span<char> m_buffer;
-    std::string m_closing;  // CR LF, delimiter line, "--"; empty: nothing to trim
+    std::span<char> m_buffers[2];
+    int m_current = 0;
+    std::size_t m_filled = 0;  // bytes in the current buffer, the held ones first
+    std::string m_closing;     // CR LF, delimiter line, "--"; empty: nothing to trim
     std::size_t m_holdBack;
-    std::size_t m_held = 0;
     std::int64_t m_written = 0;
     Sink m_sink;
 };

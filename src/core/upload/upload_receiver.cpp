@@ -19,10 +19,15 @@ namespace {
 
 using namespace net::experimental::awaitable_operators;
 
-// One buffer per upload, reused for every read: large reads keep the
-// syscalls per byte low, and memory stays flat whatever the file size. The
-// disk writer batches several reads.
-constexpr std::size_t chunkBufferSize = 256 * 1024;
+// The header block is read in pieces of this size; the content then goes
+// through two buffers of contentBufferSize (see PartContent, DiskWriter):
+// large reads keep the syscalls per byte low, and memory stays flat whatever
+// the file size.
+constexpr std::size_t headerReadSize = 64 * 1024;
+constexpr std::size_t contentBufferSize = 512 * 1024;
+// The header block's rest is part of its last read, and is fed to the content
+// in one go, which takes less than half a buffer.
+static_assert(headerReadSize < contentBufferSize / 4);
 
 // A missing or unreadable length counts as 0.
 std::int64_t parseContentLength(const std::optional<std::string>& header) {
@@ -47,31 +52,32 @@ struct ReceivedFile {
 awaitable<ReceivedFile> receiveFile(Exchange& exchange, TransferMeter& meter) {
     Service& service = exchange.service();
     const std::filesystem::path& directory = service.state().downloadDirectory;
-    const auto buffer = std::make_unique<char[]>(chunkBufferSize);
-    const std::span<char> chunk(buffer.get(), chunkBufferSize);
-
     auto header = std::make_unique<HeaderScanner>(service.config().maxUploadHeaderBuffer);
-    for (bool complete = false; !complete;) {
-        const std::size_t n = co_await exchange.readSome(chunk);
-        if (n == 0) throw Failure(std::string(texts::filenameNotFound));
-        complete = header->append(std::string_view(chunk.data(), n));
+    {
+        const auto piece = std::make_unique_for_overwrite<char[]>(headerReadSize);
+        for (bool complete = false; !complete;) {
+            const std::size_t n = co_await exchange.readSome(std::span(piece.get(), headerReadSize));
+            if (n == 0) throw Failure(std::string(texts::filenameNotFound));
+            complete = header->append(std::string_view(piece.get(), n));
+        }
     }
 
     if (directory.empty()) throw Failure(std::string(texts::uploadNoDownloadDirectory));
     ReceivedFile received{.name = lastPathComponent(header->fileName())};
     checkFileName(received.name, directory);
     received.path = directory / received.name;
-    DiskWriter file(service.diskThreads(), directory);
-    PartContent content(chunk, header->delimiterLine(), [&file](std::span<const char> bytes) { file.stage(bytes); });
+    DiskWriter file(service.diskThreads(), directory, contentBufferSize);
+    PartContent content(file.buffer(0), file.buffer(1), header->delimiterLine(),
+                        [&file](std::span<const char> bytes) { file.queue(bytes); });
     content.feed(header->content());
     header.reset();
 
     for (;;) {
         // The next read and the disk write of the bytes before it, side by side.
-        const std::size_t n = co_await (exchange.readSome(content.space()) && file.writeBatch());
+        const std::size_t n = co_await (exchange.readSome(content.space()) && file.write());
         if (n == 0) break;
         content.received(n);
-        if (auto sample = meter.sample(content.written(), service.clock().nowMicros())) {
+        if (auto sample = meter.sample(content.arrived(), service.clock().nowMicros())) {
             service.update({.progress = sample->progress,
                             .transferSpeed = perSecond(sample->speed),
                             .maxSpeed = perSecond(sample->peakSpeed)});
