@@ -120,8 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string body = "--" + boundary + "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"" +
                              name + "\"\r\nContent-Type: application/octet-stream\r\n\r\n" + content + closing +
                              "\r\n";
-    // A buffer just large enough for the held-back tail, or larger.
-    const std::size_t roomy = closing.size() + 64 + 1 + bufferSize;
+    // Buffers whose halves are just large enough for the held-back tail, or larger.
+    const std::size_t roomy = 2 * (closing.size() + 64) + 1 + bufferSize;
     const Outcome outcome = receive(body, sizes, roomy, 1024 * 1024);
     if (!outcome.named || outcome.name != decodeUtf8Lossy(name) || outcome.written != content) std::abort();
     return 0;
