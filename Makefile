@@ -1,6 +1,10 @@
 # Thin wrappers over the CMake presets. Every target installs what is
 # missing first (scripts/install-deps is quiet when nothing is).
 
+# ccache hits across clones of the repository (CI builds a fresh one).
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
+
 .PHONY: deps run test test-asan build release bench fuzz clean install package package-check screenshots
 
 deps:

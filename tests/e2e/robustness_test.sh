@@ -107,7 +107,12 @@ warm_rss=$(rss_kib)
 load_round 2
 rss=$(rss_kib)
 echo "memory: $warm_rss KiB resident after the first round, $rss KiB after the second ($(((rss - warm_rss) / 1024)) MiB more)"
-[ $((rss - warm_rss)) -le "$rss_tolerance_kib" ] || e2e_fail "resident memory grew by $((rss - warm_rss)) KiB in the second round"
+# A sanitizer build keeps freed memory in quarantine, so its growth says nothing.
+if [ -n "${PELNOR_SANITIZED:-}" ]; then
+    echo "memory: growth not judged in a sanitizer build (freed memory is held in quarantine)"
+else
+    [ $((rss - warm_rss)) -le "$rss_tolerance_kib" ] || e2e_fail "resident memory grew by $((rss - warm_rss)) KiB in the second round"
+fi
 
 # Still alive and serving.
 kill -0 "$pid" 2>/dev/null || e2e_fail "the service died"
