@@ -1,9 +1,9 @@
 #include "discovery/responder.hpp"
 
 #include "discovery/broadcast_receiver.hpp"
+#include "discovery/request.hpp"
 #include "errors.hpp"
 #include "service.hpp"
-#include "text/charset.hpp"
 #include "texts.hpp"
 
 #include <boost/asio.hpp>
@@ -142,17 +142,8 @@ void DiscoveryResponder::Impl::handleRequest(Listener& listener, std::string_vie
                                              const udp::endpoint& sender) {
     const Log& log = service.log();
     const std::string ip = sender.address().to_string();
-    try {
-        checkUtf8(payload);
-    } catch (const DecodeError& e) {
-        log.report("Discovery datagram from " + ip + " is not valid UTF-8: " + e.what());
-        return;
-    }
-    if (payload != texts::discoveryRequest) return;
-    if (contains(ownAddresses, ip)) {
-        log.line(std::string(texts::ignoredSelfIp) + ip);
-        return;
-    }
+    const std::optional<std::string_view> reply = discovery::replyTo(payload, ip, ownAddresses, log);
+    if (!reply) return;
 
     // Every valid request makes a state update, also from a known phone; only
     // a new one carries the entry.
@@ -165,7 +156,7 @@ void DiscoveryResponder::Impl::handleRequest(Listener& listener, std::string_vie
 
     try {
         const udp::endpoint phone(sender.address(), service.config().discoveryPort);
-        listener.socket.send_to(net::buffer(texts::discoveryReply.data(), texts::discoveryReply.size()), phone);
+        listener.socket.send_to(net::buffer(reply->data(), reply->size()), phone);
         log.line(std::string(texts::sentResponseToAndroid) + ip);
     } catch (const std::exception& e) {
         log.line(std::string(texts::errorSendingResponse) + describe(e));
