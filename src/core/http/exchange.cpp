@@ -8,6 +8,20 @@
 
 namespace pelnor {
 
+std::optional<std::string> headerField(const http::request_header<>& header, std::string_view name) {
+    std::optional<std::string> joined;
+    for (const auto& f : header) {
+        if (!beast::iequals(f.name_string(), name)) continue;
+        if (joined) {
+            joined->push_back(',');
+            joined->append(f.value());
+        } else {
+            joined.emplace(f.value());
+        }
+    }
+    return joined;
+}
+
 BodyTooLarge::BodyTooLarge(std::size_t limit)
     : std::runtime_error("Request body exceeds the limit of " + std::to_string(limit) + " bytes") {}
 
@@ -74,20 +88,6 @@ Exchange::~Exchange() {
 std::string_view Exchange::path() const {
     const std::string_view target = m_header.target();
     return target.substr(0, target.find('?'));
-}
-
-std::optional<std::string> Exchange::field(std::string_view name) const {
-    std::optional<std::string> joined;
-    for (const auto& f : m_header) {
-        if (!beast::iequals(f.name_string(), name)) continue;
-        if (joined) {
-            joined->push_back(',');
-            joined->append(f.value());
-        } else {
-            joined.emplace(f.value());
-        }
-    }
-    return joined;
 }
 
 bool Exchange::bodyComplete() const {

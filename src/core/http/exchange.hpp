@@ -18,6 +18,10 @@ namespace pelnor {
 
 class Service;
 
+// Header lookup without regard to case; a header sent several times reads
+// as its values joined by ",". Empty when absent.
+std::optional<std::string> headerField(const http::request_header<>& header, std::string_view name);
+
 // A body larger than its handler accepts.
 class BodyTooLarge : public std::runtime_error {
 public:
@@ -39,9 +43,8 @@ public:
     std::string_view path() const;                                        // target without the query
     unsigned version() const { return m_header.version(); }
 
-    // Header lookup without regard to case; a header sent several times reads
-    // as its values joined by ",". Empty when absent.
-    std::optional<std::string> field(std::string_view name) const;
+    // See headerField.
+    std::optional<std::string> field(std::string_view name) const { return headerField(m_header, name); }
 
     // The whole body, at most `limit` bytes (BodyTooLarge beyond).
     awaitable<std::string> readBody(std::size_t limit);

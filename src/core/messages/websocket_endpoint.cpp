@@ -2,11 +2,10 @@
 
 #include "loopback/client.hpp"
 #include "messages/message_text.hpp"
+#include "messages/websocket_upgrade.hpp"
 #include "service.hpp"
 #include "texts.hpp"
 
-#include <boost/beast/core/detail/base64.hpp>
-#include <boost/beast/core/detail/sha1.hpp>
 #include <boost/beast/websocket.hpp>
 
 #include <optional>
@@ -91,88 +90,6 @@ void async_teardown(beast::role_type role, UpgradeStream& stream, Handler&& hand
     beast::async_teardown(role, stream.next_layer(), std::forward<Handler>(handler));
 }
 
-// The Sec-WebSocket-Accept value for a key (RFC 6455, section 4.2.2).
-std::string acceptValue(std::string_view key) {
-    static constexpr std::string_view guid = "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
-    beast::detail::sha1_context context;
-    beast::detail::init(context);
-    beast::detail::update(context, key.data(), key.size());
-    beast::detail::update(context, guid.data(), guid.size());
-    unsigned char digest[beast::detail::sha1_context::digest_size];
-    beast::detail::finish(context, digest);
-    std::string value(beast::detail::base64::encoded_size(sizeof digest), '\0');
-    value.resize(beast::detail::base64::encode(value.data(), digest, sizeof digest));
-    return value;
-}
-
-std::string escapeHtml(std::string_view text) {
-    std::string escaped;
-    for (char c : text) {
-        switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += "&quot;"; break;
-        case '\'': escaped += "&#39;"; break;
-        case '/': escaped += "&#47;"; break;
-        default: escaped.push_back(c);
-        }
-    }
-    return escaped;
-}
-
-Response refusalPage(http::status status, std::string_view title, std::string_view message) {
-    const std::string t = escapeHtml(title);
-    std::string page;
-    page += "      <!doctype html>\n";
-    page += "      <html>\n";
-    page += "        <head><title>" + t + "</title></head>\n";
-    page += "        <body>\n";
-    page += "          <h1>" + t + "</h1>\n";
-    page += "          <p>" + escapeHtml(message) + "</p>\n";
-    page += "        </body>\n";
-    page += "      </html>\n";
-    page += "    ";
-    return Response{status, std::move(page), "text/html"};
-}
-
-Response notWebSocket() { return refusalPage(http::status::not_found, texts::notFoundTitle, texts::onlyWebSocketConnections); }
-
-Response badUpgrade(std::string_view message) {
-    return refusalPage(http::status::bad_request, texts::badRequestTitle, message);
-}
-
-bool hasToken(std::string_view list, std::string_view token) {
-    while (!list.empty()) {
-        const std::size_t comma = list.find(',');
-        std::string_view item = list.substr(0, comma);
-        while (!item.empty() && (item.front() == ' ' || item.front() == '\t')) item.remove_prefix(1);
-        while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.remove_suffix(1);
-        if (beast::iequals(item, token)) return true;
-        if (comma == std::string_view::npos) break;
-        list.remove_prefix(comma + 1);
-    }
-    return false;
-}
-
-// Our upgrade rules, in their order; none when the request may upgrade.
-std::optional<Response> refuseUpgrade(const Exchange& exchange) {
-    if (exchange.method() != "GET") return notWebSocket();
-    const auto connection = exchange.field("connection");
-    if (!connection || !hasToken(*connection, "upgrade")) return notWebSocket();
-    const auto upgrade = exchange.field("upgrade");
-    if (!upgrade || !beast::iequals(*upgrade, "websocket")) return notWebSocket();
-    const auto version = exchange.field("sec-websocket-version");
-    if (!version) return badUpgrade(texts::missingWebSocketVersion);
-    if (*version != "13") return notWebSocket();
-    if (exchange.version() != 11) {
-        const std::string text = std::to_string(exchange.version() / 10) + "." + std::to_string(exchange.version() % 10);
-        return badUpgrade(std::string(texts::unexpectedHttpVersion) + "\"" + text + "\".");
-    }
-    if (!exchange.field("sec-websocket-key")) return badUpgrade(texts::missingWebSocketKey);
-    return std::nullopt;
-}
-
 // A request that passes every check of Beast's accept; what the client sent
 // has already been judged by our rules, and the answer is ours.
 http::request<http::empty_body> requestForBeast() {
@@ -232,7 +149,7 @@ std::string endpointText(const tcp::socket& socket) {
 }  // namespace
 
 awaitable<Response> serveWebSocket(Exchange& exchange) {
-    if (auto refusal = refuseUpgrade(exchange)) co_return *refusal;
+    if (auto refusal = refuseUpgrade(exchange.header())) co_return *refusal;
 
     Service& service = exchange.service();
     std::string answer = std::string(texts::switchingProtocols) + acceptValue(*exchange.field("sec-websocket-key")) +
