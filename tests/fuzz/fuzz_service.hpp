@@ -1,6 +1,13 @@
 #pragma once
 // A service that is never started, used only for its event loop, state and
 // configuration, and a way to push raw bytes through one HTTP session.
+//
+// Its home is a temporary directory (HOME points there, and the Downloads
+// directory is resolved from it as in the application). The fixture watches
+// that directory, the home and Downloads (inotify: one read per session), and
+// aborts when anything is made outside Downloads, when Downloads gets a
+// directory or anything but a plain file, or when an upload's temporary file
+// outlives its request.
 
 #include "frontend.hpp"
 #include "http/router.hpp"
@@ -9,7 +16,9 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace pelnor::fuzz {
 
@@ -25,18 +34,34 @@ public:
     void offerFiles(const FileOffer&, std::function<void(OfferResult)> done) override { done({}); }
 };
 
+// Writes `why` to standard error and aborts, which libFuzzer reports as a crash.
+[[noreturn]] void fail(std::string_view why);
+
 class FuzzService {
 public:
     FuzzService();
     ~FuzzService();
     Service& service() { return *m_service; }
     const std::filesystem::path& downloads() const { return m_downloads; }
+    // The names of the files the last exchange left in Downloads.
+    const std::vector<std::string>& saved() const { return m_saved; }
 
-    // One connection: the bytes, then end of input; runs until the session is done.
-    void exchange(const std::shared_ptr<const Router>& router, std::string_view bytes);
+    // One connection on an empty Downloads directory: the bytes, then end of
+    // input. Runs until the session has ended and everything it left behind
+    // has run, and returns what the session sent back.
+    std::string exchange(const std::shared_ptr<const Router>& router, std::string_view bytes);
 
 private:
-    std::filesystem::path m_downloads;
+    // Runs one handler; aborts when none is ready for a long time.
+    void runOne(std::string_view waitingFor);
+    void emptyDownloads();
+    void checkConfined();
+
+    std::filesystem::path m_root;       // the temporary directory: only the home in it
+    std::filesystem::path m_downloads;  // <root>/home/Downloads
+    int m_watch = -1;                   // inotify: creations in the root, the home and Downloads
+    int m_downloadsWatch = -1;
+    std::vector<std::string> m_saved;
     ImmediateFrontend m_frontend;
     Log m_log;
     std::unique_ptr<Service> m_service;
