@@ -293,8 +293,11 @@ TEST(UploadFileName, KeepsTheLastPathComponent) {
 
 TEST(UploadFileName, RefusesNamesThatCannotBePlainFilesInTheDirectory) {
     TempDir dir;
+    // A name of the service's own temporary files would be taken for a stale
+    // one and removed at the next start.
     const std::string refused[] = {"", ".", "..", "a\nb", std::string("nul\0l", 5), "tab\t", "del\x7f",
-                                   "c1\xc2\x85", std::string(256, 'n')};
+                                   "c1\xc2\x85", std::string(256, 'n'), ".pelnor-upload-0123456789abcdef.part",
+                                   ".pelnor-upload-x.part"};
     for (const std::string& name : refused) {
         EXPECT_THROW(checkFileName(name, dir.path()), std::exception) << name;
     }
@@ -308,7 +311,8 @@ TEST(UploadFileName, RefusesNamesThatCannotBePlainFilesInTheDirectory) {
     } catch (const std::exception& e) {
         EXPECT_EQ(describe(e), "Exception: Failed to process file: file name not allowed");
     }
-    const std::string accepted[] = {"a", "...", ".hidden", "caf\xc3\xa9 (1).txt", std::string(255, 'n')};
+    const std::string accepted[] = {"a", "...", ".hidden", "caf\xc3\xa9 (1).txt", std::string(255, 'n'),
+                                    ".pelnor-upload-notes", "pelnor-upload-1.part"};
     for (const std::string& name : accepted) {
         EXPECT_NO_THROW(checkFileName(name, dir.path())) << name;
     }

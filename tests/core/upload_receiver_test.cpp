@@ -276,6 +276,8 @@ TEST(UploadReceiver, RefusedNamesAndMissingNamesFailWithoutWritingAnything) {
         {partBody("dir/", "x"), "Exception: Failed to process file: file name not allowed"},
         {partBody("a\x01.txt", "x"), "Exception: Failed to process file: file name not allowed"},
         {partBody(std::string(300, 'n'), "x"), "File name too long"},
+        {partBody(".pelnor-upload-0123456789abcdef.part", "x"),  // a temporary's name: removed at the next start
+         "Exception: Failed to process file: file name not allowed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);

@@ -2,6 +2,7 @@
 
 #include "http/beast.hpp"
 #include "http/server.hpp"
+#include "upload/upload_file.hpp"
 
 #include <algorithm>
 #include <array>
@@ -171,7 +172,8 @@ void FuzzService::checkConfined() {
         struct stat status;
         if (lstat((m_downloads / name).c_str(), &status) != 0) return true;  // a temporary, renamed or removed
         if (!S_ISREG(status.st_mode)) fail("not a plain file in Downloads: " + name);
-        if (name.starts_with(".pelnor-upload-")) fail("an upload's temporary file outlived its request: " + name);
+        if (isTemporaryUploadName(name))
+            fail("an upload's temporary file outlived its request, or a file took a temporary's name: " + name);
         return false;
     });
 }

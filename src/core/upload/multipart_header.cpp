@@ -2,6 +2,7 @@
 
 #include "errors.hpp"
 #include "texts.hpp"
+#include "upload/upload_file.hpp"
 
 #include <cerrno>
 #include <system_error>
@@ -127,7 +128,8 @@ std::string lastPathComponent(std::string_view name) {
 }
 
 void checkFileName(const std::string& name, const std::filesystem::path& directory) {
-    if (name.empty() || name == "." || name == "..") throw Failure(std::string(texts::uploadNameRefused));
+    if (name.empty() || name == "." || name == ".." || isTemporaryUploadName(name))
+        throw Failure(std::string(texts::uploadNameRefused));
     for (std::size_t i = 0; i < name.size(); ++i) {
         const auto byte = static_cast<unsigned char>(name[i]);
         const bool c1Control = byte == 0xC2 && i + 1 < name.size() && static_cast<unsigned char>(name[i + 1]) >= 0x80 &&

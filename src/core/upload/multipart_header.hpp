@@ -51,7 +51,7 @@ std::string lastPathComponent(std::string_view name);
 
 // Throws unless `name` can be created as a plain file directly in
 // `directory`: not empty, "." or "..", no control character, not longer
-// than the file system allows.
+// than the file system allows, not a name of the upload's temporary files.
 void checkFileName(const std::string& name, const std::filesystem::path& directory);
 
 }  // namespace pelnor

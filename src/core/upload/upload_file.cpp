@@ -92,11 +92,15 @@ void UploadFile::commit(const std::filesystem::path& target) {
     }
 }
 
+bool isTemporaryUploadName(std::string_view name) {
+    return name.starts_with(temporaryPrefix) && name.ends_with(temporarySuffix);
+}
+
 void removeStaleUploads(const std::filesystem::path& directory) {
     std::error_code ec;
     for (std::filesystem::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (!name.starts_with(temporaryPrefix) || !name.ends_with(temporarySuffix)) continue;
+        if (!isTemporaryUploadName(name)) continue;
         std::error_code ignored;
         if (it->is_regular_file(ignored)) std::filesystem::remove(it->path(), ignored);
     }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string_view>
 #include <system_error>
 
 namespace pelnor {
@@ -46,5 +47,9 @@ private:
 // Removes temporary files that an earlier run left behind (a crash or power
 // loss mid-upload). Call before the first upload can start.
 void removeStaleUploads(const std::filesystem::path& directory);
+
+// Whether `name` has the form of this program's temporary files (the ones
+// removeStaleUploads removes), so a received file must never take it.
+bool isTemporaryUploadName(std::string_view name);
 
 }  // namespace pelnor
