@@ -6,8 +6,9 @@
 // directory is resolved from it as in the application). The fixture watches
 // that directory, the home and Downloads (inotify: one read per session), and
 // aborts when anything is made outside Downloads, when Downloads gets a
-// directory or anything but a plain file, or when an upload's temporary file
-// outlives its request.
+// directory or anything but a plain file, or when a file with the name of an
+// upload's temporary is left after a request (a temporary that outlived its
+// upload, or a received file that took such a name).
 
 #include "frontend.hpp"
 #include "http/router.hpp"
@@ -22,16 +23,24 @@
 
 namespace pelnor::fuzz {
 
-// Answers every question of the service at once: attached, links cannot be
-// opened, offers accepted empty.
+// Answers every question of the service at once, each way in turn by the
+// question's size: a link opens, fails or cannot be opened by its length
+// modulo 3; an offer accepts every other file.
 class ImmediateFrontend final : public Frontend {
 public:
     bool attached() const override { return true; }
     void update(const StateUpdate&) override {}
     void newMessageNotice() override {}
     void showMessageBar(const std::string&, BarTone) override {}
-    void openUri(const std::string&, std::function<void(UriOpenResult)> done) override { done({}); }
-    void offerFiles(const FileOffer&, std::function<void(OfferResult)> done) override { done({}); }
+    void openUri(const std::string& uri, std::function<void(UriOpenResult)> done) override {
+        const auto outcome = static_cast<UriOpenResult::Outcome>(uri.size() % 3);
+        done({outcome, outcome == UriOpenResult::Outcome::Failed ? "no opener" : ""});
+    }
+    void offerFiles(const FileOffer& offer, std::function<void(OfferResult)> done) override {
+        OfferResult result;
+        for (std::size_t i = 0; i < offer.files.size(); i += 2) result.acceptedFiles.push_back(offer.files[i].name);
+        done(result);
+    }
 };
 
 // Writes `why` to standard error and aborts, which libFuzzer reports as a crash.
