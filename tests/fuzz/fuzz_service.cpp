@@ -14,6 +14,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include <signal.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,6 +35,23 @@ constexpr auto stuck = std::chrono::seconds(5);
 // An answer is kept up to this size; the rest is read and dropped.
 constexpr std::size_t answerLimit = 1 << 20;
 
+constexpr std::string_view rootPrefix = "pelnor-fuzz-";  // then the process id
+
+// Removes the temporary homes of fixtures whose process has ended: a crash
+// skips the destructor.
+void removeOrphans(const fs::path& parent) {
+    std::error_code ec;
+    for (fs::directory_iterator it(parent, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(rootPrefix)) continue;
+        const int pid = std::atoi(name.c_str() + rootPrefix.size());
+        if (pid > 0 && kill(pid, 0) != 0 && errno == ESRCH) {
+            std::error_code ignored;
+            fs::remove_all(it->path(), ignored);
+        }
+    }
+}
+
 }  // namespace
 
 void fail(std::string_view why) {
@@ -49,7 +67,8 @@ struct FuzzService::Loopback {
 FuzzService::FuzzService() : m_log([](std::string_view) {}, [](std::string_view) {}) {
     // In memory where the system offers it: the fsync of every saved file is free there.
     const fs::path parent = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    std::string pattern = (parent / "pelnor-fuzz-XXXXXX").string();
+    removeOrphans(parent);
+    std::string pattern = (parent / (std::string(rootPrefix) + std::to_string(getpid()) + "-XXXXXX")).string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     m_root = pattern;
     const fs::path home = m_root / "home";
