@@ -34,7 +34,10 @@ awaitable<void> DiskWriter::onDisk(Work work) {
     // A plain function and a named awaitable: the job's arguments live in its
     // own frame, never in a temporary of the co_await expression.
     auto job = runJob(m_onDisk, std::move(work));
-    co_await net::co_spawn(m_disk, std::move(job), net::use_awaitable);
+    // Not cancellable: a job cannot stop halfway anyway, and a cancellation
+    // (the read beside it failed) would be delivered on the disk thread after
+    // the job may have ended and freed what it points to.
+    co_await net::co_spawn(m_disk, std::move(job), net::bind_cancellation_slot(net::cancellation_slot(), net::use_awaitable));
 }
 
 awaitable<void> DiskWriter::write() {
