@@ -10,6 +10,7 @@ namespace pelnor::texts {
 inline constexpr std::string_view routeNotFound = "Route not found";
 inline constexpr std::string_view internalServerError = "Internal Server Error";
 inline constexpr std::string_view badRequest = "Bad Request";
+inline constexpr std::string_view foreignOrigin = "Forbidden: requests from other sites are not served";
 inline constexpr std::string_view httpServerRunning = "HTTP Server running on http://";  // <address>:<port>
 inline constexpr std::string_view availableOn = "Available on: ";                       // <interface> - <address>
 inline constexpr std::string_view errorStartingHttpServer = "Error starting HTTP server: ";
@@ -25,6 +26,8 @@ inline constexpr std::string_view filenameNotFound = "Failed to process file: fi
 inline constexpr std::string_view uploadNameRefused = "Failed to process file: file name not allowed";
 inline constexpr std::string_view uploadHeaderTooLarge =
     "Failed to process file: filename not found within the header size limit";
+inline constexpr std::string_view uploadIncomplete =
+    "Failed to process file: the upload ended before the file was complete";
 inline constexpr std::string_view uploadNoDownloadDirectory = "Failed to process file: no Downloads directory";
 inline constexpr std::string_view perSecond = "/s";
 

@@ -118,6 +118,47 @@ TEST(HttpService, RefusedBodyIsNotReadAsTheNextRequest) {
     EXPECT_EQ(reply.find("HTTP/1.1 404"), reply.rfind("HTTP/1.1 404"));
 }
 
+// A body framed in any way but exactly "chunked" (or a length) could hide a
+// second request from one reader and not from another: refused, connection
+// closed, and the request inside never runs.
+TEST(HttpService, TransferCodingsOtherThanChunkedAreRefusedAndCloseTheConnection) {
+    RunningService running;
+    const std::string hidden = "POST /message HTTP/1.1\r\nHost: x\r\nContent-Length: 6\r\n\r\nhidden";
+    const std::string chunkedHidden = "5\r\nshown\r\n0\r\n\r\n" + hidden;
+    struct Case {
+        const char* name;
+        std::string headers;
+        std::string body;
+    } cases[] = {
+        {"gzip", "Transfer-Encoding: gzip\r\n", hidden},
+        {"identity", "Transfer-Encoding: identity\r\n", hidden},
+        {"xchunked", "Transfer-Encoding: xchunked\r\n", hidden},
+        {"a list ending in chunked", "Transfer-Encoding: gzip, chunked\r\n", chunkedHidden},
+        {"a list after chunked", "Transfer-Encoding: chunked, gzip\r\n", hidden},
+        {"chunked twice", "Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n", chunkedHidden},
+        {"chunked with a length", "Transfer-Encoding: chunked\r\nContent-Length: 3\r\n", chunkedHidden},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string reply =
+            rawExchange(running.port(), "POST /message HTTP/1.1\r\nHost: x\r\n" + c.headers + "\r\n" + c.body);
+        EXPECT_THAT(reply, ::testing::StartsWith("HTTP/1.1 400 Bad Request\r\n"));
+        EXPECT_EQ(reply.find("HTTP/1.1", 1), std::string::npos) << reply;  // one answer, then closed
+    }
+    const std::string http10 =
+        rawExchange(running.port(), "POST /message HTTP/1.0\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                                        chunkedHidden);
+    EXPECT_THAT(http10, ::testing::StartsWith("HTTP/1.0 400 Bad Request\r\n"));
+    EXPECT_THAT(running.frontend.screen().messages, ::testing::IsEmpty());
+
+    // Exactly chunked, in HTTP/1.1, is read as ever.
+    const std::string served = rawExchange(
+        running.port(), "POST /message HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: Chunked\r\n\r\n" + chunkedHidden,
+        std::chrono::milliseconds(500));
+    EXPECT_THAT(served, ::testing::StartsWith("HTTP/1.1 200 OK\r\n"));
+    EXPECT_THAT(running.frontend.screen().messages, ElementsAre("shown", "hidden"));
+}
+
 TEST(HttpService, SilentPeerIsCutOffByTheHeaderTimeout) {
     RunningService::Options options;
     options.config.headerTimeout = std::chrono::milliseconds(200);

@@ -91,6 +91,7 @@ std::string_view Exchange::path() const {
 }
 
 bool Exchange::bodyComplete() const {
+    if (m_bodyAbandoned) return false;
     if (m_contentLength) return m_remaining == 0;
     return m_chunked ? m_chunked->is_done() : m_parser.is_done();
 }

@@ -58,6 +58,9 @@ public:
 
     // Whether the request's body has been read to its end (an empty body has).
     bool bodyComplete() const;
+    // Leaves the body unread whatever its framing claims, even none: the
+    // connection closes after the answer, and nothing more is read from it.
+    void abandonBody() { m_bodyAbandoned = true; }
     // Whether the connection can carry another request after this one.
     bool keepAlive() const { return m_keepAlive && bodyComplete(); }
 
@@ -83,6 +86,7 @@ private:
     std::uint64_t m_remaining = 0;  // of a length-delimited body
     bool m_bodyStarted = false;
     bool m_takenOver = false;
+    bool m_bodyAbandoned = false;
     std::optional<http::request_parser<http::buffer_body>> m_chunked;
 
     struct Watchdog;

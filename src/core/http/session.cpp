@@ -1,3 +1,4 @@
+#include "http/origin.hpp"
 #include "http/server.hpp"
 
 #include "service.hpp"
@@ -15,8 +16,29 @@ bool isMalformedRequest(const beast::error_code& ec) {
            ec != http::error::end_of_stream && ec != http::error::partial_message;
 }
 
+// The answer to a request no route may see, if this is one: a body framed
+// in a way the service does not read (anything but exactly "chunked", which
+// HTTP/1.0 does not have), whose bytes could otherwise be taken for a second
+// request; or a request a page of another site sent. The connection closes
+// after either answer, its body unread.
+std::optional<Response> refusal(const Exchange& exchange) {
+    if (const auto coding = exchange.field("transfer-encoding");
+        coding && (!beast::iequals(*coding, "chunked") || exchange.version() < 11))
+        return Response{http::status::bad_request, std::string(texts::badRequest), "text/plain"};
+    if (const auto origin = exchange.field("origin")) {
+        const auto host = exchange.field("host");
+        if (!isOwnOrigin(*origin, host ? std::optional<std::string_view>(*host) : std::nullopt, machineHostName()))
+            return Response{http::status::forbidden, std::string(texts::foreignOrigin)};
+    }
+    return std::nullopt;
+}
+
 // The service's own answer when a handler fails without one.
 awaitable<Response> dispatchGuarded(const Router& router, Exchange& exchange) {
+    if (auto refused = refusal(exchange)) {
+        exchange.abandonBody();
+        co_return std::move(*refused);
+    }
     std::string failure;
     try {
         co_return co_await router.dispatch(exchange);
