@@ -18,8 +18,15 @@ public:
     // Both sinks write to standard error, a line each.
     static Log toStandardError();
 
-    void line(std::string_view text) const { m_lines(text); }
-    void report(std::string_view text) const { m_reports(text); }
+    // Control characters reach the sinks escaped (see escapeControls), so a
+    // remote text can neither split an event into two lines nor forge one.
+    void line(std::string_view text) const { m_lines(escapeControls(text)); }
+    void report(std::string_view text) const { m_reports(escapeControls(text)); }
+
+    // `text` with each C0 and C1 control and DEL written as an escape: "\n",
+    // "\r", "\t", otherwise "\xHH" (C1: "\u0085"). Everything else is kept,
+    // backslashes and malformed UTF-8 included.
+    static std::string escapeControls(std::string_view text);
 
 private:
     Sink m_lines;

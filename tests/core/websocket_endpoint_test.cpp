@@ -94,6 +94,28 @@ TEST(WebSocketEndpoint, GreetsEchoesAndListsEveryMessage) {
                             "Received from client: fragmented", "WebSocket client disconnected"));
 }
 
+// A remote text cannot split an event into two lines of the log or forge
+// one; the text itself is listed and echoed as sent.
+TEST(WebSocketEndpoint, ControlCharactersAreEscapedInTheLogOnly) {
+    RunningService running;
+    const std::string forged = "abc\nWebSocket client disconnected\r\x1b[2J\x7f\t\xc2\x85 caf\xc3\xa9 \\n";
+    {
+        Client client(running.port());
+        EXPECT_EQ(client.read(), greeting);
+        client.ws.text(true);
+        client.ws.write(net::buffer(forged));
+        EXPECT_EQ(client.read(), "Server received: " + forged);
+        client.ws.close(websocket::close_code::normal);
+    }
+    ASSERT_TRUE(running.log.waitForLine("WebSocket client disconnected"));
+    EXPECT_THAT(webSocketLines(running.log),
+                ElementsAre("WebSocket client connected",
+                            "Received from client: abc\\nWebSocket client disconnected\\r\\x1b[2J\\x7f\\t\\u0085 "
+                            "caf\xc3\xa9 \\n",
+                            "WebSocket client disconnected"));
+    EXPECT_THAT(running.frontend.screen().messages, ElementsAre(forged));
+}
+
 TEST(WebSocketEndpoint, ConnectionsAreIndependentAndADroppedOneEndsQuietly) {
     RunningService running;
     Client first(running.port());
@@ -128,9 +150,9 @@ TEST(WebSocketEndpoint, AcceptAnswerIsExactlyItsFourLines) {
          "GET /ws HTTP/1.1\r\nupgrade: WebSocket\r\nconnection: UPGRADE\r\n"
          "sec-websocket-key: a-key-that-is-much-longer-than-24-characters\r\nsec-websocket-version: 13\r\n\r\n",
          "zEmumMbr+96Vg7uuzo9vHv/ztmw="},
-        {"a key that is not base64, an Origin and a subprotocol",
-         "GET /ws?x=1 HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-         "Origin: http://elsewhere.example\r\nSec-WebSocket-Protocol: chat\r\n"
+        {"a key that is not base64, the service's own Origin and a subprotocol",
+         "GET /ws?x=1 HTTP/1.1\r\nHost: localhost:8080\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+         "Origin: http://localhost:8080\r\nSec-WebSocket-Protocol: chat\r\n"
          "Sec-WebSocket-Key: not base64!\r\nSec-WebSocket-Version: 13\r\n\r\n",
          "qNFXnHRWK9gXMY88SCqWaExzK/Q="},
     };
