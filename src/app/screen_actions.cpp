@@ -1,6 +1,7 @@
 #include "screen_actions.hpp"
 
 #include "desktop_services.hpp"
+#include "messages/uri_reference.hpp"
 #include "screen_state.hpp"
 #include "texts.hpp"
 
@@ -54,7 +55,15 @@ void ScreenActions::copyMessage(const QString& text) {
 }
 
 void ScreenActions::openLink(const QString& text) {
-    if (m_services.canOpenUri(text)) m_services.openUri(text);
+    std::optional<std::string> link;
+    try {
+        link = linkToOpen(text.toStdString());
+    } catch (const UriError&) {
+        return;  // not a link the desktop could open
+    }
+    if (!link) return;
+    const QString uri = QString::fromStdString(*link);
+    if (m_services.canOpenUri(uri)) m_services.openUri(uri);
 }
 
 void ScreenActions::openFile(const QString& path) {

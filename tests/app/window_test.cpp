@@ -155,31 +155,39 @@ private slots:
         QCOMPARE(texts(screen->visibleItems("deviceTitle")), (QStringList{"192.168.1.20 - Android Device"}));
     }
 
+    // A row looks like a link when the text holds a web address; a click
+    // opens it only when the whole text is one.
     void messageRowsTellLinksFromPlainTexts_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("link");
-        QTest::newRow("plain") << "hello there" << false;
-        QTest::newRow("https") << "https://example.com/a" << true;
-        QTest::newRow("link amid words") << "see https://example.com now" << true;
-        QTest::newRow("http") << "http://example.com" << true;
-        QTest::newRow("capitals are no link") << "HTTP://EXAMPLE.COM" << false;
-        QTest::newRow("file note") << "Received file: photo.jpg (1.2 MB)" << false;
+        QTest::addColumn<QString>("opens");
+        QTest::newRow("plain") << "hello there" << false << "";
+        QTest::newRow("https") << "https://example.com/a" << true << "https://example.com/a";
+        QTest::newRow("http") << "http://example.com" << true << "http://example.com";
+        QTest::newRow("non-ASCII") << "https://example.com/caf\u00e9" << true << "https://example.com/caf%C3%A9";
+        QTest::newRow("link amid words") << "see https://example.com now" << true << "";
+        QTest::newRow("local file") << "file:///etc/passwd#http://x" << true << "";
+        QTest::newRow("script") << "javascript:alert(1)//http://x" << true << "";
+        QTest::newRow("no URI") << "http://[::1/e" << true << "";
+        QTest::newRow("capitals are no link") << "HTTP://EXAMPLE.COM" << false << "";
+        QTest::newRow("file note") << "Received file: photo.jpg (1.2 MB)" << false << "";
     }
     void messageRowsTellLinksFromPlainTexts() {
         QFETCH(QString, text);
         QFETCH(bool, link);
+        QFETCH(QString, opens);
         screen->selectTab(1);
         screen->state.apply(message(text.toStdString()));
         QCOMPARE(screen->text("messageText"), text);
         QCOMPARE(screen->visibleItems("copyButton").size(), 1);
         QCOMPARE(screen->visibleItems("openButton").size(), link ? 1 : 0);
 
-        // The row itself opens a link, with the whole text; a plain row does nothing.
+        const QStringList once = opens.isEmpty() ? QStringList{} : QStringList{opens};
         screen->click("messageRow");
-        QCOMPARE(screen->desktop.opened, link ? QStringList{text} : QStringList{});
+        QCOMPARE(screen->desktop.opened, once);
         if (link) {
             screen->click("openButton");
-            QCOMPARE(screen->desktop.opened, (QStringList{text, text}));
+            QCOMPARE(screen->desktop.opened, once + once);
         }
         QCOMPARE(screen->messageBar(), QString());
     }
@@ -187,9 +195,9 @@ private slots:
     void linkTheDesktopCannotOpenIsLeftAlone() {
         screen->desktop.canOpen = false;
         screen->selectTab(1);
-        screen->state.apply(message("see https://example.com"));
+        screen->state.apply(message("https://example.com/c"));
         screen->click("openButton");
-        QCOMPARE(screen->desktop.asked, QStringList{"see https://example.com"});
+        QCOMPARE(screen->desktop.asked, QStringList{"https://example.com/c"});
         QVERIFY(screen->desktop.opened.isEmpty());
         QCOMPARE(screen->messageBar(), QString());
         QCOMPARE(screen->state.messages()->count(), 1);

@@ -50,7 +50,8 @@ protected:
         EXPECT_TRUE(running.log.waitForLine("Received from client: " + sentinel));
         const auto lines = running.log.lines();
         const auto end = std::find(lines.begin(), lines.end(), "Received from client: " + sentinel);
-        return std::find(lines.begin(), end, "Received from client: " + text) != end;
+        // The log shows control characters escaped.
+        return std::find(lines.begin(), end, "Received from client: " + Log::escapeControls(text)) != end;
     }
 
     RunningService running{options()};
@@ -76,7 +77,25 @@ TEST_F(MessageEndpoint, AnswersListsOpensOrForwardsEachText) {
         {"scheme in capitals is no link", "HTTPS://OPENS.EXAMPLE/c", {}, 200, "Message received",
          {"HTTPS://OPENS.EXAMPLE/c"}, {}, true},
         {"words around a link", "see https://opens.example/d now", {}, 200, "Message received",
-         {"see https://opens.example/d now"}, {"see%20https://opens.example/d%20now"}, true},
+         {"see https://opens.example/d now"}, {}, true},
+        // Only a whole web address is handed to the desktop; any other scheme
+        // with a web address inside is a text like any other.
+        {"scheme in any letter case", "HTTPS://opens.example/g?next=https://x", {}, 200, "Message received",
+         {"HTTPS://opens.example/g?next=https://x"}, {"https://opens.example/g?next=https://x"}, false},
+        {"non-ASCII path", "https://opens.example/caf\xc3\xa9", {}, 200, "Message received",
+         {"https://opens.example/caf\xc3\xa9"}, {"https://opens.example/caf%C3%A9"}, false},
+        {"local file", "file:///etc/passwd#http://opens.example", {}, 200, "Message received",
+         {"file:///etc/passwd#http://opens.example"}, {}, true},
+        {"script", "javascript:alert(1)//http://opens.example", {}, 200, "Message received",
+         {"javascript:alert(1)//http://opens.example"}, {}, true},
+        {"network share", "smb://host/share/http://opens.example", {}, 200, "Message received",
+         {"smb://host/share/http://opens.example"}, {}, true},
+        {"custom scheme", "myapp://do?x=https://opens.example", {}, 200, "Message received",
+         {"myapp://do?x=https://opens.example"}, {}, true},
+        {"a line break inside", "https://opens.example/h\nhttps://opens.example/i", {}, 200, "Message received",
+         {"https://opens.example/h\nhttps://opens.example/i"}, {}, true},
+        {"trailing blank", "https://opens.example/j ", {}, 200, "Message received", {"https://opens.example/j "}, {},
+         true},
         {"ISO-8859-1 body", "caf\xe9", "text/plain; charset=ISO-8859-1", 200, "Message received",
          {"caf\xc3\xa9"}, {}, true},
         {"malformed UTF-8", "caf\xe9", {}, 500, "Error processing message: Unfinished UTF-8 sequence at offset 3",

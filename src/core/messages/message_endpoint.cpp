@@ -17,14 +17,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The link test: letter case exact, anywhere in the text.
-bool looksLikeLink(const std::string& text) {
-    return text.find("http://") != std::string::npos || text.find("https://") != std::string::npos;
-}
-
-// Whether the desktop took the whole text as a link and opened it.
-awaitable<bool> openAsLink(Service& service, const std::string& text) {
-    const std::string uri = parseUriReference(text);
+// Whether the desktop opened the web link the text is.
+awaitable<bool> openAsLink(Service& service, const std::string& uri) {
     const UriOpenResult result = co_await askOpenUri(service, uri);
     if (result.outcome == UriOpenResult::Outcome::Failed) throw LinkOpenFailed(result.error);
     co_return result.outcome == UriOpenResult::Outcome::Opened;
@@ -47,8 +41,8 @@ awaitable<Response> receiveMessage(Exchange& exchange) {
         // Listed before anything is awaited, so texts keep their arrival order.
         service.update({.appendedMessage = text});
 
-        if (looksLikeLink(text)) {
-            const bool opened = co_await openAsLink(service, text);
+        if (const auto link = linkToOpen(text)) {
+            const bool opened = co_await openAsLink(service, *link);
             if (opened) co_return Response::ok(std::string(texts::messageReceived));
         }
 

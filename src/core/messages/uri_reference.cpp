@@ -129,4 +129,19 @@ private:
 
 std::string parseUriReference(std::string_view text) { return Reader(text).parse(); }
 
+bool looksLikeLink(std::string_view text) {
+    return text.find("http://") != std::string_view::npos || text.find("https://") != std::string_view::npos;
+}
+
+std::optional<std::string> linkToOpen(std::string_view text) {
+    if (!looksLikeLink(text)) return std::nullopt;
+    std::string uri = parseUriReference(text);
+    const bool plain = std::none_of(text.begin(), text.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u <= 0x20 || u == 0x7f;
+    });
+    if (!plain || !(uri.starts_with("http:") || uri.starts_with("https:"))) return std::nullopt;
+    return uri;
+}
+
 }  // namespace pelnor
