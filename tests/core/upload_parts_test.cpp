@@ -152,8 +152,10 @@ std::string curlBody(const std::string& boundary, const std::string& name, const
            "\"\r\nContent-Type: application/octet-stream\r\n\r\n" + content + "\r\n--" + boundary + "--\r\n";
 }
 
-// Content that looks like the end of a part without being it.
-const std::string trickyContent = std::string("line\r\n--XYZ\r\n\r\n--XYZ-\r\n--XY--\r\n\0\xff\r\n\r\n", 32) + "end\r\n";
+// Content that looks like the end of a part without being it: no CR LF
+// "--XYZ" anywhere.
+const std::string trickyContent =
+    std::string("line\r\n--XY\r\n\n--XYZ\r\n-XYZ-\r--XYZ--\r\n--XY--\r\n\0\xff\r\n\r\n", 49) + "end\r\n";
 
 TEST(UploadHeaderPhase, EverySplitOfABodyGivesTheSameNameAndExactContent) {
     const std::string body = curlBody("XYZ", "report.bin", trickyContent);
@@ -208,21 +210,40 @@ TEST(UploadHeaderPhase, ContentEndsBeforeTheClosingDelimiterOfEachClientLayout) 
     }
 }
 
-TEST(UploadHeaderPhase, KeepsEverythingWhenTheBodyDoesNotEndWithTheClosingDelimiter) {
+TEST(UploadHeaderPhase, ContentEndsAtTheFirstDelimiterAndABodyWithoutOneIsIncomplete) {
     const std::string head = "--b\r\nContent-Disposition: form-data; filename=\"a\"\r\n\r\n";
-    const std::string tails[] = {"data", "data\r\n--b--\r\nepilogue", "data\r\n--c--\r\n"};
-    for (const std::string& tail : tails) EXPECT_EQ(receiveInChunks(head + tail, {10}).content, tail);
+    const std::string later = "data\r\n--b\r\nContent-Disposition: form-data; name=\"x\"\r\n\r\nmore\r\n--b--\r\n";
+    const std::pair<std::string, std::optional<std::string>> cases[] = {
+        {"data\r\n--b--\r\nepilogue", "data"},
+        {later, "data"},
+        {"\r\n--b--\r\n", ""},
+        {"data", std::nullopt},
+        {"data\r\n--b-", "data"},  // the delimiter itself ends the content
+        {"data\r\n--", std::nullopt},
+        {"data\r\n--c--\r\n", std::nullopt},
+        {"data\n--b--\n", std::nullopt},
+    };
+    for (const auto& [tail, content] : cases) {
+        const std::string body = head + tail;
+        for (std::size_t cut = 0; cut <= body.size(); ++cut) {
+            SCOPED_TRACE(tail + " cut at " + std::to_string(cut));
+            if (content) {
+                EXPECT_EQ(receiveInChunks(body, {cut}).content, *content);
+            } else {
+                EXPECT_THROW(receiveInChunks(body, {cut}), Failure);
+            }
+        }
+    }
 }
 
-TEST(UploadHeaderPhase, ANameFoundOnlyInALaterPartIsUsedAndContentStartsAfterTheFirstBlankLine) {
+TEST(UploadHeaderPhase, ANameFoundOnlyInALaterPartIsUsedAndContentIsTheFirstPart) {
     const std::string body =
         "--b\r\nContent-Disposition: form-data; name=\"note\"\r\n\r\nhello\r\n"
         "--b\r\nContent-Disposition: form-data; name=\"file\"; filename=\"late.txt\"\r\n\r\nX\r\n--b--\r\n";
     for (std::size_t cut : {std::size_t{0}, std::size_t{50}, std::size_t{90}, body.size()}) {
         const Received received = receiveInChunks(body, {cut});
         EXPECT_EQ(received.fileName, "late.txt");
-        EXPECT_EQ(received.content,
-                  "hello\r\n--b\r\nContent-Disposition: form-data; name=\"file\"; filename=\"late.txt\"\r\n\r\nX");
+        EXPECT_EQ(received.content, "hello");
     }
 }
 

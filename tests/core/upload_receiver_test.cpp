@@ -117,7 +117,8 @@ TEST(UploadReceiver, SavesTheExactBytesAndRecordsTheFileInOneUpdate) {
     options.clock = &clock;
     RunningService running(options);
     const std::size_t before = running.frontend.updates().size();
-    const std::string content = "a\r\n--XYZ\r\n--XYZ--" + randomBytes(3000, 1) + "\r\n--XYZ-";
+    // Lines that come close to a delimiter without being one.
+    const std::string content = "a\r\n--XY\r\n-XYZ--\n--XYZ--\r--XYZ" + randomBytes(3000, 1) + "\r\n--XY";
     const HttpReply reply = httpRequest(running.port(), "POST", "/file", partBody("notes.bin", content),
                                         {{"Content-Type", "text/x; multipart/form-data"}});
     ASSERT_EQ(reply.status, 200);
@@ -263,6 +264,48 @@ void expectFailure(RunningService& running, const HttpReply& reply, const std::s
     EXPECT_FALSE(last.storedFile);
 }
 
+// A file is complete only once its closing delimiter arrived; a body that
+// ends before it (a length that stops inside the content, a delimiter of
+// another boundary) is a failed upload, and an earlier file stays.
+TEST(UploadReceiver, ABodyThatEndsBeforeTheFileIsCompleteFailsAndKeepsTheEarlierFile) {
+    const std::string head = "--XYZ\r\nContent-Disposition: form-data; name=\"file\"; filename=\"x.bin\"\r\n\r\n";
+    const std::string content = randomBytes(300000, 3);
+    const std::string cases[] = {
+        head + content,
+        head + content + "\r\n--XY",
+        head + content + "\r\n--ABC--\r\n",
+        head + content + "\n--XYZ--\n",
+    };
+    for (const std::string& body : cases) {
+        SCOPED_TRACE(body.substr(head.size() + content.size()));
+        RunningService running;
+        std::ofstream(running.downloadDirectory() / "x.bin") << "earlier";
+        const HttpReply reply = httpRequest(running.port(), "POST", "/file", body, multipart);
+        expectFailure(running, reply,
+                      "Exception: Failed to process file: the upload ended before the file was complete");
+        EXPECT_EQ(readFile(running.downloadDirectory() / "x.bin"), "earlier");
+        EXPECT_THAT(namesIn(running.downloadDirectory()), ElementsAre("x.bin"));
+    }
+}
+
+// The file's content ends at the first delimiter after it; later parts are
+// read and dropped, and never end up inside the file.
+TEST(UploadReceiver, PartsAfterTheFileAreReadAndDropped) {
+    RunningService running;
+    const std::string content = randomBytes(700000, 5);
+    const std::string later = "--XYZ\r\nContent-Disposition: form-data; name=\"note\"\r\n\r\n" +
+                              std::string(1500000, 'n') + "\r\n--XYZ--\r\n";
+    std::string body = partBody("first.bin", content);
+    body.resize(body.size() - std::string("--\r\n").size());
+    body += "\r\n" + later;
+    const HttpReply reply = httpRequest(running.port(), "POST", "/file", body, multipart);
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.body, "File received successfully");
+    EXPECT_EQ(readFile(running.downloadDirectory() / "first.bin"), content);
+    // The connection carries the next request: the rest of the body was read.
+    EXPECT_EQ(reply.header("connection"), "");
+}
+
 TEST(UploadReceiver, RefusedNamesAndMissingNamesFailWithoutWritingAnything) {
     struct Case {
         std::string body;
@@ -275,6 +318,8 @@ TEST(UploadReceiver, RefusedNamesAndMissingNamesFailWithoutWritingAnything) {
         {partBody("..", "x"), "Exception: Failed to process file: file name not allowed"},
         {partBody("dir/", "x"), "Exception: Failed to process file: file name not allowed"},
         {partBody("a\x01.txt", "x"), "Exception: Failed to process file: file name not allowed"},
+        {partBody("photo\xe2\x80\xaegpj.exe", "x"), "Exception: Failed to process file: file name not allowed"},
+        {partBody("\xe2\x81\xa6x.txt\xe2\x81\xa9", "x"), "Exception: Failed to process file: file name not allowed"},
         {partBody(std::string(300, 'n'), "x"), "File name too long"},
         {partBody(".pelnor-upload-0123456789abcdef.part", "x"),  // a temporary's name: removed at the next start
          "Exception: Failed to process file: file name not allowed"},

@@ -1,8 +1,10 @@
 // The upload's header phase and content stream, with read boundaries chosen
 // by the input. Every input is also built into a valid multipart body around
 // a name and a content taken from it: the bytes written must then be exactly
-// that content, however the reads fall.
+// that content, however the reads fall. A body that ends before a delimiter
+// is refused, and only such a body.
 
+#include "errors.hpp"
 #include "upload/multipart_header.hpp"
 #include "upload/part_content.hpp"
 
@@ -38,6 +40,7 @@ struct Reader {
 
 struct Outcome {
     bool named = false;
+    bool complete = true;
     std::string name;
     std::string written;
 };
@@ -88,7 +91,12 @@ Outcome receive(std::string_view body, const std::vector<std::size_t>& sizes, st
         body.remove_prefix(count);
         content.received(count);
     }
-    content.finish();
+    try {
+        content.finish();
+    } catch (const Failure&) {
+        if (content.ended()) std::abort();
+        outcome.complete = false;  // no delimiter ended the content: a failed upload
+    }
     if (content.written() != static_cast<std::int64_t>(outcome.written.size())) std::abort();
     return outcome;
 }
@@ -116,13 +124,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (c == '"' || c == '\r' || c == '\n') c = '_';
     const std::string content(in.rest);
     const std::string closing = "\r\n--" + boundary + "--";
-    if (content.find(closing) != std::string::npos) return 0;  // ambiguous: the content closes the part itself
+    if (content.find(closing.substr(0, closing.size() - 2)) != std::string::npos)
+        return 0;  // ambiguous: the content holds a delimiter, which ends the part
     const std::string body = "--" + boundary + "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"" +
                              name + "\"\r\nContent-Type: application/octet-stream\r\n\r\n" + content + closing +
                              "\r\n";
     // Buffers whose halves are just large enough for the held-back tail, or larger.
     const std::size_t roomy = 2 * (closing.size() + 64) + 1 + bufferSize;
     const Outcome outcome = receive(body, sizes, roomy, 1024 * 1024);
-    if (!outcome.named || outcome.name != decodeUtf8Lossy(name) || outcome.written != content) std::abort();
+    if (!outcome.named || !outcome.complete || outcome.name != decodeUtf8Lossy(name) || outcome.written != content)
+        std::abort();
     return 0;
 }

@@ -127,14 +127,27 @@ std::string lastPathComponent(std::string_view name) {
     return std::string(slash == std::string_view::npos ? name : name.substr(slash + 1));
 }
 
+namespace {
+
+// C0 and C1 controls, and the bidirectional embeddings, overrides and
+// isolates (U+202A-U+202E, U+2066-U+2069) that make a name read otherwise
+// than it is ("photo\u202Egpj.exe" shows as "photoexe.jpg").
+bool controlAt(std::string_view name, std::size_t i) {
+    const auto byte = [&](std::size_t at) { return at < name.size() ? static_cast<unsigned char>(name[at]) : 0; };
+    if (byte(i) < 0x20 || byte(i) == 0x7F) return true;
+    if (byte(i) == 0xC2) return byte(i + 1) >= 0x80 && byte(i + 1) <= 0x9F;
+    if (byte(i) == 0xE2 && byte(i + 1) == 0x80) return byte(i + 2) >= 0xAA && byte(i + 2) <= 0xAE;
+    if (byte(i) == 0xE2 && byte(i + 1) == 0x81) return byte(i + 2) >= 0xA6 && byte(i + 2) <= 0xA9;
+    return false;
+}
+
+}  // namespace
+
 void checkFileName(const std::string& name, const std::filesystem::path& directory) {
     if (name.empty() || name == "." || name == ".." || isTemporaryUploadName(name))
         throw Failure(std::string(texts::uploadNameRefused));
     for (std::size_t i = 0; i < name.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(name[i]);
-        const bool c1Control = byte == 0xC2 && i + 1 < name.size() && static_cast<unsigned char>(name[i + 1]) >= 0x80 &&
-                               static_cast<unsigned char>(name[i + 1]) <= 0x9F;
-        if (byte < 0x20 || byte == 0x7F || c1Control) throw Failure(std::string(texts::uploadNameRefused));
+        if (controlAt(name, i)) throw Failure(std::string(texts::uploadNameRefused));
     }
     long nameMax = ::pathconf(directory.c_str(), _PC_NAME_MAX);
     if (nameMax <= 0) nameMax = 255;

@@ -50,7 +50,8 @@ std::string decodeUtf8Lossy(std::string_view bytes);
 std::string lastPathComponent(std::string_view name);
 
 // Throws unless `name` can be created as a plain file directly in
-// `directory`: not empty, "." or "..", no control character, not longer
+// `directory`: not empty, "." or "..", no control character or
+// bidirectional formatting character (embeddings, overrides, isolates), not longer
 // than the file system allows, not a name of the upload's temporary files.
 void checkFileName(const std::string& name, const std::filesystem::path& directory);
 

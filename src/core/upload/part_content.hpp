@@ -5,10 +5,12 @@
 // (write them to disk) while the next ones arrive, until the next call to
 // received(), feed() or finish().
 //
-// The bytes that close the part at the very end of the body (CR LF, the
-// part's delimiter line and "--", then only white space and line breaks) are
-// not content. They can straddle any number of reads, so the last few bytes
-// seen are held back (carried over to the other buffer) until the body ends.
+// The content ends at the first delimiter after it: CR LF and the part's
+// delimiter line (RFC 2046). What follows — the closing "--", further parts,
+// an epilogue — is read and dropped. A delimiter can straddle any number of
+// reads, so the last few bytes seen are held back (carried over to the other
+// buffer) until the next read shows whether they begin one. A body that ends
+// before a delimiter arrived is not a complete file: finish() throws.
 
 #include <cstddef>
 #include <cstdint>
@@ -24,9 +26,9 @@ public:
     using Sink = std::function<void(std::span<const char>)>;
 
     // Two buffers of one size. Half a buffer must be larger than the held-back
-    // tail (the closing bytes and a little padding): a delimiter line too long
-    // for it throws Failure, like a header block past its limit. A delimiter
-    // line that does not begin with "--" trims nothing.
+    // tail (a delimiter's length): a delimiter line too long for it throws
+    // Failure, like a header block past its limit. A delimiter line that does
+    // not begin with "--" can never end the content.
     PartContent(std::span<char> first, std::span<char> second, std::string_view delimiterLine, Sink sink);
 
     // Where the next read goes, then how many bytes it put there. Each call
@@ -39,9 +41,12 @@ public:
     // std::logic_error (two pieces at once could not both stay valid).
     void feed(std::string_view bytes);
 
-    // The body has ended: passes on the bytes up to the closing delimiter.
+    // The body has ended: passes on the content not passed yet. Throws
+    // Failure when no delimiter ended the content.
     void finish();
 
+    // Whether the delimiter after the content has arrived.
+    bool ended() const { return m_ended; }
     // Bytes passed to the sink.
     std::int64_t written() const { return m_written; }
     // Bytes known to be content so far: passed on, or read and past the
@@ -52,12 +57,17 @@ public:
 
 private:
     void pass(const char* data, std::size_t count);
+    void findDelimiter();
+    void passContentEnd();
 
     std::span<char> m_buffers[2];
     int m_current = 0;
-    std::size_t m_filled = 0;  // bytes in the current buffer, the held ones first
-    std::string m_closing;     // CR LF, delimiter line, "--"; empty: nothing to trim
-    std::size_t m_holdBack;
+    std::size_t m_filled = 0;    // bytes in the current buffer, the held ones first
+    std::string m_delimiter;     // CR LF and the delimiter line; empty: none can come
+    std::size_t m_holdBack;      // a delimiter's length less one
+    std::size_t m_searchFrom = 0;
+    bool m_ended = false;        // the delimiter has arrived; m_filled is where it began
+    bool m_endPassed = false;    // and the content before it has gone to the sink
     std::int64_t m_written = 0;
     Sink m_sink;
 };
