@@ -40,16 +40,18 @@ void QtFrontend::openUri(const std::string& uri, std::function<void(UriOpenResul
     QMetaObject::invokeMethod(
         &m_state,
         [services = &m_services, uri = QString::fromStdString(uri), done = std::move(done)] {
-            UriOpenResult result;
-            if (!services->canOpenUri(uri)) {
-                result.outcome = UriOpenResult::Outcome::CannotOpen;
-            } else if (services->openUri(uri)) {
-                result.outcome = UriOpenResult::Outcome::Opened;
-            } else {
-                result.outcome = UriOpenResult::Outcome::Failed;
-                result.error = "Could not start the default handler for " + uri.toStdString();
-            }
-            done(std::move(result));
+            services->canOpenUri(uri, [services, uri, done](bool can) {
+                UriOpenResult result;
+                if (!can) {
+                    result.outcome = UriOpenResult::Outcome::CannotOpen;
+                } else if (services->openUri(uri)) {
+                    result.outcome = UriOpenResult::Outcome::Opened;
+                } else {
+                    result.outcome = UriOpenResult::Outcome::Failed;
+                    result.error = "Could not start the default handler for " + uri.toStdString();
+                }
+                done(std::move(result));
+            });
         },
         Qt::QueuedConnection);
 }

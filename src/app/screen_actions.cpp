@@ -63,7 +63,9 @@ void ScreenActions::openLink(const QString& text) {
     }
     if (!link) return;
     const QString uri = QString::fromStdString(*link);
-    if (m_services.canOpenUri(uri)) m_services.openUri(uri);
+    m_services.canOpenUri(uri, [services = &m_services, uri](bool can) {
+        if (can) services->openUri(uri);
+    });
 }
 
 void ScreenActions::openFile(const QString& path) {

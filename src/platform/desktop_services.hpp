@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace pelnor {
@@ -23,8 +24,9 @@ public:
     // error text when that fails, an empty text otherwise.
     virtual QString shareFile(const QString& path) = 0;
 
-    // Whether a default handler exists for the URI.
-    virtual bool canOpenUri(const QString& uri) = 0;
+    // Whether a default handler exists for the URI, answered later on the UI
+    // thread (asking may take a while: the window keeps drawing meanwhile).
+    virtual void canOpenUri(const QString& uri, std::function<void(bool)> answer) = 0;
     // Opens the URI with its default handler; false when that could not start.
     virtual bool openUri(const QString& uri) = 0;
 

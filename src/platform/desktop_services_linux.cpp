@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QTimer>
 #include <QUrl>
 
 namespace pelnor {
@@ -37,16 +38,30 @@ public:
         return startDetached("xdg-email", {"--attach", QFileInfo(path).absoluteFilePath()});
     }
 
-    bool canOpenUri(const QString& uri) override {
+    void canOpenUri(const QString& uri, std::function<void(bool)> answer) override {
         const QString scheme = QUrl(uri).scheme().toLower();
-        if (scheme.isEmpty()) return false;
-        if (scheme == "file") return true;
-        QProcess query;
-        query.start("xdg-mime", {"query", "default", "x-scheme-handler/" + scheme});
-        if (!query.waitForFinished(5000) || query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0) {
-            return false;
-        }
-        return !query.readAllStandardOutput().trimmed().isEmpty();
+        if (scheme.isEmpty()) return answer(false);
+        if (scheme == "file") return answer(true);
+        // xdg-mime runs on its own; its answer, or its silence for 5 s, comes
+        // back through the event loop, so the window never waits for it.
+        auto* query = new QProcess;
+        auto* deadline = new QTimer(query);
+        deadline->setSingleShot(true);
+        const auto finish = [query, answer = std::move(answer)](bool found) {
+            query->disconnect();
+            query->kill();
+            query->deleteLater();
+            answer(found);
+        };
+        QObject::connect(query, &QProcess::finished, query, [query, finish](int code, QProcess::ExitStatus status) {
+            finish(status == QProcess::NormalExit && code == 0 && !query->readAllStandardOutput().trimmed().isEmpty());
+        });
+        QObject::connect(query, &QProcess::errorOccurred, query, [finish](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart) finish(false);
+        });
+        QObject::connect(deadline, &QTimer::timeout, query, [finish] { finish(false); });
+        deadline->start(5000);
+        query->start("xdg-mime", {"query", "default", "x-scheme-handler/" + scheme});
     }
 
     bool openUri(const QString& uri) override { return startDetached("xdg-open", {uri}).isEmpty(); }

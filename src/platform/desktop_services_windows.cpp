@@ -35,14 +35,15 @@ public:
         return QString("ShellExecute failed with code %1").arg(static_cast<long long>(result));
     }
 
-    bool canOpenUri(const QString& uri) override {
+    // A registry look-up: quick enough to answer at once.
+    void canOpenUri(const QString& uri, std::function<void(bool)> answer) override {
         const QString scheme = QUrl(uri).scheme();
-        if (scheme.isEmpty()) return false;
+        if (scheme.isEmpty()) return answer(false);
         HKEY key = nullptr;
         const std::wstring name = scheme.toStdWString();
-        if (RegOpenKeyExW(HKEY_CLASSES_ROOT, name.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+        if (RegOpenKeyExW(HKEY_CLASSES_ROOT, name.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return answer(false);
         RegCloseKey(key);
-        return true;
+        answer(true);
     }
 
     bool openUri(const QString& uri) override { return QDesktopServices::openUrl(QUrl(uri)); }

@@ -12,6 +12,9 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <optional>
 
 using namespace pelnor;
 
@@ -53,7 +56,10 @@ private slots:
         qputenv("PATH", bin.path().toUtf8() + ":" + originalPath);
         standIn("xdg-open");
         standIn("xdg-email");
-        standIn("xdg-mime", R"(case "$3" in x-scheme-handler/https) echo browser.desktop;; esac)");
+        standIn("xdg-mime", R"(case "$3" in
+            x-scheme-handler/https) echo browser.desktop;;
+            x-scheme-handler/slow) sleep 8; echo late.desktop;;
+        esac)");
         services = makeSystemDesktopServices();
     }
     void cleanupTestCase() { qputenv("PATH", originalPath); }
@@ -63,13 +69,35 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("hello\nworld"));
     }
 
+    // The answer of canOpenUri, once it has come.
+    std::optional<bool> canOpen(const QString& uri) {
+        std::optional<bool> answer;
+        services->canOpenUri(uri, [&answer](bool can) { answer = can; });
+        QTest::qWaitFor([&] { return answer.has_value(); }, 8000);
+        return answer;
+    }
+
     void opensOnlyWhatHasADefaultHandler() {
-        QVERIFY(services->canOpenUri("https://example.com/x"));
-        QVERIFY(!services->canOpenUri("gopher://example.com"));
-        QVERIFY(!services->canOpenUri("no scheme at all"));
+        QCOMPARE(canOpen("https://example.com/x"), std::optional(true));
+        QCOMPARE(canOpen("gopher://example.com"), std::optional(false));
+        QCOMPARE(canOpen("no scheme at all"), std::optional(false));
         QVERIFY(services->openUri("https://example.com/x"));
         QTRY_COMPARE(calls("xdg-open"), QString("https://example.com/x"));
         QFile::remove(bin.filePath("xdg-open.log"));
+    }
+
+    // A desktop that takes its time to answer holds up nothing: the window's
+    // loop goes on meanwhile, and past five seconds the answer is "cannot".
+    void aSlowAnswerKeepsTheWindowRunningAndEndsInCannot() {
+        std::optional<bool> answer;
+        services->canOpenUri("slow://example", [&answer](bool can) { answer = can; });
+        QVERIFY(!answer);
+        bool loopRan = false;
+        QTimer::singleShot(10, [&loopRan] { loopRan = true; });
+        QTRY_VERIFY(loopRan);
+        QVERIFY(!answer);
+        QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 8000);
+        QCOMPARE(*answer, false);
     }
 
     void sharesOneFileAsAnAttachment() {

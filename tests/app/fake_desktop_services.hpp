@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <vector>
+
 namespace pelnor::testing {
 
 class FakeDesktopServices final : public DesktopServices {
@@ -28,10 +31,17 @@ public:
         shared << path;
         return shareError;
     }
-    bool canOpenUri(const QString& uri) override {
+    // Answers at once unless told to hold the answers back.
+    void canOpenUri(const QString& uri, std::function<void(bool)> answer) override {
         asked << uri;
-        return canOpen;
+        if (holdAnswers) {
+            held.push_back([this, answer = std::move(answer)] { answer(canOpen); });
+        } else {
+            answer(canOpen);
+        }
     }
+    bool holdAnswers = false;
+    std::vector<std::function<void()>> held;
     bool openUri(const QString& uri) override {
         opened << uri;
         return true;
