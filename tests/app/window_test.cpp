@@ -153,6 +153,13 @@ private slots:
 
         screen->selectTab(0);
         QCOMPARE(texts(screen->visibleItems("deviceTitle")), (QStringList{"192.168.1.20 - Android Device"}));
+
+        // The selected tab is marked by its pill alone: the tab list's
+        // highlight draws nothing (the style's draws an accent underline).
+        QObject* tabList = screen->object("tabList");
+        QVERIFY(tabList);
+        const auto* highlight = tabList->property("highlightItem").value<QQuickItem*>();
+        QVERIFY(!highlight || highlight->childItems().isEmpty());
     }
 
     // A row looks like a link when the text holds a web address; a click
@@ -201,6 +208,19 @@ private slots:
         QVERIFY(screen->desktop.opened.isEmpty());
         QCOMPARE(screen->messageBar(), QString());
         QCOMPARE(screen->state.messages()->count(), 1);
+    }
+
+    // Bars that come while one is shown are shown in turn, each for a while:
+    // none replaces another before it could be read.
+    void messageBarsTakeTurnsAndNoneIsDropped() {
+        const QStringList texts{"APK file already in Downloads folder", "Received call history: 3 entries",
+                                "Received call history: 4 entries"};
+        for (const QString& text : texts) screen->state.showMessageBar(text, false);
+        QCOMPARE(screen->messageBar(), texts[0]);
+        QTest::qWait(1000);
+        QCOMPARE(screen->messageBar(), texts[0]);
+        for (const QString& text : texts.mid(1)) QTRY_COMPARE_WITH_TIMEOUT(screen->messageBar(), text, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(screen->messageBar(), QString(), 5000);
     }
 
     void copyPutsTheWholeTextOnTheClipboard() {
@@ -282,7 +302,9 @@ private slots:
         screen->click("openButton");
         QCOMPARE(screen->messageBar(), QString("Error opening file: no file manager"));
         screen->click("shareButton");
-        QCOMPARE(screen->messageBar(), QString("Error sharing file: no mailer"));
+        // The second bar waits for the first one's turn.
+        QCOMPARE(screen->messageBar(), QString("Error opening file: no file manager"));
+        QTRY_COMPARE_WITH_TIMEOUT(screen->messageBar(), QString("Error sharing file: no mailer"), 6000);
     }
 
     void sameNameReplacesTheRowInPlace() {
@@ -419,7 +441,7 @@ private slots:
         std::ofstream(target, std::ios::binary | std::ios::trunc) << "mine";
         screen->click("getAppButton");
         QTRY_COMPARE(done.size(), 2);
-        QCOMPARE(screen->messageBar(), QString("APK file already in Downloads folder"));
+        QTRY_COMPARE_WITH_TIMEOUT(screen->messageBar(), QString("APK file already in Downloads folder"), 6000);
         QCOMPARE(screen->desktop.revealed.size(), 2);
         QCOMPARE(std::filesystem::file_size(target), std::uintmax_t(4));
 
@@ -429,7 +451,7 @@ private slots:
         std::filesystem::remove(target);
         screen->click("getAppButton");
         QTRY_COMPARE(done.size(), 3);
-        QCOMPARE(screen->messageBar(), QString("APK file has been saved to your Downloads folder"));
+        QTRY_COMPARE_WITH_TIMEOUT(screen->messageBar(), QString("APK file has been saved to your Downloads folder"), 6000);
         QVERIFY(std::filesystem::file_size(target) > 4);
         QVERIFY(screen->logLines.isEmpty());
     }

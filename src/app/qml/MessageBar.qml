@@ -1,17 +1,48 @@
 import QtQuick
 import QtQuick.Controls
 
-// A transient bar at the bottom of the window: one text for 4 seconds; a new
-// text replaces the shown one.
+// A transient bar at the bottom of the window: one text at a time, each for
+// 4 seconds. Texts that come while one is shown wait their turn; when
+// several wait, each one's time shrinks (down to a floor) so that none is
+// dropped and the queue drains quickly.
 Item {
     id: bar
     property string text
     property bool success: false
 
+    readonly property int fullTime: 4000
+    readonly property int shortestTime: 1500
+    property var waiting: []          // [{text, success}], oldest first
+    property double shownAt: 0
+
     function show(text, success) {
-        bar.text = text
-        bar.success = success
-        timer.restart()
+        waiting.push({ text: text, success: success })
+        if (!visible) {
+            next()
+            return
+        }
+        // The shown text's turn shrinks with the queue, never below the floor.
+        const elapsed = Date.now() - shownAt
+        const remaining = Math.max(0, turn() - elapsed)
+        if (remaining < timer.interval - (Date.now() - timer.startedAt)) {
+            timer.interval = remaining
+            timer.restartNow()
+        }
+    }
+
+    function turn() { return Math.max(shortestTime, fullTime / (1 + waiting.length)) }
+
+    function next() {
+        if (waiting.length === 0) {
+            visible = false
+            return
+        }
+        const shown = waiting.shift()
+        bar.text = shown.text
+        bar.success = shown.success
+        shownAt = Date.now()
+        timer.interval = turn()
+        timer.restartNow()
         visible = true
     }
 
@@ -24,8 +55,12 @@ Item {
 
     Timer {
         id: timer
-        interval: 4000
-        onTriggered: bar.visible = false
+        property double startedAt: 0
+        function restartNow() {
+            startedAt = Date.now()
+            restart()
+        }
+        onTriggered: bar.next()
     }
 
     Rectangle {
