@@ -99,6 +99,22 @@ private slots:
         QTRY_VERIFY(!dialog(1));
     }
 
+    // Names that an object's own members bear are names like any other.
+    void namesOfObjectMembersAreSelectedAndAccepted() {
+        open(offer("phone", {"constructor", "toString", "__proto__", "hasOwnProperty", "toString"}));
+        screen->click("selectAllButton");
+        for (int row = 0; row < 5; ++row) QVERIFY2(rowChecked(1, row), QByteArray::number(row));
+        screen->click(rowControl(1, 2, "offerCheck"));
+        QVERIFY(!rowChecked(1, 2) && rowChecked(1, 1) && rowChecked(1, 4));
+        screen->click("acceptSelectedButton");
+        QTRY_VERIFY(screen->object("confirmSelectionDialog")->property("opened").toBool());
+        QCOMPARE(screen->object("confirmSelectionDialog")->property("text").toString(),
+                 QString("Are you sure you want to accept 3 selected files?"));
+        screen->clickInTopDialog("confirmButton");
+        QTRY_COMPARE(answers.size(), size_t(1));
+        QCOMPARE(names(answers[0].second.acceptedFiles), (QStringList{"constructor", "toString", "hasOwnProperty"}));
+    }
+
     void duplicatesShareOneFlagAndAreAcceptedOnce() {
         open(offer("phone", {"same", "other", "same"}));
         screen->click(rowControl(1, 2, "offerAccept"));

@@ -14,31 +14,32 @@ Dialog {
     signal nothingSelected()
 
     // The selection: one flag per distinct name, in order of first appearance.
+    // A Map, so that any name is a key ("constructor" and "__proto__" too).
     property var names: []
-    property var flags: ({})
+    property var flags: new Map()
     property int revision: 0
 
-    function isSelected(name) { return revision >= 0 && flags[name] === true }
+    function isSelected(name) { return revision >= 0 && flags.get(name) === true }
     function setSelected(name, selected) {
-        flags[name] = selected
+        flags.set(name, selected)
         revision++
     }
     function setAll(selected) {
-        for (const name of names) flags[name] = selected
+        for (const name of names) flags.set(name, selected)
         revision++
     }
-    function acceptedFiles() { return names.filter(name => flags[name] === true) }
+    function acceptedFiles() { return names.filter(name => flags.get(name) === true) }
     function finish(accepted) {
         close()
         answered(offerId, accepted)
     }
 
     Component.onCompleted: {
-        const seen = {}
+        const seen = new Map()
         const ordered = []
         for (const file of offeredFiles) {
-            if (seen[file.name] === undefined) {
-                seen[file.name] = false
+            if (!seen.has(file.name)) {
+                seen.set(file.name, false)
                 ordered.push(file.name)
             }
         }
@@ -109,7 +110,7 @@ Dialog {
                             textFormat: Text.PlainText
                             color: Theme.textOnSurface
                             font.weight: Font.Medium
-                            wrapMode: Text.WrapAnywhere
+                            wrapMode: Text.Wrap
                             Layout.fillWidth: true
                         }
                         Label {
@@ -118,7 +119,7 @@ Dialog {
                             textFormat: Text.PlainText
                             color: Theme.textOnSurfaceVariant
                             font.pixelSize: 13
-                            wrapMode: Text.WrapAnywhere
+                            wrapMode: Text.Wrap
                             Layout.fillWidth: true
                         }
                     }
