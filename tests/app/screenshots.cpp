@@ -43,13 +43,19 @@ void fill(Screen& screen) {
         d.addedDevice = device;
         screen.state.apply(d);
     }
-    for (const char* text : {"Hello from the phone", "Look at https://example.com/article?id=42",
-                             "Received file: holiday.jpg (2.4 MB)"}) {
+    for (const char* text :
+         {"Hello from the phone", "Look at https://example.com/article?id=42",
+          "The train is late again, so we can meet at the caf\u00e9 by the station instead of the office: I will bring "
+          "the printed plans and the messages list so we can go through them together before the meeting starts",
+          "https://example.com/a/very/long/address/without/any/blank/in/it/that/must/still/wrap/inside/the/row?"
+          "query=1234567890abcdef",
+          "Received file: holiday.jpg (2.4 MB)"}) {
         StateUpdate m;
         m.appendedMessage = text;
         screen.state.apply(m);
     }
-    for (const char* name : {"holiday.jpg", "notes.pdf"}) {
+    for (const char* name :
+         {"holiday.jpg", "notes.pdf", "scan_of_the_signed_rental_agreement_for_the_new_flat_second_version_final_2026-12-15.pdf"}) {
         StateUpdate f;
         f.storedFile = {name, FileInfo{"/home/user/Downloads/" + std::string(name), "2.4 MB", "18.3 MB", "22.1 MB"}};
         screen.state.apply(f);

@@ -86,7 +86,7 @@ Item {
                                     textFormat: Text.PlainText
                                     font.weight: Font.Medium
                                     color: Theme.textOnSurface
-                                    wrapMode: Text.WrapAnywhere
+                                    wrapMode: Text.Wrap
                                     Layout.fillWidth: true
                                 }
                                 Label {

@@ -19,7 +19,7 @@ RowLayout {
         text: parent.value
         textFormat: Text.PlainText
         color: Theme.neutral
-        wrapMode: Text.WrapAnywhere
+        wrapMode: Text.Wrap
         Layout.fillWidth: true
     }
 }

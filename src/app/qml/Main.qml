@@ -69,6 +69,17 @@ ApplicationWindow {
                     Layout.fillWidth: true
                     Layout.margins: 8
                     background: Rectangle { color: Theme.surfaceContainer; radius: 14 }
+                    // Only the selected tab's pill marks it: the style's
+                    // accent underline (the list's highlight) is left out.
+                    contentItem: ListView {
+                        objectName: "tabList"
+                        model: tabs.contentModel
+                        currentIndex: tabs.currentIndex
+                        spacing: tabs.spacing
+                        orientation: ListView.Horizontal
+                        boundsBehavior: Flickable.StopAtBounds
+                        interactive: false
+                    }
                     TabHeader {
                         objectName: "devicesTab"
                         count: window.state.devices.count

@@ -82,7 +82,7 @@ Item {
                             objectName: "messageText"
                             text: row.text
                             textFormat: Text.PlainText
-                            wrapMode: Text.WrapAnywhere
+                            wrapMode: Text.Wrap
                             color: row.link ? Theme.link : Theme.textOnSurface
                             font.underline: row.link
                             Layout.fillWidth: true

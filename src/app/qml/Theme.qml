@@ -41,6 +41,9 @@ QtObject {
     readonly property color textOnTopBar: "white"
     readonly property int cardRadius: 16
     readonly property int cardElevation: 3
+    readonly property int cardShadowOffset: 3                       // level 3: a soft shadow below
+    readonly property int cardShadowRadius: 8
+    readonly property color cardShadow: Qt.rgba(0, 0, 0, 0.45)
     readonly property int themeTransition: 200
 
     // Colours that carry meaning on the screen.
