@@ -55,6 +55,10 @@ TEST(OriginRule, ServesOnlyTheServiceItselfReachedByAnAddressOrItsOwnName) {
     EXPECT_FALSE(isOwnOrigin("http://:8080", ":8080", ""));
     EXPECT_TRUE(namesThisMachine("Desk-7.local", "desk-7"));
     EXPECT_FALSE(namesThisMachine("desk-7.lan", "desk-7"));
+    EXPECT_TRUE(hostHeaderNamesThisMachine("desk-7.local:8080", "desk-7"));
+    EXPECT_TRUE(hostHeaderNamesThisMachine("[::1]:8080", "desk-7"));
+    EXPECT_FALSE(hostHeaderNamesThisMachine("desk-7.lan:8080", "desk-7"));
+    EXPECT_FALSE(hostHeaderNamesThisMachine("10.0.0.1:http", "desk-7"));
 }
 
 // One request of each route, as a foreign page could make a browser send it.

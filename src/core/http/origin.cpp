@@ -49,14 +49,17 @@ bool namesThisMachine(std::string_view host, std::string_view machineName) {
     return !machine.empty() && (name == machine || name == machine + ".local");
 }
 
+bool hostHeaderNamesThisMachine(std::string_view hostHeader, std::string_view machineName) {
+    const auto host = hostOf(hostHeader);
+    return host && namesThisMachine(*host, machineName);
+}
+
 bool isOwnOrigin(std::string_view origin, std::optional<std::string_view> hostHeader, std::string_view machineName) {
     static constexpr std::string_view scheme = "http://";
     const std::string lower = lowerCase(origin);
     if (!hostHeader || !lower.starts_with(scheme)) return false;
     const std::string_view authority = std::string_view(lower).substr(scheme.size());
-    if (authority != lowerCase(*hostHeader)) return false;
-    const auto host = hostOf(authority);
-    return host && namesThisMachine(*host, machineName);
+    return authority == lowerCase(*hostHeader) && hostHeaderNamesThisMachine(authority, machineName);
 }
 
 std::string machineHostName() {

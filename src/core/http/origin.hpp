@@ -18,6 +18,10 @@ namespace pelnor {
 // `machineName` with or without ".local". Letter case does not matter.
 bool namesThisMachine(std::string_view host, std::string_view machineName);
 
+// Whether a Host header ("host[:port]") names this machine (see above):
+// a page reached through it may talk to the service.
+bool hostHeaderNamesThisMachine(std::string_view hostHeader, std::string_view machineName);
+
 // Whether a request whose Origin header is `origin` may be served: the
 // origin is "http://" followed by exactly the request's Host header (so the
 // same host and port), and that host names this machine.
