@@ -3,13 +3,21 @@
 #include "frontend.hpp"
 #include "log.hpp"
 #include "service.hpp"
+#include "single_instance.hpp"
 
 #include <csignal>
+#include <cstdio>
 #include <thread>
 
 namespace pelnor {
 
 int runHeadless() {
+    const InstanceLock instance(instanceDirectory());
+    if (!instance.acquired()) {
+        std::fprintf(stderr, "%s\n", qPrintable(alreadyRunning(instance.holder())));
+        return 1;
+    }
+
     // Block the stop signals in every thread, then wait for one here.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);

@@ -9,6 +9,7 @@
 #include "screen_actions.hpp"
 #include "screen_state.hpp"
 #include "service.hpp"
+#include "single_instance.hpp"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -18,6 +19,7 @@
 #include <QUrl>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <cstdio>
 #include <thread>
 
 // The QML module "Pelnor" is linked statically.
@@ -43,6 +45,16 @@ bool loadServerScreen(QQmlApplicationEngine& engine, ScreenState& state, ScreenA
 int runWindow(int argc, char** argv) {
     configureApplication();
     QGuiApplication app(argc, argv);
+
+    // A second launch brings the running window forward and ends.
+    const std::filesystem::path instances = instanceDirectory();
+    const QString showSocket = QString::fromStdString((instances / "window.socket").string());
+    const InstanceLock instance(instances);
+    if (!instance.acquired()) {
+        if (ShowRequests::ask(showSocket)) return 0;
+        std::fprintf(stderr, "%s\n", qPrintable(alreadyRunning(instance.holder())));
+        return 1;
+    }
     // The installed theme icon, or the same drawing built into the binary.
     QGuiApplication::setWindowIcon(QIcon::fromTheme("pelnor", QIcon(":/icons/pelnor.svg")));
 
@@ -68,6 +80,12 @@ int runWindow(int argc, char** argv) {
         return 1;
     }
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    ShowRequests showRequests(showSocket);
+    QObject::connect(&showRequests, &ShowRequests::showRequested, window, [window] {
+        window->show();
+        window->raise();
+        window->requestActivate();
+    });
     auto notifier = makeSystemDesktopNotifier();
     ArrivalNotices notices(*notifier, *window);
     frontend.setArrivalNotices(&notices);
