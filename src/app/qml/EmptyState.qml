@@ -2,15 +2,17 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 
-// What a tab shows instead of an empty list.
+// What a tab shows instead of an empty list; children go below the subtitle.
 Item {
+    default property alias content: column.data
     property alias title: titleLabel.text
     property alias subtitle: subtitleLabel.text
     property alias glyph: circle.glyph
 
     ColumnLayout {
+        id: column
         anchors.centerIn: parent
-        width: Math.min(parent.width - 48, 420)
+        width: Math.min(parent.width - 48, 520)
         spacing: 12
 
         IconCircle {
