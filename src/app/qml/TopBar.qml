@@ -9,6 +9,8 @@ ToolBar {
     required property bool isConnected
     signal getAppClicked()
     signal sendFromPhoneClicked()
+    // Narrow windows show the QR button's icon alone.
+    readonly property bool narrow: width < 640
 
     Material.elevation: 0
     Material.foreground: Theme.textOnTopBar
@@ -42,12 +44,15 @@ ToolBar {
                 spacing: 8
                 Icon { glyph: Icons.qrCode; size: 20; color: "white"; anchors.verticalCenter: parent.verticalCenter }
                 Label {
+                    visible: !bar.narrow
                     text: "Send from Phone"
                     color: "white"
                     font.weight: Font.Medium
                     anchors.verticalCenter: parent.verticalCenter
                 }
             }
+            ToolTip.visible: bar.narrow && hovered
+            ToolTip.text: text
             onClicked: bar.sendFromPhoneClicked()
         }
 
