@@ -35,7 +35,7 @@ ToolBar {
         Button {
             objectName: "sendFromPhoneButton"
             text: "Send from Phone"
-            Material.background: Qt.rgba(1, 1, 1, 0.16)
+            Material.background: Theme.topBarTonalButton
             Material.foreground: "white"
             Material.elevation: 0
             leftPadding: 14
