@@ -14,6 +14,7 @@ Item {
         title: "No devices discovered"
         subtitle: "Waiting for nearby devices to connect..."
         glyph: Icons.devices
+        compact: height < 440
 
         Card {
             objectName: "devicesSendCard"

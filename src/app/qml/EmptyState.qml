@@ -4,10 +4,13 @@ import QtQuick.Layouts
 
 // What a tab shows instead of an empty list; children go below the subtitle.
 Item {
+    id: emptyState
     default property alias content: column.data
     property alias title: titleLabel.text
     property alias subtitle: subtitleLabel.text
     property alias glyph: circle.glyph
+    // Leaves the large icon out where height is short.
+    property bool compact: false
 
     ColumnLayout {
         id: column
@@ -17,6 +20,7 @@ Item {
 
         IconCircle {
             id: circle
+            visible: !emptyState.compact
             Layout.alignment: Qt.AlignHCenter
             implicitWidth: 96
             implicitHeight: 96
