@@ -37,7 +37,9 @@ void configureApplication() {
 
 bool loadServerScreen(QQmlApplicationEngine& engine, ScreenState& state, ScreenActions& actions) {
     engine.addImportPath("qrc:/qt/qml");
-    engine.setInitialProperties({{"state", QVariant::fromValue(&state)}, {"actions", QVariant::fromValue(&actions)}});
+    engine.setInitialProperties({{"state", QVariant::fromValue(&state)},
+                                 {"actions", QVariant::fromValue(&actions)},
+                                 {"companionAppIncluded", PELNOR_COMPANION_APP_INCLUDED}});
     engine.load(QUrl("qrc:/qt/qml/Pelnor/Main.qml"));
     return !engine.rootObjects().isEmpty();
 }

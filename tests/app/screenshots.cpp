@@ -4,10 +4,12 @@
 //   pelnor_screenshots <output directory>
 
 #include "screen_fixture.hpp"
+#include "send_links.hpp"
 #include "window.hpp"
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QQmlEngine>
 #include <QTest>
 
 #include <cstdio>
@@ -135,6 +137,23 @@ int main(int argc, char** argv) {
         QTest::qWait(600);
         preparing->setProperty("visible", true);
         save(screen, "14-preparing-app-dialog");
+    }
+    {
+        // Example addresses, the same in every picture.
+        Screen screen;
+        screen.state.apply(base());
+        auto* links = qmlEngine(screen.window())->singletonInstance<SendLinks*>(qmlTypeId("Pelnor", 1, 0, "SendLinks"));
+        links->setLister([] { return std::vector<NetInterface>{{"wlan0", {{true, "192.168.1.20"}}}}; });
+        save(screen, "17-devices-send-card");
+        screen.click("getAppButton");
+        save(screen, "18-get-app-without-app");
+        screen.pressEscape();
+        settle();
+        links->setLister([] {
+            return std::vector<NetInterface>{{"wlan0", {{true, "192.168.1.20"}}}, {"eth0", {{true, "10.0.0.5"}}}};
+        });
+        screen.click("sendFromPhoneButton");
+        save(screen, "19-send-dialog");
     }
     return 0;
 }

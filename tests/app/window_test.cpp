@@ -419,7 +419,11 @@ private slots:
         QVERIFY(!notice->property("visible").toBool());
         QVERIFY(!notice->property("timing").toBool());
     }
+    // A build configured with a real companion app: "Get App" copies it.
+    void withCompanionApp() { screen->window()->setProperty("companionAppIncluded", true); }
+
     void getAppCopiesTheCompanionAppOnceThenReveals() {
+        withCompanionApp();
         const auto target = screen->downloads() / "Pelnor" / "android_pelnor.apk";
         QSignalSpy done(screen->actions.get(), &ScreenActions::apkFolderDone);
         screen->click("getAppButton");
@@ -459,6 +463,7 @@ private slots:
     void getAppWithoutTheAssetReportsAndRevealsNothing() {
         screen.reset();
         screen = std::make_unique<Screen>(":/assets/missing.apk");
+        withCompanionApp();
         QSignalSpy done(screen->actions.get(), &ScreenActions::apkFolderDone);
         screen->click("getAppButton");
         QTRY_COMPARE(done.size(), 1);
@@ -474,6 +479,7 @@ private slots:
         const auto folder = screen->downloads() / "Pelnor";
         std::filesystem::create_directories(folder);
         std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        withCompanionApp();
         QSignalSpy done(screen->actions.get(), &ScreenActions::apkFolderDone);
         screen->click("getAppButton");
         QTRY_COMPARE(done.size(), 1);
@@ -486,6 +492,7 @@ private slots:
     void getAppWhenTheFolderCannotBeMadeReportsTheError() {
         // A file where the Pelnor folder should be.
         writeFile(screen->downloads() / "Pelnor");
+        withCompanionApp();
         QSignalSpy done(screen->actions.get(), &ScreenActions::apkFolderDone);
         screen->click("getAppButton");
         QTRY_COMPARE(done.size(), 1);

@@ -254,6 +254,22 @@ TEST_F(RouteTable, HeadTwinOfAGetRouteHasTheStatusAndNoBody) {
     EXPECT_THAT(calls(), ElementsAre("page", "page"));
 }
 
+TEST_F(RouteTable, AHandlersExtraHeadersGoOutWithGetAndHead) {
+    Response page{http::status::ok, "<p>page</p>", "text/html"};
+    page.headers = {{"Cache-Control", "no-store"}, {"Content-Security-Policy", "default-src 'none'"}};
+    Router table;
+    table.get("/page", answering("page", page));
+    const auto port = serve(std::move(table));
+
+    for (const char* method : {"GET", "HEAD"}) {
+        SCOPED_TRACE(method);
+        const HttpReply reply = httpRequest(port, method, "/page");
+        EXPECT_EQ(reply.header("cache-control"), "no-store");
+        EXPECT_EQ(reply.header("content-security-policy"), "default-src 'none'");
+        EXPECT_EQ(reply.header("content-type"), "text/html");
+    }
+}
+
 TEST_F(RouteTable, ContentTypeFollowsTheBodyText) {
     struct Case {
         const char* path;
@@ -264,6 +280,8 @@ TEST_F(RouteTable, ContentTypeFollowsTheBodyText) {
         {"/utf8", Response::ok("caf\xc3\xa9"), "application/octet-stream; charset=utf-8"},
         {"/html-ascii", Response{http::status::ok, "<b>x</b>", "text/html"}, "text/html"},
         {"/html-utf8", Response{http::status::ok, "<b>\xc3\xa9</b>", "text/html"}, "text/html; charset=utf-8"},
+        {"/html-named", Response{http::status::ok, "<b>\xc3\xa9</b>", "text/html; charset=utf-8"},
+         "text/html; charset=utf-8"},
         {"/empty", Response::ok(""), "text/plain; charset=utf-8"},
     };
     Router table;

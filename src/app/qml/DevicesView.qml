@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 
-// The phones found by discovery, in the order they were found. Rows do not react to clicks.
+// The phones found by discovery, in the order they were found. Rows do not
+// react to clicks. Without phones it shows where any phone can send from.
 Item {
     id: view
     required property var devices
@@ -13,6 +14,25 @@ Item {
         title: "No devices discovered"
         subtitle: "Waiting for nearby devices to connect..."
         glyph: Icons.devices
+        compact: height < 440
+
+        Card {
+            objectName: "devicesSendCard"
+            Layout.fillWidth: true
+            Layout.topMargin: 12
+            color: Theme.surfaceContainer
+            SendPanel {
+                width: parent.width
+                codeSize: 160
+            }
+        }
+        Timer {
+            // A network that comes up later shows without a restart.
+            interval: 5000
+            repeat: true
+            running: view.devices.count === 0 && view.visible
+            onTriggered: SendLinks.refresh()
+        }
     }
 
     ListView {

@@ -2,19 +2,25 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 
-// What a tab shows instead of an empty list.
+// What a tab shows instead of an empty list; children go below the subtitle.
 Item {
+    id: emptyState
+    default property alias content: column.data
     property alias title: titleLabel.text
     property alias subtitle: subtitleLabel.text
     property alias glyph: circle.glyph
+    // Leaves the large icon out where height is short.
+    property bool compact: false
 
     ColumnLayout {
+        id: column
         anchors.centerIn: parent
-        width: Math.min(parent.width - 48, 420)
+        width: Math.min(parent.width - 48, 520)
         spacing: 12
 
         IconCircle {
             id: circle
+            visible: !emptyState.compact
             Layout.alignment: Qt.AlignHCenter
             implicitWidth: 96
             implicitHeight: 96

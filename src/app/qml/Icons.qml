@@ -29,4 +29,5 @@ QtObject {
     readonly property string rejectCircle: "\ue5c9"
     readonly property string expandMore: "\ue5cf"
     readonly property string expandLess: "\ue5ce"
+    readonly property string qrCode: "\ue00a"
 }

@@ -9,6 +9,8 @@ ApplicationWindow {
     id: window
     required property ScreenState state
     required property ScreenActions actions
+    // Set by the application: whether this build carries a real companion app.
+    property bool companionAppIncluded: false
 
     width: 960
     height: 720
@@ -29,7 +31,18 @@ ApplicationWindow {
 
     header: TopBar {
         isConnected: window.state.isConnected
-        onGetAppClicked: window.actions.openApkFolder()
+        onGetAppClicked: {
+            if (window.companionAppIncluded) {
+                window.actions.openApkFolder()
+            } else {
+                sendDialog.withoutApp = true
+                sendDialog.open()
+            }
+        }
+        onSendFromPhoneClicked: {
+            sendDialog.withoutApp = false
+            sendDialog.open()
+        }
     }
 
     ColumnLayout {
@@ -127,6 +140,12 @@ ApplicationWindow {
                 }
             }
         }
+    }
+
+    SendDialog {
+        id: sendDialog
+        objectName: "sendDialog"
+        parent: Overlay.overlay
     }
 
     PreparingDialog {

@@ -39,6 +39,7 @@ QtObject {
     // The application's fixed choices.
     readonly property color topBar: "#1976D2"
     readonly property color textOnTopBar: "white"
+    readonly property color topBarTonalButton: Qt.rgba(1, 1, 1, 0.16)  // quieter than "Get App"
     readonly property int cardRadius: 16
     readonly property int cardElevation: 3
     readonly property int cardShadowOffset: 3                       // level 3: a soft shadow below

@@ -3,11 +3,14 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 
-// Title, "Get App" and the connection badge.
+// Title, "Send from Phone", "Get App" and the connection badge.
 ToolBar {
     id: bar
     required property bool isConnected
     signal getAppClicked()
+    signal sendFromPhoneClicked()
+    // Narrow windows show the QR button's icon alone.
+    readonly property bool narrow: width < 640
 
     Material.elevation: 0
     Material.foreground: Theme.textOnTopBar
@@ -27,6 +30,30 @@ ToolBar {
             font.pixelSize: 22
             font.weight: Font.Medium
             Layout.fillWidth: true
+        }
+
+        Button {
+            objectName: "sendFromPhoneButton"
+            text: "Send from Phone"
+            Material.background: Theme.topBarTonalButton
+            Material.foreground: "white"
+            Material.elevation: 0
+            leftPadding: 14
+            rightPadding: 16
+            contentItem: Row {
+                spacing: 8
+                Icon { glyph: Icons.qrCode; size: 20; color: "white"; anchors.verticalCenter: parent.verticalCenter }
+                Label {
+                    visible: !bar.narrow
+                    text: "Send from Phone"
+                    color: "white"
+                    font.weight: Font.Medium
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+            }
+            ToolTip.visible: bar.narrow && hovered
+            ToolTip.text: text
+            onClicked: bar.sendFromPhoneClicked()
         }
 
         Button {

@@ -34,7 +34,8 @@ std::string effectiveContentType(const Response& response) {
     const bool ascii = isAscii(response.body);
     if (response.contentType.empty())
         return ascii ? "text/plain; charset=utf-8" : "application/octet-stream; charset=utf-8";
-    return ascii ? response.contentType : response.contentType + "; charset=utf-8";
+    const bool namesCharset = response.contentType.find("charset=") != std::string::npos;
+    return ascii || namesCharset ? response.contentType : response.contentType + "; charset=utf-8";
 }
 
 http::response<http::string_body> toHttpResponse(const Response& response, unsigned version, bool keepAlive,
@@ -43,6 +44,7 @@ http::response<http::string_body> toHttpResponse(const Response& response, unsig
     out.set(http::field::date, httpDate());
     out.set("X-Powered-By", BOOST_BEAST_VERSION_STRING);
     out.set(http::field::content_type, effectiveContentType(response));
+    for (const auto& [name, value] : response.headers) out.set(name, value);
     out.keep_alive(keepAlive);
     if (headRequest) {
         // No body on the wire, only its length (0 for the HEAD twin of a GET

@@ -1,11 +1,13 @@
 #pragma once
 // What a handler answers. The session turns it into the HTTP response:
 // Date and X-Powered-By headers, the content-type rule for text bodies,
-// the content length.
+// the handler's own extra headers, the content length.
 
 #include "http/beast.hpp"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace pelnor {
 
@@ -26,6 +28,9 @@ public:
     http::status status = http::status::ok;
     std::string body;
     std::string contentType;  // empty: the service's default for text bodies
+    // Further header fields, sent as they are (never Content-Type or
+    // Content-Length).
+    std::vector<std::pair<std::string, std::string>> headers;
 
 private:
     bool m_notFoundMarker = false;
@@ -33,7 +38,8 @@ private:
 
 // The content type a body goes out with: ASCII text without a handler type
 // is "text/plain; charset=utf-8"; other text "application/octet-stream;
-// charset=utf-8"; a handler's type gets "; charset=utf-8" added for non-ASCII.
+// charset=utf-8"; a handler's type gets "; charset=utf-8" added for non-ASCII
+// unless it names its charset itself.
 std::string effectiveContentType(const Response& response);
 
 // The full response as it goes on the wire.

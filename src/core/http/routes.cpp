@@ -6,6 +6,7 @@
 #include "phone/file_offer.hpp"
 #include "service.hpp"
 #include "upload/upload_receiver.hpp"
+#include "web/send_page.hpp"
 
 namespace pelnor {
 
@@ -16,6 +17,7 @@ Router buildRouteTable(Service& service) {
     table.post("/message", receiveMessage);
     table.get("/ws", serveWebSocket);
     table.post("/file", receiveUpload);
+    table.get("/send", serveSendPage);
     return table;
 }
 
