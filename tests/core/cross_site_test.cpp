@@ -162,5 +162,29 @@ TEST_F(CrossSite, TheServicesOwnPagesAndClientsWithoutOriginAreServed) {
     EXPECT_EQ(running.frontend.openedUris().size(), 2u);
 }
 
+// The send page opened through a name the rule would not trust (a router's
+// DNS name) moves to the address the browser reached, where it can send.
+TEST_F(CrossSite, TheSendPageReachedByAForeignNameMovesToTheAddress) {
+    const std::string portText = std::to_string(port());
+    struct Case {
+        std::string host;
+        int status;
+        std::string location;
+    } cases[] = {
+        {"mydesk.lan:" + portText, 307, "http://127.0.0.1:" + portText + "/send"},
+        {"rebound.example:" + portText, 307, "http://127.0.0.1:" + portText + "/send"},
+        {own(), 200, ""},
+        {"localhost:" + portText, 200, ""},
+        {"[::1]:" + portText, 200, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host);
+        const HttpReply reply = httpRequest(port(), "GET", "/send", {}, {{"Host", c.host}});
+        EXPECT_EQ(reply.status, c.status);
+        EXPECT_EQ(reply.header("location"), c.location);
+        EXPECT_EQ(reply.header("cache-control"), "no-store");
+    }
+}
+
 }  // namespace
 }  // namespace pelnor::test

@@ -1,5 +1,6 @@
 #include "web/send_page.hpp"
 
+#include "http/origin.hpp"
 #include "web/embedded_pages.hpp"
 
 namespace pelnor {
@@ -11,9 +12,30 @@ constexpr std::string_view contentSecurityPolicy =
     "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; img-src 'self' data:; "
     "connect-src 'self'; form-action 'self'; base-uri 'none'; frame-ancestors 'none'";
 
+// Where the browser reached this service: the connection's own address.
+std::string reachedAddress(Exchange& exchange) {
+    beast::error_code ec;
+    const tcp::endpoint local = exchange.stream().socket().local_endpoint(ec);
+    if (ec) return {};
+    const std::string address = local.address().to_string();
+    const std::string host = local.address().is_v6() ? "[" + address + "]" : address;
+    return host + ":" + std::to_string(local.port());
+}
+
 }  // namespace
 
-awaitable<Response> serveSendPage(Exchange&) {
+awaitable<Response> serveSendPage(Exchange& exchange) {
+    // A page opened through a name that is not this machine's own (a name
+    // the router's DNS gives it) could send nothing: its requests would carry
+    // an origin the cross-site rule refuses. The browser goes to the same
+    // page at the address it reached instead.
+    if (const auto host = exchange.field("host"); host && !hostHeaderNamesThisMachine(*host, machineHostName())) {
+        if (const std::string address = reachedAddress(exchange); !address.empty()) {
+            Response moved{http::status::temporary_redirect, ""};
+            moved.headers = {{"Location", "http://" + address + "/send"}, {"Cache-Control", "no-store"}};
+            co_return moved;
+        }
+    }
     Response response{http::status::ok, std::string(web::sendPageHtml()), "text/html; charset=utf-8"};
     response.headers = {
         {"Cache-Control", "no-store"},
