@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <memory>
@@ -14,9 +15,11 @@ namespace pelnor {
 // document in one contiguous run, so every container's children are adjacent.
 class JsonDocumentBuilder final : public nlohmann::json_sax<nlohmann::json> {
 public:
-    explicit JsonDocumentBuilder(JsonDocument& document) : m_document(document) {}
+    JsonDocumentBuilder(JsonDocument& document, std::size_t depthLimit)
+        : m_document(document), m_depthLimit(depthLimit) {}
 
     const std::string& error() const { return m_error; }
+    bool tooDeep() const { return m_tooDeep; }
 
     bool null() override { return put({JsonKind::Null, 0, 0}); }
     bool boolean(bool value) override { return put({JsonKind::Boolean, 0, value ? 1u : 0u}); }
@@ -100,8 +103,9 @@ private:
     }
 
     bool open(JsonKind kind) {
-        if (m_frames.size() == JsonDocument::maxDepth) {
-            m_error = "JSON nested deeper than " + std::to_string(JsonDocument::maxDepth) + " levels";
+        if (m_frames.size() == m_depthLimit) {
+            m_error = "JSON nested deeper than " + std::to_string(m_depthLimit) + " levels";
+            m_tooDeep = true;
             return false;
         }
         m_frames.push_back({kind, m_pending.size(), npos, nullptr});
@@ -156,16 +160,19 @@ private:
     }
 
     JsonDocument& m_document;
+    std::size_t m_depthLimit;
+    bool m_tooDeep = false;
     std::vector<JsonSlot> m_pending;
     std::vector<Frame> m_frames;
     JsonSlot m_root;
     std::string m_error;
 };
 
-JsonDocument JsonDocument::parse(std::string_view text) {
+JsonDocument JsonDocument::parse(std::string_view text, std::size_t depthLimit) {
     JsonDocument document;
-    JsonDocumentBuilder builder(document);
+    JsonDocumentBuilder builder(document, std::min(depthLimit, maxDepth));
     const bool ok = nlohmann::json::sax_parse(text.data(), text.data() + text.size(), &builder);
+    if (builder.tooDeep()) throw JsonTooDeep(builder.error());
     if (!ok) throw JsonError(builder.error());
     document.m_root = builder.root();
     return document;
@@ -335,7 +342,7 @@ std::string JsonValue::write(bool indented, std::size_t limit) const {
     begin(*this);
     while (!open.empty()) {
         if (out.size() > limit)
-            throw JsonError("JSON laid out exceeds the limit of " + std::to_string(limit) + " bytes");
+            throw JsonLayoutTooLarge("JSON laid out exceeds the limit of " + std::to_string(limit) + " bytes");
         const JsonValue container = open.back().container;
         const std::size_t index = open.back().next++;
         const std::size_t depth = open.size();
