@@ -41,6 +41,7 @@ void ScreenState::apply(const StateUpdate& update) {
     assign(this, m_progress, update.progress, &ScreenState::progressChanged);
     assignText(this, m_transferSpeed, update.transferSpeed, &ScreenState::transferSpeedChanged);
     assignText(this, m_maxSpeed, update.maxSpeed, &ScreenState::maxSpeedChanged);
+    if (update.dropsOldestDevice) m_devices.removeFirst();
     if (update.addedDevice) m_devices.append(QString::fromStdString(*update.addedDevice));
     if (update.appendedMessage) m_messages.append(QString::fromStdString(*update.appendedMessage));
     if (update.storedFile) m_files.store(QString::fromStdString(update.storedFile->first), update.storedFile->second);

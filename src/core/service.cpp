@@ -127,7 +127,14 @@ void Service::initializeWebSocket() { m->loopback.initialize(); }
 void Service::update(const StateUpdate& update) {
     if (update.isServerRunning) m->state.isServerRunning = *update.isServerRunning;
     if (update.isConnected) m->state.isConnected = *update.isConnected;
-    if (update.addedDevice) m->state.devices.push_back(*update.addedDevice);
+    if (update.dropsOldestDevice && !m->state.devices.empty()) {
+        m->state.knownDevices.erase(m->state.devices.front());
+        m->state.devices.pop_front();
+    }
+    if (update.addedDevice) {
+        m->state.devices.push_back(*update.addedDevice);
+        m->state.knownDevices.insert(*update.addedDevice);
+    }
     m->frontend.update(update);
 }
 

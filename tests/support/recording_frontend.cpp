@@ -25,6 +25,7 @@ void RecordingFrontend::update(const StateUpdate& u) {
         if (u.progress) s.progress = *u.progress;
         if (u.transferSpeed) s.transferSpeed = *u.transferSpeed;
         if (u.maxSpeed) s.maxSpeed = *u.maxSpeed;
+        if (u.dropsOldestDevice && !s.devices.empty()) s.devices.erase(s.devices.begin());
         if (u.addedDevice) s.devices.push_back(*u.addedDevice);
         if (u.appendedMessage) s.messages.push_back(*u.appendedMessage);
         if (u.storedFile) {
