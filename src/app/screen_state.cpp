@@ -2,6 +2,7 @@
 
 #include <QVariantMap>
 
+#include <algorithm>
 #include <cmath>
 
 namespace pelnor {
@@ -49,7 +50,7 @@ void ScreenState::apply(const StateUpdate& update) {
 
 void ScreenState::offerFiles(const FileOffer& offer, std::function<void(OfferResult)> done) {
     const int id = m_nextOfferId++;
-    m_offers.emplace(id, std::move(done));
+    m_offers.emplace(id, PendingOffer{offer.id, std::move(done)});
     QVariantList files;
     for (const OfferedFile& file : offer.files) {
         files.append(QVariantMap{{"name", QString::fromStdString(file.name)},
@@ -62,11 +63,22 @@ void ScreenState::offerFiles(const FileOffer& offer, std::function<void(OfferRes
 void ScreenState::answerOffer(int id, const QStringList& acceptedFiles) {
     auto pending = m_offers.find(id);
     if (pending == m_offers.end()) return;
-    auto done = std::move(pending->second);
+    auto done = std::move(pending->second.done);
     m_offers.erase(pending);
     OfferResult result;
     for (const QString& name : acceptedFiles) result.acceptedFiles.push_back(name.toStdString());
     done(std::move(result));
+}
+
+void ScreenState::withdrawOffer(std::uint64_t coreId) {
+    const auto pending = std::find_if(m_offers.begin(), m_offers.end(),
+                                      [coreId](const auto& entry) { return entry.second.coreId == coreId; });
+    if (pending == m_offers.end()) return;
+    const int id = pending->first;
+    auto done = std::move(pending->second.done);
+    m_offers.erase(pending);
+    emit offerWithdrawn(id);
+    done({});
 }
 
 }  // namespace pelnor
