@@ -240,6 +240,18 @@ TEST(Limits, ASilentWebSocketIsPingedAndClosedUnlessItAnswers) {
     EXPECT_TRUE(deafEnd);
 }
 
+TEST(Limits, TheLoopbackClientAnswersPingsAndStaysConnected) {
+    RunningService::Options options;
+    options.config.webSocketPingInterval = 100ms;
+    options.interfaces = [] { return std::vector<NetInterface>{{"lo", {{true, "127.0.0.1"}}}}; };
+    RunningService running(options);
+    ASSERT_TRUE(running.frontend.waitUntil([](const auto& f) { return f.screen().isConnected; }));
+    std::this_thread::sleep_for(800ms);  // four ping rounds
+    EXPECT_TRUE(running.frontend.screen().isConnected);
+    EXPECT_THAT(running.log.linesStartingWith("WebSocket connection closed"), IsEmpty());
+    EXPECT_THAT(running.log.linesStartingWith("WebSocket client disconnected"), IsEmpty());
+}
+
 TEST(Limits, UnfinishedWebSocketMessagesShareABudget) {
     RunningService::Options options;
     options.config.webSocketMemoryBudget = 128 * 1024;
