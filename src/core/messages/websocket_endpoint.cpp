@@ -140,7 +140,13 @@ awaitable<void> converse(Service& service, websocket::stream<UpgradeStream>& ws,
     MemoryBudget::Share held{service.webSocketBudget()};
     for (;;) {
         const beast::error_code readError = co_await readMessage(ws, buffer, held);
+        const auto release = [&] {
+            buffer.consume(buffer.size());
+            buffer.shrink_to_fit();  // a connection between messages holds nothing
+            held.resize(0);
+        };
         if (readError == overBudget) {
+            release();  // before the closing handshake, which a hostile peer may leave unanswered
             co_await ws.async_close(websocket::close_code::try_again_later, net::as_tuple(net::use_awaitable));
             break;
         }
@@ -149,9 +155,7 @@ awaitable<void> converse(Service& service, websocket::stream<UpgradeStream>& ws,
             break;
         }
         const std::string message = messageAsText(beast::buffers_to_string(buffer.data()), ws.got_binary());
-        buffer.consume(buffer.size());
-        buffer.shrink_to_fit();  // a connection between messages holds nothing
-        held.resize(0);
+        release();
 
         log.line(std::string(texts::receivedFromClient) + message);
         // The service's own loopback connections carry only texts that
