@@ -229,7 +229,13 @@ def slow(args, held):
     return "20 bodies at 0.5 B/s", f"all closed after {took:.0f} s"
 
 
-ATTACKS = {"announced": announced, "budget": budget, "nested": nested, "flood": flood,
+def quiet(args, held):
+    """No attack: the ordinary phone's figures to compare with."""
+    time.sleep(2)
+    return "none (the phone alone)", "-"
+
+
+ATTACKS = {"quiet": quiet, "announced": announced, "budget": budget, "nested": nested, "flood": flood,
            "fragments": fragments, "slow": slow}
 
 
