@@ -16,6 +16,7 @@ public:
 
     std::size_t limit() const { return m_limit; }
     std::size_t used() const { return m_used; }
+    std::size_t left() const { return m_limit - m_used; }
 
     // One holder's part of the budget; given back when it ends.
     class Share {

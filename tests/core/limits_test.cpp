@@ -90,7 +90,7 @@ TEST(Limits, BodyMemoryFollowsTheBytesReceivedNotTheAnnouncedLength) {
 
 TEST(Limits, ABodyPastTheSharedBudgetGets503AndItsConnectionClosesWhileOthersGoOn) {
     RunningService::Options options;
-    options.config.bodyMemoryBudget = 256 * 1024;
+    options.config.bodyMemoryBudget = 512 * 1024;  // the early body and its document fit
     RunningService running(options);
 
     const std::string early = "{\"calls\":[\"" + std::string(150 * 1024, 'a') + "\"]}";
@@ -101,7 +101,7 @@ TEST(Limits, ABodyPastTheSharedBudgetGets503AndItsConnectionClosesWhileOthersGoO
     struct Case {
         const char* target;
         std::size_t size;
-    } cases[] = {{"/call_history", 200 * 1024}, {"/send_file_accept_notification", 200 * 1024}, {"/message", 200 * 1024}};
+    } cases[] = {{"/call_history", 400 * 1024}, {"/send_file_accept_notification", 400 * 1024}, {"/message", 400 * 1024}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target);
         Peer late(running.port());
@@ -116,6 +116,39 @@ TEST(Limits, ABodyPastTheSharedBudgetGets503AndItsConnectionClosesWhileOthersGoO
     EXPECT_THAT(holder.received, ::testing::StartsWith("HTTP/1.1 200 OK\r\n"));
     EXPECT_THAT(running.log.linesStartingWith("Error processing"), IsEmpty());
     EXPECT_TRUE(eventually(running, [&] { return running.service().bodyBudget().used() == 0; }));
+}
+
+TEST(Limits, AJsonBodyWhoseDocumentWouldPassTheBudgetGets503) {
+    RunningService::Options options;
+    options.attached = true;
+    options.config.bodyMemoryBudget = 2 * 1024 * 1024;
+    RunningService running(options);
+
+    std::string ones = "[1";  // many small values: a document many times its text
+    while (ones.size() < 200'000) ones += ",1";
+    ones += "]";
+    std::string calls = "[";  // a call log: about its text
+    while (calls.size() < 200'000) calls += R"({"number":"+491511234567","name":"Anna Example","duration":42},)";
+    calls += "{}]";
+    const std::string offered = R"({"android_name":"Pixel","file_list_for_accept":)";
+    struct Case {
+        const char* target;
+        std::string body;
+        int status;
+    } cases[] = {
+        {"/call_history", "{\"calls\":" + ones + "}", 503},
+        {"/call_history", "{\"calls\":" + calls + "}", 200},
+        {"/send_file_accept_notification", offered + ones + "}", 503},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target + std::string(" ") + std::to_string(c.status));
+        const HttpReply reply = httpRequest(running.port(), "POST", c.target, c.body);
+        EXPECT_EQ(reply.status, c.status) << reply.body;
+    }
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(running.downloadDirectory())) ++files;
+    EXPECT_EQ(files, 1u);
+    EXPECT_THAT(running.frontend.offers(), IsEmpty());
 }
 
 TEST(Limits, ConnectionsBeyondThePerAddressAndTotalLimitsAreClosedAtOnce) {

@@ -2,6 +2,7 @@
 
 #include "errors.hpp"
 #include "phone/json_document.hpp"
+#include "phone/json_within_budget.hpp"
 #include "service.hpp"
 #include "text/charset.hpp"
 #include "texts.hpp"
@@ -125,9 +126,10 @@ awaitable<Response> receiveCallHistory(Service& service, const fs::path& directo
         const std::size_t received = body.size();
         // A real call log is a few levels deep, and its layout a small multiple
         // of its body; a small but deeply nested body would otherwise lay out
-        // to gigabytes.
-        const JsonDocument document =
-            JsonDocument::parse(decodeBody(body, exchange.field("content-type")), config.maxJsonDepth);
+        // to gigabytes. Nothing else runs until the file is written, so the
+        // document may take what the body budget has left.
+        const JsonDocument document = parseWithinBudget(
+            service, decodeBody(body, exchange.field("content-type")), config.maxJsonDepth);
         std::string().swap(body);  // the document keeps what it needs, and the layout can be large
         const JsonValue root = document.root();
         if (!root.is(JsonKind::Object))

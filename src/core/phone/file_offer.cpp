@@ -3,6 +3,7 @@
 #include "errors.hpp"
 #include "frontend_calls.hpp"
 #include "phone/json_document.hpp"
+#include "phone/json_within_budget.hpp"
 #include "service.hpp"
 #include "text/charset.hpp"
 #include "texts.hpp"
@@ -30,8 +31,8 @@ std::string textForm(const std::optional<JsonValue>& value) {
 // service answers 500 "Internal Server Error" with a report: an element that
 // is not an object with a string "name" cannot be listed, so it counts as a
 // malformed offer too.
-FileOffer readOffer(std::string_view text) {
-    const JsonDocument document = JsonDocument::parse(text);
+FileOffer readOffer(Service& service, std::string_view text) {
+    const JsonDocument document = parseWithinBudget(service, text);
     const JsonValue root = document.root();
     if (!root.is(JsonKind::Object))
         throw Failure(std::string(texts::offerNotAnObject) + std::string(describeKind(root.kind())));
@@ -90,7 +91,7 @@ awaitable<void> withdrawWhenGone(Service& service, tcp::socket& socket, std::uin
 awaitable<Response> receiveFileOffer(OpenOffers& open, Exchange& exchange) {
     Service& service = exchange.service();
     const std::string body = co_await exchange.readBody(service.config().maxJsonBody);
-    FileOffer offer = readOffer(decodeBody(body, exchange.field("content-type")));
+    FileOffer offer = readOffer(service, decodeBody(body, exchange.field("content-type")));
 
     if (!service.frontend().attached()) co_return Response::ok(std::string(texts::widgetNotMounted));
     if (open.count >= service.config().maxOpenOffers)

@@ -38,6 +38,12 @@ public:
     using JsonError::JsonError;
 };
 
+// A document that would take more memory than its reader allows.
+class JsonTooLarge : public JsonError {
+public:
+    using JsonError::JsonError;
+};
+
 // A layout that would pass its limit.
 class JsonLayoutTooLarge : public JsonError {
 public:
@@ -97,8 +103,11 @@ public:
 
     // Throws JsonError for text that is not exactly one JSON value (blanks
     // around it allowed), JsonTooDeep for one that nests deeper than
-    // `depthLimit` (at most maxDepth).
-    static JsonDocument parse(std::string_view text, std::size_t depthLimit = maxDepth);
+    // `depthLimit` (at most maxDepth), JsonTooLarge soon after the document
+    // takes more than `memoryLimit` bytes (its texts and slots; a document
+    // of many small values takes many times its text).
+    static JsonDocument parse(std::string_view text, std::size_t depthLimit = maxDepth,
+                              std::size_t memoryLimit = static_cast<std::size_t>(-1));
 
     JsonValue root() const { return {this, m_root}; }
 
