@@ -22,6 +22,14 @@ void TextListModel::append(const QString& text) {
     emit countChanged();
 }
 
+void TextListModel::removeFirst() {
+    if (m_rows.empty()) return;
+    beginRemoveRows({}, 0, 0);
+    m_rows.erase(m_rows.begin());
+    endRemoveRows();
+    emit countChanged();
+}
+
 void TextListModel::clear() {
     if (m_rows.empty()) return;
     beginRemoveRows({}, 0, count() - 1);

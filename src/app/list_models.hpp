@@ -33,6 +33,7 @@ public:
     int count() const { return static_cast<int>(m_rows.size()); }
     Q_INVOKABLE QString textAt(int row) const;
     void append(const QString& text);
+    void removeFirst();
     void clear();
 
 signals:

@@ -62,4 +62,8 @@ void QtFrontend::offerFiles(const FileOffer& offer, std::function<void(OfferResu
         Qt::QueuedConnection);
 }
 
+void QtFrontend::withdrawOffer(std::uint64_t id) {
+    QMetaObject::invokeMethod(&m_state, [state = &m_state, id] { state->withdrawOffer(id); }, Qt::QueuedConnection);
+}
+
 }  // namespace pelnor

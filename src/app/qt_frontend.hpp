@@ -30,6 +30,7 @@ public:
     void showMessageBar(const std::string& text, BarTone tone) override;
     void openUri(const std::string& uri, std::function<void(UriOpenResult)> done) override;
     void offerFiles(const FileOffer& offer, std::function<void(OfferResult)> done) override;
+    void withdrawOffer(std::uint64_t id) override;
 
 private:
     ScreenState& m_state;

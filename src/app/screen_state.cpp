@@ -2,6 +2,7 @@
 
 #include <QVariantMap>
 
+#include <algorithm>
 #include <cmath>
 
 namespace pelnor {
@@ -41,6 +42,7 @@ void ScreenState::apply(const StateUpdate& update) {
     assign(this, m_progress, update.progress, &ScreenState::progressChanged);
     assignText(this, m_transferSpeed, update.transferSpeed, &ScreenState::transferSpeedChanged);
     assignText(this, m_maxSpeed, update.maxSpeed, &ScreenState::maxSpeedChanged);
+    if (update.dropsOldestDevice) m_devices.removeFirst();
     if (update.addedDevice) m_devices.append(QString::fromStdString(*update.addedDevice));
     if (update.appendedMessage) m_messages.append(QString::fromStdString(*update.appendedMessage));
     if (update.storedFile) m_files.store(QString::fromStdString(update.storedFile->first), update.storedFile->second);
@@ -48,7 +50,7 @@ void ScreenState::apply(const StateUpdate& update) {
 
 void ScreenState::offerFiles(const FileOffer& offer, std::function<void(OfferResult)> done) {
     const int id = m_nextOfferId++;
-    m_offers.emplace(id, std::move(done));
+    m_offers.emplace(id, PendingOffer{offer.id, std::move(done)});
     QVariantList files;
     for (const OfferedFile& file : offer.files) {
         files.append(QVariantMap{{"name", QString::fromStdString(file.name)},
@@ -61,11 +63,22 @@ void ScreenState::offerFiles(const FileOffer& offer, std::function<void(OfferRes
 void ScreenState::answerOffer(int id, const QStringList& acceptedFiles) {
     auto pending = m_offers.find(id);
     if (pending == m_offers.end()) return;
-    auto done = std::move(pending->second);
+    auto done = std::move(pending->second.done);
     m_offers.erase(pending);
     OfferResult result;
     for (const QString& name : acceptedFiles) result.acceptedFiles.push_back(name.toStdString());
     done(std::move(result));
+}
+
+void ScreenState::withdrawOffer(std::uint64_t coreId) {
+    const auto pending = std::find_if(m_offers.begin(), m_offers.end(),
+                                      [coreId](const auto& entry) { return entry.second.coreId == coreId; });
+    if (pending == m_offers.end()) return;
+    const int id = pending->first;
+    auto done = std::move(pending->second.done);
+    m_offers.erase(pending);
+    emit offerWithdrawn(id);
+    done({});
 }
 
 }  // namespace pelnor

@@ -62,6 +62,9 @@ public:
     void offerFiles(const FileOffer& offer, std::function<void(OfferResult)> done);
     // The dialog of offer `id` closed with these names accepted.
     Q_INVOKABLE void answerOffer(int id, const QStringList& acceptedFiles);
+    // The core withdrew its offer `coreId` (FileOffer::id): the dialog closes
+    // and the offer answers with no file accepted.
+    void withdrawOffer(std::uint64_t coreId);
     // Offers whose dialogs are still open.
     int openOffers() const { return static_cast<int>(m_offers.size()); }
 
@@ -81,6 +84,8 @@ signals:
     void messageBarRequested(const QString& text, bool success);
     // files: one map per offered file with "name", "size", "type", in offer order.
     void fileOffered(int id, const QString& androidName, const QVariantList& files);
+    // The dialog of offer `id` is to close without an answer of its own.
+    void offerWithdrawn(int id);
 
 private:
     bool m_isServerRunning = false;
@@ -94,7 +99,11 @@ private:
     FilesModel m_files;
 
     int m_nextOfferId = 1;
-    std::map<int, std::function<void(OfferResult)>> m_offers;
+    struct PendingOffer {
+        std::uint64_t coreId;
+        std::function<void(OfferResult)> done;
+    };
+    std::map<int, PendingOffer> m_offers;
 };
 
 }  // namespace pelnor

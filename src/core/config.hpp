@@ -29,12 +29,34 @@ struct ServiceConfig {
     // A silent peer cannot hold a connection forever.
     milliseconds headerTimeout{30000};        // whole request header, also idle keep-alive
     milliseconds bodyInactivityTimeout{60000};// no body byte for this long ends the request
+    // A body must keep moving: one that averages less than minBodyRate bytes
+    // per second over a window of bodyRateWindow is ended too.
+    milliseconds bodyRateWindow{30000};
+    std::size_t minBodyRate = 1024;
+    // A WebSocket connection that stays silent this long is pinged, and
+    // closed when the ping finds no answer within as long again.
+    milliseconds webSocketPingInterval{60000};
+
+    // Connections open at once, from one peer address and in all.
+    std::size_t maxConnectionsPerPeer = 32;
+    std::size_t maxConnections = 1024;
 
     // Bounded memory for everything read whole.
     std::size_t maxRequestHeader = 64 * 1024;
     std::size_t maxUploadHeaderBuffer = 1024 * 1024;
     std::size_t maxMessageBody = 1024 * 1024;
     std::size_t maxJsonBody = 64 * 1024 * 1024;
+    // What all requests may hold in memory at once: bodies read whole, and
+    // WebSocket messages still being assembled from their fragments.
+    std::size_t bodyMemoryBudget = 256 * 1024 * 1024;
+    std::size_t webSocketMemoryBudget = 64 * 1024 * 1024;
+    // Deeper call histories are refused; one whose saved layout would be
+    // more than this many times its body is refused too.
+    std::size_t maxJsonDepth = 64;
+    std::size_t maxLayoutGrowth = 16;
+
+    std::size_t maxOpenOffers = 8;  // offer dialogs open at once
+    std::size_t maxDevices = 256;   // the device list drops the oldest beyond this
 };
 
 // <home>/Downloads: %USERPROFILE% on Windows; elsewhere $HOME, or the user

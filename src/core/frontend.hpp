@@ -5,6 +5,7 @@
 
 #include "state_update.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@ struct OfferedFile {
 struct FileOffer {
     std::string androidName;
     std::vector<OfferedFile> files;  // offer order, duplicates included
+    std::uint64_t id = 0;            // the core's number for it, as withdrawOffer names it
 };
 
 struct OfferResult {
@@ -53,6 +55,11 @@ public:
 
     // Shows the offer dialog; answers when the user has closed it.
     virtual void offerFiles(const FileOffer& offer, std::function<void(OfferResult)> done) = 0;
+
+    // The phone behind the offer numbered `id` went away: its dialog (and any
+    // confirmation over it) closes, and the offer answers with no file
+    // accepted. An offer already answered is left alone.
+    virtual void withdrawOffer(std::uint64_t id) = 0;
 };
 
 // Headless: never attached, cannot open links, shows nothing.
@@ -64,6 +71,7 @@ public:
     void showMessageBar(const std::string&, BarTone) override {}
     void openUri(const std::string&, std::function<void(UriOpenResult)> done) override { done({}); }
     void offerFiles(const FileOffer&, std::function<void(OfferResult)> done) override { done({}); }
+    void withdrawOffer(std::uint64_t) override {}
 };
 
 }  // namespace pelnor

@@ -15,7 +15,9 @@ namespace pelnor {
 
 struct Service::Impl {
     Impl(Service& self, ServiceConfig config, Frontend& frontend, const Log& log, Clock& clock, InterfaceLister lister)
-        : config(std::move(config)),
+        : bodyBudget(config.bodyMemoryBudget),
+          webSocketBudget(config.webSocketMemoryBudget),
+          config(std::move(config)),
           frontend(frontend),
           log(log),
           clock(clock),
@@ -25,6 +27,9 @@ struct Service::Impl {
           discovery(self),
           loopback(self) {}
 
+    // Handlers hold shares of these until their frames go, with the loop.
+    MemoryBudget bodyBudget;
+    MemoryBudget webSocketBudget;
     // The event loop is declared first so that it outlives everything that
     // holds handlers in it.
     net::io_context ioc{1};
@@ -122,7 +127,14 @@ void Service::initializeWebSocket() { m->loopback.initialize(); }
 void Service::update(const StateUpdate& update) {
     if (update.isServerRunning) m->state.isServerRunning = *update.isServerRunning;
     if (update.isConnected) m->state.isConnected = *update.isConnected;
-    if (update.addedDevice) m->state.devices.push_back(*update.addedDevice);
+    if (update.dropsOldestDevice && !m->state.devices.empty()) {
+        m->state.knownDevices.erase(m->state.devices.front());
+        m->state.devices.pop_front();
+    }
+    if (update.addedDevice) {
+        m->state.devices.push_back(*update.addedDevice);
+        m->state.knownDevices.insert(*update.addedDevice);
+    }
     m->frontend.update(update);
 }
 
@@ -133,6 +145,8 @@ ServiceState& Service::state() { return m->state; }
 Frontend& Service::frontend() { return m->frontend; }
 const Log& Service::log() const { return m->log; }
 Clock& Service::clock() { return m->clock; }
+MemoryBudget& Service::bodyBudget() { return m->bodyBudget; }
+MemoryBudget& Service::webSocketBudget() { return m->webSocketBudget; }
 std::vector<NetInterface> Service::listInterfaces() const { return m->listInterfaces(); }
 std::uint16_t Service::httpPort() const { return m->http ? m->http->port() : m->config.httpPort; }
 HttpServer* Service::httpServer() { return m->http.get(); }

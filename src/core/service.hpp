@@ -8,6 +8,7 @@
 #include "config.hpp"
 #include "frontend.hpp"
 #include "log.hpp"
+#include "memory_budget.hpp"
 #include "net/interfaces.hpp"
 #include "service_state.hpp"
 
@@ -58,6 +59,9 @@ public:
     Frontend& frontend();
     const Log& log() const;
     Clock& clock();
+    // Bodies read whole, and WebSocket messages being assembled.
+    MemoryBudget& bodyBudget();
+    MemoryBudget& webSocketBudget();
     std::vector<NetInterface> listInterfaces() const;
 
     // The HTTP port actually bound (the configured one unless that was 0).

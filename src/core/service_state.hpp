@@ -4,8 +4,9 @@
 
 #include <filesystem>
 #include <memory>
+#include <deque>
 #include <string>
-#include <vector>
+#include <unordered_set>
 
 namespace pelnor {
 
@@ -14,7 +15,8 @@ class LoopbackConnection;
 struct ServiceState {
     bool isServerRunning = false;
     bool isConnected = false;
-    std::vector<std::string> devices;           // unique, in order of discovery
+    std::deque<std::string> devices;            // unique, in order of discovery, the oldest dropped beyond a bound
+    std::unordered_set<std::string> knownDevices;  // the same entries, to find a sender at once
     std::filesystem::path downloadDirectory;    // set by the start hook
     std::shared_ptr<LoopbackConnection> channel;  // the loopback connection opened last
 };

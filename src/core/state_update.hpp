@@ -25,6 +25,7 @@ struct StateUpdate {
     std::optional<double> progress;              // percent
     std::optional<std::string> transferSpeed;    // with "/s", or empty
     std::optional<std::string> maxSpeed;         // with "/s"
+    bool dropsOldestDevice = false;              // the devices list loses its first entry (before any addition)
     std::optional<std::string> addedDevice;      // appended to the devices list
     std::optional<std::string> appendedMessage;  // appended to the messages list
     // Stored under its name: a new name is appended, a known one replaced in place.

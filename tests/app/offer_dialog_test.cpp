@@ -207,6 +207,42 @@ private slots:
         QVERIFY(answers[1].second.acceptedFiles.empty());
     }
 
+    void aWithdrawnOfferClosesItsDialogAndConfirmationAndNothingElse() {
+        QtFrontend frontend(screen->state, screen->desktop);
+        FileOffer first = offer("first phone", {"one"});
+        first.id = 11;
+        FileOffer second = offer("second phone", {"two"});
+        second.id = 12;
+        open(first);
+        screen->click("rejectAllButton");
+        QTRY_VERIFY(screen->object("confirmRejectionDialog")->property("opened").toBool());
+        open(second);  // over the first dialog and its confirmation
+
+        std::thread service([&] {
+            frontend.withdrawOffer(11);
+            frontend.withdrawOffer(99);  // unknown: nothing happens
+        });
+        service.join();
+        QTRY_VERIFY(!dialog(1));
+        QCOMPARE(answers.size(), size_t(1));
+        QCOMPARE(answers[0].first, 1);
+        QVERIFY(answers[0].second.acceptedFiles.empty());
+        QVERIFY(screen->visibleItems("confirmButton").isEmpty());
+        QVERIFY(dialog(2)->property("opened").toBool());
+        QCOMPARE(screen->state.openOffers(), 1);
+
+        // The other offer still answers through its own controls, once.
+        screen->click(rowControl(2, 0, "offerAccept"));
+        screen->clickInTopDialog("acceptSelectedButton");
+        QTRY_VERIFY(!screen->visibleItems("confirmButton").isEmpty());
+        screen->clickInTopDialog("confirmButton");
+        QTRY_COMPARE(answers.size(), size_t(2));
+        QCOMPARE(names(answers[1].second.acceptedFiles), QStringList{"two"});
+        frontend.withdrawOffer(12);  // already answered: nothing happens
+        QTest::qWait(50);
+        QCOMPARE(answers.size(), size_t(2));
+    }
+
     void frontendCarriesTheOfferFromTheServiceThreadAndAnswersOnTheUiThread() {
         QtFrontend frontend(screen->state, screen->desktop);
         std::optional<OfferResult> result;

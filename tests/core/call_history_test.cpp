@@ -312,6 +312,33 @@ TEST(CallHistory, BodyPastTheLimitIsRefusedAndNothingIsWritten) {
     EXPECT_EQ(service.push(R"({"calls":[]})").status, 200);
 }
 
+TEST(CallHistory, DeepOrSwellingDocumentsAreRefusedAndNothingIsWritten) {
+    CallHistoryService service;
+    const auto nested = [](std::size_t depth) {  // an object holding arrays, `depth` levels in all
+        return "{\"calls\":" + std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}";
+    };
+    struct Case {
+        const char* name;
+        std::string body;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"64 levels, laid out within 16 times",
+         "{\"calls\":[" + std::string(500, ' ') + std::string(62, '[') + std::string(62, ']') + "]}", 200, ""},
+        {"65 levels", nested(65), 400, "JSON nested deeper than 64 levels"},
+        {"laid out past 16 times its body", nested(40), 400, "JSON laid out exceeds the limit of"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.clock.advance(1);
+        const HttpReply reply = service.push(c.body);
+        EXPECT_EQ(reply.status, c.status) << reply.body;
+        if (c.status == 400) EXPECT_THAT(reply.body, StartsWith(std::string("Error processing call history: ") + c.says));
+    }
+    EXPECT_THAT(service.files(), ::testing::SizeIs(1));
+    EXPECT_THAT(service.errorLines(), IsEmpty());
+}
+
 TEST(CallHistory, ChunkedBodiesAreReadWholeAndBoundedToo) {
     ServiceConfig config = testConfig();
     config.maxJsonBody = 1000;

@@ -87,10 +87,11 @@ private:
 };
 
 struct Desktop {
-    Desktop(std::uint16_t port, std::vector<NetInterface> interfaces)
+    Desktop(std::uint16_t port, std::vector<NetInterface> interfaces, std::size_t maxDevices = 256)
         : running([&] {
               RunningService::Options options;
               options.config.discoveryPort = port;
+              options.config.maxDevices = maxDevices;
               options.interfaces = [interfaces] { return interfaces; };
               return options;
           }()),
@@ -254,6 +255,22 @@ TEST(Discovery, PhoneAskingTwiceIsRecordedOnceAndAnsweredTwice) {
     // The known phone's request still makes a state update, one without a change.
     const auto updates = desktop.running.frontend.updates();
     EXPECT_EQ(std::count_if(updates.begin(), updates.end(), isEmpty), 1);
+}
+
+TEST(Discovery, TheDeviceListKeepsItsBoundDroppingTheOldestEntry) {
+    const std::uint16_t port = freeUdpPort();
+    Desktop desktop(port, {lo({"127.0.0.2"})}, 2);
+    int answered = 0;
+    for (const char* address : {"127.0.0.5", "127.0.0.6", "127.0.0.7", "127.0.0.6", "127.0.0.5"}) {
+        Phone phone(address, port);
+        phone.send("Android here", "127.0.0.2");
+        ASSERT_TRUE(desktop.waitForLines("Sent response", ++answered));
+    }
+    // .5 went first when .7 came; .6 when .5 came back.
+    const auto expected = ElementsAre("127.0.0.7 - Android Device", "127.0.0.5 - Android Device");
+    EXPECT_THAT(desktop.running.frontend.screen().devices, expected);
+    EXPECT_THAT(desktop.running.onServiceThread([&] { return desktop.running.service().state().devices; }), expected);
+    EXPECT_EQ(desktop.countLines("Discovered Android device at: "), 4u);
 }
 
 TEST(Discovery, AddressThatCannotBeBoundIsLoggedAndTheOthersAnswer) {

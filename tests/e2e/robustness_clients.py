@@ -110,6 +110,12 @@ def random_boundary():
     return "----pelnorTest" + "".join(rng.choice("abcdefABCDEF0123456789") for _ in range(rng.randrange(4, 40)))
 
 
+def source(args, index):
+    """The local address of a crowd's index-th connection: the crowd is many
+    devices (--sources), as the service allows each address only so many."""
+    return (args.sources[index % len(args.sources)], 0) if args.sources else None
+
+
 # --- subcommands ------------------------------------------------------------
 
 def idle(args):
@@ -120,8 +126,8 @@ def idle(args):
     selector = selectors.DefaultSelector()
     opened = {}
     started = time.monotonic()
-    for _ in range(args.count):
-        s = socket.create_connection((args.host, HTTP_PORT), timeout=5)
+    for index in range(args.count):
+        s = socket.create_connection((args.host, HTTP_PORT), timeout=5, source_address=source(args, index))
         s.setblocking(False)
         selector.register(s, selectors.EVENT_READ)
         opened[s] = time.monotonic()
@@ -340,7 +346,8 @@ async def websocket_crowd(args):
 
     async def connect(index):
         async with handshakes:
-            ws = await websockets.connect(uri, ping_interval=None, open_timeout=60, close_timeout=10)
+            ws = await websockets.connect(uri, ping_interval=None, open_timeout=60, close_timeout=10,
+                                          local_addr=source(args, index))
         greeting = await asyncio.wait_for(ws.recv(), 60)
         check(greeting == GREETING, f"client {index} was greeted {greeting!r}")
         return ws
@@ -453,7 +460,7 @@ def main():
 
     window = dict(nargs=2, type=float, metavar=("LOW", "HIGH"))
     command("idle", idle, count=dict(type=int, required=True), ready=dict(required=True), release=dict(),
-            cut_after=window)
+            cut_after=window, sources=dict(nargs="+"))
     command("slow", slow, cut_after=dict(window, required=True))
     command("requests", texts_and_small_files, count=dict(type=int, required=True), downloads=dict(required=True),
             tag=dict(required=True), limit=dict(type=float, required=True))
@@ -461,7 +468,7 @@ def main():
             tag=dict(required=True))
     command("drops", drops, count=dict(type=int, required=True), tag=dict(required=True))
     command("websockets", lambda a: asyncio.run(websocket_crowd(a)), count=dict(type=int, required=True),
-            pid=dict(type=int, required=True))
+            pid=dict(type=int, required=True), sources=dict(nargs="+"))
     command("discovery", discovery, own=dict(required=True), count=dict(type=int, required=True))
     command("ask", discovery_ask, own=dict(required=True))
 

@@ -2,12 +2,12 @@
 # The headless service under hostile and heavy load, end to end: the binary
 # in a "desk" namespace, the clients of robustness_clients.py and curl in a
 # "phone" namespace. The load runs twice; the first round also proves that
-#  - 500 idle connections and a client sending its header one byte a second
+#  - 300 idle connections and a client sending its header one byte a second
 #    delay nobody, and the header timeout closes them all;
 # and both rounds that
 #  - texts and small uploads are answered promptly meanwhile;
 #  - 16 concurrent uploads of awkward contents arrive byte-exact;
-#  - 1000 WebSocket clients connected at once are all greeted and echoed;
+#  - 700 WebSocket clients connected at once are all greeted and echoed;
 #  - a discovery flood of malformed datagrams is not answered and leaves the
 #    responder answering;
 #  - 100 uploads dropped at random points leave no temporary or partial
@@ -29,7 +29,10 @@ header_timeout=30
 # Resident memory may grow this much between the rounds (allocator caches).
 rss_tolerance_kib=$((16 * 1024))
 
-# 500 idle connections and 1000 WebSocket clients at once, on both sides.
+# 300 idle connections and 700 WebSocket clients at once, on both sides:
+# together within the service's 1,024 connections, and from 40 crowd
+# addresses, as the service allows 32 from each.
+idle_count=300 ws_count=700
 ulimit -n 8192 2>/dev/null || true
 [ "$(ulimit -n)" -ge 4096 ] || e2e_skip "the open-file limit cannot be raised to 4096"
 
@@ -37,6 +40,11 @@ desk=$(e2e_namespace desk)
 phone=$(e2e_namespace phone)
 e2e_link "$desk" 10.79.0.1/24 "$phone" 10.79.0.2/24 desk0 wlan0
 desk_ip=10.79.0.1 phone_ip=10.79.0.2
+crowd=()
+for i in $(seq 100 139); do
+    ip -n "$phone" addr add "10.79.0.$i/24" dev wlan0
+    crowd+=("10.79.0.$i")
+done
 e2e_start_desktop "$desk" "$binary"
 pid=$E2E_DESKTOP_PID
 downloads=$E2E_TMP/home/Downloads
@@ -68,21 +76,23 @@ load_round() {
     if [ "$round" = 1 ]; then
         client slow --cut-after $((header_timeout - 1)) $((header_timeout + 15)) &
         slow_pid=$!
-        client idle --count 500 --ready "$E2E_TMP/idle-ready" \
+        client idle --count "$idle_count" --ready "$E2E_TMP/idle-ready" --sources "${crowd[@]}" \
             --cut-after $((header_timeout - 1)) $((header_timeout + 15)) &
     else
-        client idle --count 500 --ready "$E2E_TMP/idle-ready" --release "$E2E_TMP/release" &
+        client idle --count "$idle_count" --ready "$E2E_TMP/idle-ready" --sources "${crowd[@]}" \
+            --release "$E2E_TMP/release" &
     fi
     idle_pid=$!
     E2E_PIDS+=("$idle_pid" "${slow_pid:-}")
     poll 20 test -e "$E2E_TMP/idle-ready" || e2e_fail "the idle connections were not opened"
-    poll 10 at_least_fds $((base_fds + 500)) || e2e_fail "the service holds $(fds) descriptors, not 500 more than $base_fds"
-    echo "round $round: the service holds $(fds) descriptors with 500 idle connections open"
+    poll 10 at_least_fds $((base_fds + idle_count)) ||
+        e2e_fail "the service holds $(fds) descriptors, not $idle_count more than $base_fds"
+    echo "round $round: the service holds $(fds) descriptors with $idle_count idle connections open"
 
     # Each answer within 5 s, far below the 30 s an idle or slow peer could hold things up.
     client requests --count 40 --downloads "$downloads" --tag "r$round" --limit 5 || e2e_fail "requests failed"
     client uploads --count 16 --downloads "$downloads" --tag "r$round" || e2e_fail "concurrent uploads failed"
-    client websockets --count 1000 --pid "$pid" || e2e_fail "WebSocket clients failed"
+    client websockets --count "$ws_count" --pid "$pid" --sources "${crowd[@]}" || e2e_fail "WebSocket clients failed"
     client discovery --own "$phone_ip" --count 3000 ||
         e2e_fail "discovery flood failed"
 

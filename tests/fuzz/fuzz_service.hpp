@@ -41,6 +41,7 @@ public:
         for (std::size_t i = 0; i < offer.files.size(); i += 2) result.acceptedFiles.push_back(offer.files[i].name);
         done(result);
     }
+    void withdrawOffer(std::uint64_t) override {}
 };
 
 // Writes `why` to standard error and aborts, which libFuzzer reports as a crash.

@@ -25,6 +25,7 @@ void RecordingFrontend::update(const StateUpdate& u) {
         if (u.progress) s.progress = *u.progress;
         if (u.transferSpeed) s.transferSpeed = *u.transferSpeed;
         if (u.maxSpeed) s.maxSpeed = *u.maxSpeed;
+        if (u.dropsOldestDevice && !s.devices.empty()) s.devices.erase(s.devices.begin());
         if (u.addedDevice) s.devices.push_back(*u.addedDevice);
         if (u.appendedMessage) s.messages.push_back(*u.appendedMessage);
         if (u.storedFile) {
@@ -72,6 +73,15 @@ void RecordingFrontend::offerFiles(const FileOffer& offer, std::function<void(Of
     else done({});
 }
 
+void RecordingFrontend::withdrawOffer(std::uint64_t id) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_withdrawn.push_back(id);
+    }
+    m_changed.notify_all();
+    if (withdrawHandler) withdrawHandler(id);
+}
+
 Screen RecordingFrontend::screen() const {
     std::lock_guard lock(m_mutex);
     return m_screen;
@@ -95,6 +105,11 @@ std::vector<std::string> RecordingFrontend::openedUris() const {
 std::vector<FileOffer> RecordingFrontend::offers() const {
     std::lock_guard lock(m_mutex);
     return m_offers;
+}
+
+std::vector<std::uint64_t> RecordingFrontend::withdrawnOffers() const {
+    std::lock_guard lock(m_mutex);
+    return m_withdrawn;
 }
 
 int RecordingFrontend::notices() const {

@@ -39,6 +39,7 @@ public:
     void showMessageBar(const std::string& text, BarTone tone) override;
     void openUri(const std::string& uri, std::function<void(UriOpenResult)> done) override;
     void offerFiles(const FileOffer& offer, std::function<void(OfferResult)> done) override;
+    void withdrawOffer(std::uint64_t id) override;
 
     // Scripted behaviour.
     void setAttached(bool attached);
@@ -46,6 +47,8 @@ public:
     std::function<UriOpenResult(const std::string&)> uriOpener;
     // Called for each offer; default: answers with no accepted file at once.
     std::function<void(const FileOffer&, std::function<void(OfferResult)>)> offerHandler;
+    // Called for each withdrawal, after it is recorded.
+    std::function<void(std::uint64_t)> withdrawHandler;
 
     // What was recorded so far (copies: the service thread keeps writing).
     Screen screen() const;
@@ -53,6 +56,7 @@ public:
     std::vector<std::pair<std::string, BarTone>> messageBars() const;
     std::vector<std::string> openedUris() const;
     std::vector<FileOffer> offers() const;
+    std::vector<std::uint64_t> withdrawnOffers() const;
     int notices() const;
 
     // Waits until `done` holds for the recorded state.
@@ -68,6 +72,7 @@ private:
     std::vector<std::pair<std::string, BarTone>> m_bars;
     std::vector<std::string> m_askedUris;
     std::vector<FileOffer> m_offers;
+    std::vector<std::uint64_t> m_withdrawn;
     int m_notices = 0;
 };
 

@@ -167,10 +167,19 @@ ApplicationWindow {
     Component {
         id: offerDialog
         OfferDialog {
+            id: offer
             parent: Overlay.overlay
             onAnswered: (offerId, acceptedFiles) => window.state.answerOffer(offerId, acceptedFiles)
             onClosed: destroy()
             onNothingSelected: messageBar.show("Please select at least one file", false)
+
+            Connections {
+                target: window.state
+                function onOfferWithdrawn(id) {
+                    if (id === offer.offerId)
+                        offer.withdraw()
+                }
+            }
         }
     }
 

@@ -33,6 +33,12 @@ Dialog {
         close()
         answered(offerId, accepted)
     }
+    // The phone went away: everything of this offer closes, nothing is answered.
+    function withdraw() {
+        rejectDialog.close()
+        acceptDialog.close()
+        close()
+    }
 
     Component.onCompleted: {
         const seen = new Map()

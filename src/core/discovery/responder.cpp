@@ -32,10 +32,6 @@ struct Listener {
     unsigned interfaceIndex = 0;
 };
 
-bool contains(const std::vector<std::string>& list, const std::string& text) {
-    return std::find(list.begin(), list.end(), text) != list.end();
-}
-
 }  // namespace
 
 struct DiscoveryResponder::Impl {
@@ -148,9 +144,13 @@ void DiscoveryResponder::Impl::handleRequest(Listener& listener, std::string_vie
     // Every valid request makes a state update, also from a known phone; only
     // a new one carries the entry.
     const std::string entry = ip + std::string(texts::androidDeviceSuffix);
-    const bool known = contains(service.state().devices, entry);
+    const ServiceState& state = service.state();
+    const bool known = state.knownDevices.contains(entry);
     StateUpdate update;
-    if (!known) update.addedDevice = entry;
+    if (!known) {
+        update.addedDevice = entry;
+        update.dropsOldestDevice = state.devices.size() >= service.config().maxDevices;
+    }
     service.update(update);
     if (!known) log.line(std::string(texts::discoveredAndroidDevice) + ip);
 

@@ -25,29 +25,51 @@ std::optional<std::string> headerField(const http::request_header<>& header, std
 BodyTooLarge::BodyTooLarge(std::size_t limit)
     : std::runtime_error("Request body exceeds the limit of " + std::to_string(limit) + " bytes") {}
 
-// Ends a body read when the peer stays silent. Reads only stamp the time;
-// the timer wakes once per timeout period, so a fast transfer costs no
-// timer syscalls.
+OverMemoryBudget::OverMemoryBudget()
+    : std::runtime_error("The memory that requests share is taken; try again later") {}
+
+// Ends a body read when the peer stays silent, or sends so slowly that the
+// body would hold its connection for ages: under `minRate` bytes per second
+// on average over a window. Reads only stamp the time and count bytes; the
+// timer wakes at the end of each window or silence period, so a fast
+// transfer costs no timer syscalls.
 struct Exchange::Watchdog {
     using clock = std::chrono::steady_clock;
 
-    Watchdog(net::any_io_executor executor, tcp::socket& socket, clock::duration timeout)
-        : timer(executor), socket(socket), timeout(timeout) {}
+    Watchdog(net::any_io_executor executor, tcp::socket& socket, const ServiceConfig& config)
+        : timer(executor),
+          socket(socket),
+          silence(config.bodyInactivityTimeout),
+          window(config.bodyRateWindow),
+          minWindowBytes(config.minBodyRate *
+                         static_cast<std::uint64_t>(std::chrono::duration_cast<milliseconds>(window).count()) / 1000) {}
 
     void arm(const std::shared_ptr<Watchdog>& self) {
-        timer.expires_at(lastActivity + timeout);
+        timer.expires_at(std::min(lastActivity + silence, windowStart + window));
         timer.async_wait([weak = std::weak_ptr<Watchdog>(self)](beast::error_code ec) {
             auto me = weak.lock();
             if (ec || !me || me->stopped) return;
-            if (clock::now() - me->lastActivity >= me->timeout) {
-                beast::error_code ignored;
-                me->socket.cancel(ignored);
-                me->socket.shutdown(tcp::socket::shutdown_both, ignored);
-                me->expired = true;
-                return;
+            const auto now = clock::now();
+            if (now - me->lastActivity >= me->silence) return me->expire();
+            if (now - me->windowStart >= me->window) {
+                if (me->windowBytes < me->minWindowBytes) return me->expire();
+                me->windowStart = now;
+                me->windowBytes = 0;
             }
             me->arm(me);
         });
+    }
+
+    void expire() {
+        beast::error_code ignored;
+        socket.cancel(ignored);
+        socket.shutdown(tcp::socket::shutdown_both, ignored);
+        expired = true;
+    }
+
+    void note(std::size_t bytes) {
+        lastActivity = clock::now();
+        windowBytes += bytes;
     }
 
     // Once the body has been read the handler may wait as long as it needs
@@ -59,14 +81,19 @@ struct Exchange::Watchdog {
 
     net::steady_timer timer;
     tcp::socket& socket;
-    clock::duration timeout;
+    clock::duration silence;
+    clock::duration window;
+    std::uint64_t minWindowBytes;
     clock::time_point lastActivity = clock::now();
+    clock::time_point windowStart = lastActivity;
+    std::uint64_t windowBytes = 0;
     bool stopped = false;
     bool expired = false;
 };
 
 Exchange::Exchange(Service& service, beast::tcp_stream& stream, beast::flat_buffer& buffer, HeaderParser& parser)
     : m_service(service),
+      m_held(service.bodyBudget()),
       m_stream(stream),
       m_buffer(buffer),
       m_parser(parser),
@@ -99,15 +126,14 @@ bool Exchange::bodyComplete() const {
 void Exchange::startBody() {
     if (m_bodyStarted) return;
     m_bodyStarted = true;
-    m_watchdog = std::make_shared<Watchdog>(m_stream.get_executor(), m_stream.socket(),
-                                            m_service.config().bodyInactivityTimeout);
+    m_watchdog = std::make_shared<Watchdog>(m_stream.get_executor(), m_stream.socket(), m_service.config());
     m_watchdog->arm(m_watchdog);
     if (m_contentLength) return;
     m_chunked.emplace(std::move(m_parser));
     m_chunked->body_limit(boost::none);
 }
 
-void Exchange::noteActivity() { m_watchdog->lastActivity = Watchdog::clock::now(); }
+void Exchange::noteActivity(std::size_t bytes) { m_watchdog->note(bytes); }
 
 awaitable<std::size_t> Exchange::readSome(std::span<char> into) {
     if (bodyComplete()) {
@@ -139,7 +165,7 @@ awaitable<std::size_t> Exchange::readSome(std::span<char> into) {
                 if (m_watchdog->expired) ec = beast::error::timeout;
                 throw beast::system_error(ec);
             }
-            noteActivity();
+            noteActivity(into.size() - body.size);
             if (body.size < into.size()) co_return into.size() - body.size;
         }
         m_watchdog->stop();
@@ -165,28 +191,31 @@ awaitable<std::size_t> Exchange::readSome(std::span<char> into) {
         got = n;
     }
     m_remaining -= got;
-    noteActivity();
+    noteActivity(got);
     co_return got;
 }
 
 awaitable<std::string> Exchange::readBody(std::size_t limit) {
     if (m_contentLength && *m_contentLength > limit) throw BodyTooLarge(limit);
+    // Room grows by doubling from one first piece, up to the announced length
+    // (one byte past the limit when none is announced, to notice a body
+    // that goes beyond it).
+    static constexpr std::size_t firstPiece = 16 * 1024;
+    const std::size_t most = m_contentLength ? static_cast<std::size_t>(*m_contentLength) : limit + 1;
     std::string body;
-    if (m_contentLength) body.resize(static_cast<std::size_t>(*m_contentLength));
     std::size_t filled = 0;
-    char chunk[16 * 1024];
     for (;;) {
-        std::span<char> into = m_contentLength ? std::span<char>(body.data() + filled, body.size() - filled)
-                                               : std::span<char>(chunk, sizeof chunk);
-        const std::size_t n = co_await readSome(into);
-        if (n == 0) break;
-        if (!m_contentLength) {
-            if (body.size() + n > limit) throw BodyTooLarge(limit);
-            body.append(chunk, n);
+        if (filled == body.size() && filled < most) {
+            const std::size_t room = std::min(most, std::max(firstPiece, 2 * filled));
+            if (!m_held.resize(room)) throw OverMemoryBudget();
+            body.resize(room);
         }
+        const std::size_t n = co_await readSome(std::span<char>(body.data() + filled, body.size() - filled));
+        if (n == 0) break;
         filled += n;
+        if (filled > limit) throw BodyTooLarge(limit);
     }
-    if (m_contentLength) body.resize(filled);
+    body.resize(filled);
     co_return body;
 }
 

@@ -5,6 +5,7 @@
 // The WebSocket endpoint takes the connection over instead.
 
 #include "http/beast.hpp"
+#include "memory_budget.hpp"
 
 #include <cstddef>
 #include <memory>
@@ -28,6 +29,13 @@ public:
     explicit BodyTooLarge(std::size_t limit);
 };
 
+// A body that would take the service past the memory all requests share.
+// The service answers 503 and closes the connection; other requests go on.
+class OverMemoryBudget : public std::runtime_error {
+public:
+    OverMemoryBudget();
+};
+
 class Exchange {
 public:
     using HeaderParser = http::request_parser<http::empty_body>;
@@ -46,11 +54,15 @@ public:
     // See headerField.
     std::optional<std::string> field(std::string_view name) const { return headerField(m_header, name); }
 
-    // The whole body, at most `limit` bytes (BodyTooLarge beyond).
+    // The whole body, at most `limit` bytes (BodyTooLarge beyond). Memory
+    // grows with the bytes that arrive, never ahead to an announced length,
+    // and is charged to the service's body budget until the exchange ends
+    // (OverMemoryBudget when that is spent).
     awaitable<std::string> readBody(std::size_t limit);
 
     // The next piece of the body copied into `into`; 0 once the body has
-    // ended. Throws when the peer drops the connection or goes silent.
+    // ended. Throws when the peer drops the connection, goes silent, or
+    // sends too slowly (ServiceConfig::minBodyRate).
     awaitable<std::size_t> readSome(std::span<char> into);
 
     // Declared body length, when the request has one.
@@ -74,9 +86,10 @@ public:
 
 private:
     void startBody();
-    void noteActivity();
+    void noteActivity(std::size_t bytes);
 
     Service& m_service;
+    MemoryBudget::Share m_held;  // of the body read whole
     beast::tcp_stream& m_stream;
     beast::flat_buffer& m_buffer;
     HeaderParser& m_parser;

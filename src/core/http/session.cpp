@@ -40,11 +40,16 @@ awaitable<Response> dispatchGuarded(const Router& router, Exchange& exchange) {
         co_return std::move(*refused);
     }
     std::string failure;
+    bool overBudget = false;
     try {
         co_return co_await router.dispatch(exchange);
+    } catch (const OverMemoryBudget&) {
+        overBudget = true;  // not a fault: the peer may try again later
     } catch (const std::exception& e) {
         failure = e.what();
     }
+    if (overBudget)
+        co_return Response{http::status::service_unavailable, std::string(texts::serviceUnavailable), "text/plain"};
     exchange.service().log().report("Unhandled error in " + std::string(exchange.method()) + " " +
                                     std::string(exchange.path()) + ": " + failure);
     co_return Response{http::status::internal_server_error, std::string(texts::internalServerError), "text/plain"};

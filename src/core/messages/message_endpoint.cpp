@@ -49,6 +49,8 @@ awaitable<Response> receiveMessage(Exchange& exchange) {
         // Not awaited: the loopback connection sends it when it can.
         if (const auto& channel = service.state().channel) channel->send(text);
         co_return Response::ok(std::string(texts::messageReceived));
+    } catch (const OverMemoryBudget&) {
+        throw;  // the service's own answer: 503, the connection closed
     } catch (const BodyTooLarge& e) {
         status = http::status::payload_too_large;
         failure = describe(e);

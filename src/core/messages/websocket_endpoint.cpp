@@ -109,6 +109,24 @@ bool isPlainEnd(const beast::error_code& ec) {
            ec == net::error::operation_aborted;
 }
 
+// What readMessage answers when the budget of messages in assembly is spent.
+const beast::error_code overBudget = net::error::no_buffer_space;
+
+// One whole message into `buffer`, read piece by piece: what has arrived is
+// charged to the budget that all messages in assembly share, so fragments
+// that never finish cannot pile up across connections. Only the piece being
+// read is not charged (at most one per connection).
+awaitable<beast::error_code> readMessage(websocket::stream<UpgradeStream>& ws, beast::flat_buffer& buffer,
+                                         MemoryBudget::Share& held) {
+    static constexpr std::size_t piece = 16 * 1024;
+    do {
+        auto [ec, unused] = co_await ws.async_read_some(buffer, piece, net::as_tuple(net::use_awaitable));
+        if (ec) co_return ec;
+        if (!held.resize(buffer.size())) co_return overBudget;
+    } while (!ws.is_message_done());
+    co_return beast::error_code{};
+}
+
 awaitable<void> converse(Service& service, websocket::stream<UpgradeStream>& ws, const std::string& peer) {
     const Log& log = service.log();
     auto [acceptError] = co_await ws.async_accept(requestForBeast(), net::as_tuple(net::use_awaitable));
@@ -119,14 +137,25 @@ awaitable<void> converse(Service& service, websocket::stream<UpgradeStream>& ws,
     co_await ws.async_write(net::buffer(texts::webSocketGreeting), net::as_tuple(net::use_awaitable));
 
     beast::flat_buffer buffer;
+    MemoryBudget::Share held{service.webSocketBudget()};
     for (;;) {
-        auto [readError, unused] = co_await ws.async_read(buffer, net::as_tuple(net::use_awaitable));
+        const beast::error_code readError = co_await readMessage(ws, buffer, held);
+        const auto release = [&] {
+            buffer.consume(buffer.size());
+            buffer.shrink_to_fit();  // a connection between messages holds nothing
+            held.resize(0);
+        };
+        if (readError == overBudget) {
+            release();  // before the closing handshake, which a hostile peer may leave unanswered
+            co_await ws.async_close(websocket::close_code::try_again_later, net::as_tuple(net::use_awaitable));
+            break;
+        }
         if (readError) {
             if (!isPlainEnd(readError)) log.line(std::string(texts::webSocketError) + readError.message());
             break;
         }
         const std::string message = messageAsText(beast::buffers_to_string(buffer.data()), ws.got_binary());
-        buffer.consume(buffer.size());
+        release();
 
         log.line(std::string(texts::receivedFromClient) + message);
         // The service's own loopback connections carry only texts that
@@ -161,6 +190,12 @@ awaitable<Response> serveWebSocket(Exchange& exchange) {
     exchange.takeOver();
     websocket::stream<UpgradeStream> ws{std::move(exchange.stream()), std::move(leftover), std::move(answer)};
     ws.read_message_max(service.config().maxMessageBody);
+    // A silent client is pinged, and closed when the ping goes unanswered.
+    websocket::stream_base::timeout timeouts{};
+    timeouts.handshake_timeout = service.config().webSocketPingInterval;  // also bounds the closing handshake
+    timeouts.idle_timeout = 2 * service.config().webSocketPingInterval;
+    timeouts.keep_alive_pings = true;
+    ws.set_option(timeouts);
     co_await converse(service, ws, peer);
     co_return Response{};
 }

@@ -2,6 +2,7 @@
 
 #include "errors.hpp"
 #include "phone/json_document.hpp"
+#include "phone/json_within_budget.hpp"
 #include "service.hpp"
 #include "text/charset.hpp"
 #include "texts.hpp"
@@ -23,11 +24,6 @@ namespace fs = std::filesystem;
 // A directory where every name of the next microseconds is taken is not
 // searched further.
 constexpr int maxNameClashes = 10000;
-
-// Indentation makes the written file larger than the body; beyond this many
-// times the body limit the document is refused (a small but deeply nested
-// body would otherwise lay out to gigabytes).
-constexpr std::size_t layoutGrowthLimit = 4;
 
 [[noreturn]] void throwErrno() { throw std::system_error(errno, std::generic_category()); }
 
@@ -122,18 +118,24 @@ std::string acknowledgement(const std::string& fileName) {
 }
 
 awaitable<Response> receiveCallHistory(Service& service, const fs::path& directory, Exchange& exchange) {
-    const std::size_t limit = service.config().maxJsonBody;
+    const ServiceConfig& config = service.config();
     http::status status = http::status::internal_server_error;
     std::string failure;
     try {
-        std::string body = co_await exchange.readBody(limit);
-        const JsonDocument document = JsonDocument::parse(decodeBody(body, exchange.field("content-type")));
+        std::string body = co_await exchange.readBody(config.maxJsonBody);
+        const std::size_t received = body.size();
+        // A real call log is a few levels deep, and its layout a small multiple
+        // of its body; a small but deeply nested body would otherwise lay out
+        // to gigabytes. Nothing else runs until the file is written, so the
+        // document may take what the body budget has left.
+        const JsonDocument document = parseWithinBudget(
+            service, decodeBody(body, exchange.field("content-type")), config.maxJsonDepth);
         std::string().swap(body);  // the document keeps what it needs, and the layout can be large
         const JsonValue root = document.root();
         if (!root.is(JsonKind::Object))
             throw Failure(std::string(texts::callHistoryNotAnObject) + std::string(describeKind(root.kind())));
 
-        const std::string content = root.layout(layoutGrowthLimit * limit);
+        const std::string content = root.layout(config.maxLayoutGrowth * received);
         const std::string fileName = writeNewFile(directory, service.clock().nowMicros(), content);
 
         // Counted only for the bar: a "calls" without a length fails only
@@ -144,14 +146,22 @@ awaitable<Response> receiveCallHistory(Service& service, const fs::path& directo
             service.frontend().showMessageBar(bar, BarTone::Success);
         }
         co_return Response::ok(acknowledgement(fileName));
+    } catch (const OverMemoryBudget&) {
+        throw;  // the service's own answer: 503, the connection closed
     } catch (const BodyTooLarge& e) {
         status = http::status::payload_too_large;
+        failure = describe(e);
+    } catch (const JsonTooDeep& e) {
+        status = http::status::bad_request;
+        failure = describe(e);
+    } catch (const JsonLayoutTooLarge& e) {
+        status = http::status::bad_request;
         failure = describe(e);
     } catch (const std::exception& e) {
         failure = describe(e);
     }
     const std::string answer = std::string(texts::errorProcessingCallHistory) + failure;
-    service.log().line(answer);
+    if (status != http::status::bad_request) service.log().line(answer);  // refused input: no log line
     co_return Response{status, answer};
 }
 

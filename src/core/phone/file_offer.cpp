@@ -3,9 +3,14 @@
 #include "errors.hpp"
 #include "frontend_calls.hpp"
 #include "phone/json_document.hpp"
+#include "phone/json_within_budget.hpp"
 #include "service.hpp"
 #include "text/charset.hpp"
 #include "texts.hpp"
+
+#include <sys/socket.h>
+
+#include <memory>
 
 namespace pelnor {
 namespace {
@@ -26,8 +31,8 @@ std::string textForm(const std::optional<JsonValue>& value) {
 // service answers 500 "Internal Server Error" with a report: an element that
 // is not an object with a string "name" cannot be listed, so it counts as a
 // malformed offer too.
-FileOffer readOffer(std::string_view text) {
-    const JsonDocument document = JsonDocument::parse(text);
+FileOffer readOffer(Service& service, std::string_view text) {
+    const JsonDocument document = parseWithinBudget(service, text);
     const JsonValue root = document.root();
     if (!root.is(JsonKind::Object))
         throw Failure(std::string(texts::offerNotAnObject) + std::string(describeKind(root.kind())));
@@ -49,17 +54,60 @@ FileOffer readOffer(std::string_view text) {
     return offer;
 }
 
+// Offers whose dialogs are open, bounded so that a flood of offers cannot
+// bury the window under dialogs.
+struct OpenOffers {
+    std::size_t count = 0;
+    std::uint64_t lastId = 0;
+};
+
+// Counts one open dialog for as long as it lives.
+class OpenOffer {
+public:
+    explicit OpenOffer(OpenOffers& open) : m_open(open) { ++m_open.count; }
+    ~OpenOffer() { --m_open.count; }
+    OpenOffer(const OpenOffer&) = delete;
+    OpenOffer& operator=(const OpenOffer&) = delete;
+
+private:
+    OpenOffers& m_open;
+};
+
+// While the dialog is open the phone only waits for the answer. When it
+// closes its connection instead, the offer is withdrawn and its dialog
+// closes. Ends without a word when `answered` is set first or the phone
+// sends more (a next request is left to the session).
+awaitable<void> withdrawWhenGone(Service& service, tcp::socket& socket, std::uint64_t id,
+                                 std::shared_ptr<bool> answered) {
+    auto [ec] = co_await socket.async_wait(tcp::socket::wait_read, net::as_tuple(net::use_awaitable));
+    if (*answered || ec == net::error::operation_aborted) co_return;
+    char byte;
+    if (!ec && ::recv(socket.native_handle(), &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0) co_return;
+    service.frontend().withdrawOffer(id);
+}
+
 // Failures are left to the service's dispatcher on purpose (500 "Internal
 // Server Error", reported on standard error, nothing in the diagnostic log).
-awaitable<Response> receiveFileOffer(Exchange& exchange) {
+awaitable<Response> receiveFileOffer(OpenOffers& open, Exchange& exchange) {
     Service& service = exchange.service();
     const std::string body = co_await exchange.readBody(service.config().maxJsonBody);
-    const FileOffer offer = readOffer(decodeBody(body, exchange.field("content-type")));
+    FileOffer offer = readOffer(service, decodeBody(body, exchange.field("content-type")));
 
     if (!service.frontend().attached()) co_return Response::ok(std::string(texts::widgetNotMounted));
+    if (open.count >= service.config().maxOpenOffers)
+        co_return Response{http::status::service_unavailable, std::string(texts::serviceUnavailable), "text/plain"};
+
+    const OpenOffer counted(open);
+    offer.id = ++open.lastId;
+    tcp::socket& socket = exchange.stream().socket();
+    const auto answered = std::make_shared<bool>(false);
+    net::co_spawn(socket.get_executor(), withdrawWhenGone(service, socket, offer.id, answered), net::detached);
 
     // The result (the accepted names) is not part of the answer.
-    co_await askOfferFiles(service, offer);
+    co_await askOfferFiles(service, std::move(offer));
+    *answered = true;
+    beast::error_code ignored;
+    socket.cancel(ignored);  // ends the watch
     co_return Response::ok(std::string(texts::offerAnswered));
 }
 
@@ -67,7 +115,9 @@ awaitable<Response> receiveFileOffer(Exchange& exchange) {
 
 Router set_file_accept_notification(Service&) {
     Router router;
-    router.post("/send_file_accept_notification", receiveFileOffer);
+    router.post("/send_file_accept_notification", [open = std::make_shared<OpenOffers>()](Exchange& exchange) {
+        return receiveFileOffer(*open, exchange);
+    });
     return router;
 }
 

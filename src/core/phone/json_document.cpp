@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <memory>
@@ -14,9 +15,12 @@ namespace pelnor {
 // document in one contiguous run, so every container's children are adjacent.
 class JsonDocumentBuilder final : public nlohmann::json_sax<nlohmann::json> {
 public:
-    explicit JsonDocumentBuilder(JsonDocument& document) : m_document(document) {}
+    JsonDocumentBuilder(JsonDocument& document, std::size_t depthLimit, std::size_t memoryLimit)
+        : m_document(document), m_depthLimit(depthLimit), m_memoryLimit(memoryLimit) {}
 
     const std::string& error() const { return m_error; }
+    bool tooDeep() const { return m_tooDeep; }
+    bool tooLarge() const { return m_tooLarge; }
 
     bool null() override { return put({JsonKind::Null, 0, 0}); }
     bool boolean(bool value) override { return put({JsonKind::Boolean, 0, value ? 1u : 0u}); }
@@ -96,12 +100,23 @@ private:
         } else {
             m_pending.push_back(slot);
         }
-        return true;
+        return withinMemory();
+    }
+
+    // Checked after each value: the last growth may pass the limit, once.
+    bool withinMemory() {
+        const std::size_t held = m_document.m_pool.capacity() +
+                                 (m_document.m_slots.capacity() + m_pending.capacity()) * sizeof(JsonSlot);
+        if (held <= m_memoryLimit) return true;
+        m_error = "JSON document needs more than " + std::to_string(m_memoryLimit) + " bytes of memory";
+        m_tooLarge = true;
+        return false;
     }
 
     bool open(JsonKind kind) {
-        if (m_frames.size() == JsonDocument::maxDepth) {
-            m_error = "JSON nested deeper than " + std::to_string(JsonDocument::maxDepth) + " levels";
+        if (m_frames.size() == m_depthLimit) {
+            m_error = "JSON nested deeper than " + std::to_string(m_depthLimit) + " levels";
+            m_tooDeep = true;
             return false;
         }
         m_frames.push_back({kind, m_pending.size(), npos, nullptr});
@@ -156,16 +171,22 @@ private:
     }
 
     JsonDocument& m_document;
+    std::size_t m_depthLimit;
+    std::size_t m_memoryLimit;
+    bool m_tooDeep = false;
+    bool m_tooLarge = false;
     std::vector<JsonSlot> m_pending;
     std::vector<Frame> m_frames;
     JsonSlot m_root;
     std::string m_error;
 };
 
-JsonDocument JsonDocument::parse(std::string_view text) {
+JsonDocument JsonDocument::parse(std::string_view text, std::size_t depthLimit, std::size_t memoryLimit) {
     JsonDocument document;
-    JsonDocumentBuilder builder(document);
+    JsonDocumentBuilder builder(document, std::min(depthLimit, maxDepth), memoryLimit);
     const bool ok = nlohmann::json::sax_parse(text.data(), text.data() + text.size(), &builder);
+    if (builder.tooDeep()) throw JsonTooDeep(builder.error());
+    if (builder.tooLarge()) throw JsonTooLarge(builder.error());
     if (!ok) throw JsonError(builder.error());
     document.m_root = builder.root();
     return document;
@@ -335,7 +356,7 @@ std::string JsonValue::write(bool indented, std::size_t limit) const {
     begin(*this);
     while (!open.empty()) {
         if (out.size() > limit)
-            throw JsonError("JSON laid out exceeds the limit of " + std::to_string(limit) + " bytes");
+            throw JsonLayoutTooLarge("JSON laid out exceeds the limit of " + std::to_string(limit) + " bytes");
         const JsonValue container = open.back().container;
         const std::size_t index = open.back().next++;
         const std::size_t depth = open.size();

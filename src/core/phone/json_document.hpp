@@ -32,6 +32,24 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Text that nests deeper than its reader allows.
+class JsonTooDeep : public JsonError {
+public:
+    using JsonError::JsonError;
+};
+
+// A document that would take more memory than its reader allows.
+class JsonTooLarge : public JsonError {
+public:
+    using JsonError::JsonError;
+};
+
+// A layout that would pass its limit.
+class JsonLayoutTooLarge : public JsonError {
+public:
+    using JsonError::JsonError;
+};
+
 class JsonDocument;
 
 enum class JsonKind : std::uint8_t { Null, Boolean, Integer, Real, String, Array, Object };
@@ -64,7 +82,7 @@ public:
     // The value in the file layout (two-space indentation), or compact (no
     // blanks, no line breaks). Indentation grows with depth, so the layout
     // of a small but deep document can be huge: past `limit` bytes it throws
-    // JsonError.
+    // JsonLayoutTooLarge.
     std::string layout(std::size_t limit = std::string::npos) const;
     std::string compact() const;
 
@@ -84,8 +102,12 @@ public:
     static constexpr std::size_t maxDepth = 10000;
 
     // Throws JsonError for text that is not exactly one JSON value (blanks
-    // around it allowed), or that nests deeper than maxDepth.
-    static JsonDocument parse(std::string_view text);
+    // around it allowed), JsonTooDeep for one that nests deeper than
+    // `depthLimit` (at most maxDepth), JsonTooLarge soon after the document
+    // takes more than `memoryLimit` bytes (its texts and slots; a document
+    // of many small values takes many times its text).
+    static JsonDocument parse(std::string_view text, std::size_t depthLimit = maxDepth,
+                              std::size_t memoryLimit = static_cast<std::size_t>(-1));
 
     JsonValue root() const { return {this, m_root}; }
 

@@ -1,0 +1,271 @@
+#!/usr/bin/python3
+"""The attacker's side of bounds_test.sh. Each subcommand runs one attack
+from many source addresses of the phone's namespace while an ordinary phone
+(the first address) posts a text every quarter second; it prints one row of
+figures: what the attack got, the service's memory and descriptor growth at
+the attack's peak, and the slowest answer the ordinary phone got. It fails
+(exit status 1, "FAIL: ...") when the phone waited a second or more, or
+when the attack's own expectation does not hold.
+
+    bounds_attacks.py ATTACK DESK_IP PID --phone IP --attackers IP... [--downloads DIR]
+"""
+
+import argparse
+import os
+import socket
+import struct
+import sys
+import threading
+import time
+
+PORT = 8080
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def rss_kib(pid):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return 0
+
+
+def descriptors(pid):
+    return len(os.listdir(f"/proc/{pid}/fd"))
+
+
+def connect(desk, source, timeout=5):
+    s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    s.settimeout(timeout)
+    s.bind((source, 0))
+    s.connect((desk, PORT))
+    return s
+
+
+def closed_by_service(s, wait):
+    """True when the service closed s within wait seconds (what it sent is read and dropped)."""
+    s.settimeout(wait)
+    try:
+        while True:
+            if not s.recv(65536):
+                return True
+    except (socket.timeout, BlockingIOError):
+        return False
+    except OSError:
+        return True
+
+
+def header(target, length):
+    return (f"POST {target} HTTP/1.1\r\nHost: desk\r\nContent-Type: application/json\r\n"
+            f"Content-Length: {length}\r\n\r\n").encode()
+
+
+class Probe:
+    """The ordinary phone: POST /message every quarter second, on a new connection."""
+
+    def __init__(self, desk, source, pid):
+        self.desk, self.source, self.pid = desk, source, pid
+        self.slowest = 0.0
+        self.failures = []
+        self.peak_rss = self.peak_fds = 0
+        self.stop = threading.Event()
+        self.thread = threading.Thread(target=self.run, daemon=True)
+
+    def run(self):
+        body = b"probe"
+        while not self.stop.is_set():
+            self.peak_rss = max(self.peak_rss, rss_kib(self.pid))
+            self.peak_fds = max(self.peak_fds, descriptors(self.pid))
+            started = time.monotonic()
+            try:
+                s = connect(self.desk, self.source, timeout=2)
+                s.sendall(b"POST /message HTTP/1.1\r\nHost: desk\r\nConnection: close\r\n"
+                          b"Content-Length: 5\r\n\r\n" + body)
+                answer = b""
+                while chunk := s.recv(4096):
+                    answer += chunk
+                s.close()
+                if not answer.startswith(b"HTTP/1.1 200 OK"):
+                    self.failures.append(answer[:60])
+            except OSError as e:
+                self.failures.append(str(e))
+            self.slowest = max(self.slowest, time.monotonic() - started)
+            self.stop.wait(0.25)
+
+    def __enter__(self):
+        self.thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.stop.set()
+        self.thread.join()
+
+
+def spread(attackers, count):
+    return [attackers[i % len(attackers)] for i in range(count)]
+
+
+# --- attacks: each returns (what it did, what it got) -----------------------
+
+def announced(args, held):
+    """80 requests announce 64 MiB and send one byte."""
+    for source in spread(args.attackers, 80):
+        s = connect(args.desk, source)
+        s.sendall(header("/call_history", 64 * 1024 * 1024) + b"{")
+        held.append(s)
+    time.sleep(2)
+    open_now = sum(not closed_by_service(s, 0.01) for s in held)
+    return "80 requests announcing 64 MiB, 1 byte sent", f"{open_now} held open"
+
+
+def budget(args, held):
+    """48 requests send 8 MiB bodies and never finish them: 384 MiB against a 256 MiB budget."""
+    size = 8 * 1024 * 1024
+    for source in spread(args.attackers, 48):
+        s = connect(args.desk, source)
+        s.sendall(header("/call_history", size))
+        held.append(s)
+    chunk = b" " * (256 * 1024)
+    for s in held:
+        try:
+            for _ in range(size // len(chunk) - 1):
+                s.sendall(chunk)
+        except OSError:
+            pass
+    time.sleep(1)
+    refused = sum(closed_by_service(s, 0.05) for s in held)
+    check(refused >= 16, f"only {refused} of 48 unfinished 8 MiB bodies were refused")
+    return "48 unfinished 8 MiB bodies", f"{refused} refused (503) and closed"
+
+
+def nested(args, held):
+    """A 20 KB call history of nested brackets."""
+    body = b'{"calls":' + b"[" * 10000 + b"]" * 10000 + b"}"
+    s = connect(args.desk, args.attackers[0])
+    s.sendall(header("/call_history", len(body)) + body)
+    answer = s.recv(4096)
+    s.close()
+    check(answer.startswith(b"HTTP/1.1 400"), f"nested brackets answered {answer[:40]!r}")
+    files = [name for name in os.listdir(args.downloads) if name.startswith("call_history_")]
+    check(not files, f"nested brackets wrote {files}")
+    return "20 KB of nested brackets", "400, no file"
+
+
+def flood(args, held):
+    """1,100 connections from the attacker's addresses, sending nothing."""
+    closed = 0
+    sources = args.attackers[:10]  # 32 each may stay: 320, below the service-wide 1,024
+    for source in spread(sources, 1100):
+        try:
+            held.append(connect(args.desk, source))
+        except OSError:
+            closed += 1
+    time.sleep(0.5)
+    closed += sum(closed_by_service(s, 0.001) for s in held)
+    most = 32 * len(sources)
+    check(closed >= 1100 - most, f"only {closed} of 1100 connections were closed; {most} may stay")
+    return "1,100 idle connections", f"{closed} closed at once"
+
+
+def fragments(args, held):
+    """300 WebSocket connections each send 1 MiB of a message that never ends."""
+    key = "dGhlIHNhbXBsZSBub25jZQ=="
+    for source in spread(args.attackers, 300):
+        s = connect(args.desk, source)
+        s.sendall(f"GET /ws HTTP/1.1\r\nHost: desk\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                  f"Sec-WebSocket-Key: {key}\r\nSec-WebSocket-Version: 13\r\n\r\n".encode())
+        held.append(s)
+    frame = struct.pack("!BBQ", 0x01, 0x80 | 127, 1024 * 1024) + b"\0\0\0\0" + b"a" * (1024 * 1024)
+    for s in held:
+        try:
+            s.sendall(frame)  # text, not final, masked with a zero key
+        except OSError:
+            pass
+    time.sleep(1)
+    closing = b"\x88\x02\x03\xf5"  # a close frame with 1013, try again later
+    closed = 0
+    for s in held:
+        s.settimeout(0.01)
+        received = b""
+        try:
+            while chunk := s.recv(65536):
+                received += chunk
+        except OSError:
+            pass
+        closed += closing in received
+    check(closed >= 200, f"only {closed} of 300 unfinished 1 MiB messages were closed")
+    return "300 unfinished 1 MiB WebSocket messages", f"{closed} closed with 1013"
+
+
+def slow(args, held):
+    """20 request bodies sent one byte every 2 s."""
+    for source in spread(args.attackers[-5:], 20):
+        s = connect(args.desk, source)
+        s.sendall(header("/call_history", 1000) + b"{")
+        held.append(s)
+    started = time.monotonic()
+    open_ones = list(held)
+    while open_ones and time.monotonic() - started < 45:
+        still = []
+        for s in open_ones:
+            try:
+                s.send(b" ")
+                if not closed_by_service(s, 0.001):
+                    still.append(s)
+            except OSError:
+                pass
+        open_ones = still
+        time.sleep(2)
+    took = time.monotonic() - started
+    check(not open_ones, f"{len(open_ones)} of 20 crawling bodies still open after {took:.0f} s")
+    return "20 bodies at 0.5 B/s", f"all closed after {took:.0f} s"
+
+
+def quiet(args, held):
+    """No attack: the ordinary phone's figures to compare with."""
+    time.sleep(2)
+    return "none (the phone alone)", "-"
+
+
+ATTACKS = {"quiet": quiet, "announced": announced, "budget": budget, "nested": nested, "flood": flood,
+           "fragments": fragments, "slow": slow}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("attack", choices=ATTACKS)
+    parser.add_argument("desk")
+    parser.add_argument("pid", type=int)
+    parser.add_argument("--phone", required=True)
+    parser.add_argument("--attackers", nargs="+", required=True)
+    parser.add_argument("--downloads")
+    args = parser.parse_args()
+
+    rss_before, fds_before = rss_kib(args.pid), descriptors(args.pid)
+    held = []
+    try:
+        with Probe(args.desk, args.phone, args.pid) as probe:
+            what, got = ATTACKS[args.attack](args, held)
+            time.sleep(0.5)
+        for s in held:
+            s.close()
+        check(not probe.failures, f"the ordinary phone failed: {probe.failures[:3]}")
+        check(probe.slowest < 1.0, f"the ordinary phone waited {probe.slowest:.2f} s")
+    except Failure as failure:
+        print(f"FAIL: {args.attack}: {failure}")
+        return 1
+    print(f"| {what:<42} | {got:<28} | {(probe.peak_rss - rss_before) / 1024:>8.1f} MiB "
+          f"| {probe.peak_fds - fds_before:>6} | {probe.slowest * 1000:>6.0f} ms |")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The headless service's limits under attack, end to end: the binary in a
+# "desk" namespace; in a "phone" namespace an ordinary phone (10.80.0.2) and
+# an attacker with 40 more addresses. bounds_attacks.py runs one attack at a
+# time while the phone posts a text every quarter second, and prints a row
+# of figures: the service's memory and descriptor growth at the attack's
+# peak and the slowest answer the phone got (each must come within a
+# second). Bodies that crawl are attacked throughout, and all must be
+# closed soon after the 30 s rate window; their row comes last, and its
+# memory and descriptor figures are those of all the attacks together.
+# Takes about 50 s. Run as root:
+#   bash tests/e2e/bounds_test.sh build/dev/src/app/pelnor build/dev
+source "$(dirname "$0")/lib.sh"
+binary=$1
+attacks="$(cd "$(dirname "$0")" && pwd)/bounds_attacks.py"
+python=/usr/bin/python3
+e2e_init
+
+ulimit -n 8192 2>/dev/null || true
+[ "$(ulimit -n)" -ge 4096 ] || e2e_skip "the open-file limit cannot be raised to 4096"
+
+desk=$(e2e_namespace desk)
+phone=$(e2e_namespace phone)
+e2e_link "$desk" 10.80.0.1/24 "$phone" 10.80.0.2/24 desk0 wlan0
+attackers=()
+for i in $(seq 10 49); do
+    ip -n "$phone" addr add "10.80.0.$i/24" dev wlan0
+    attackers+=("10.80.0.$i")
+done
+desk_ip=10.80.0.1
+e2e_start_desktop "$desk" "$binary"
+pid=$E2E_DESKTOP_PID
+e2e_wait_for_log "Received message: Hello, WebSocket Client! by tovan" 10 || e2e_fail "no loopback connection"
+
+attack() {
+    ip netns exec "$phone" "$python" "$attacks" "$1" "$desk_ip" "$pid" --phone 10.80.0.2 \
+        --attackers "${attackers[@]}" --downloads "$E2E_TMP/home/Downloads"
+}
+
+SECONDS=0
+attack slow >"$E2E_TMP/slow" &
+slow_pid=$!
+E2E_PIDS+=("$slow_pid")
+
+echo "| attack                                     | outcome                      | memory peak  | descr. | phone     |"
+echo "|--------------------------------------------|------------------------------|--------------|--------|-----------|"
+for name in quiet announced nested flood fragments budget; do
+    attack "$name" || e2e_fail "attack $name"
+done
+wait "$slow_pid" || { cat "$E2E_TMP/slow"; e2e_fail "attack slow"; }
+cat "$E2E_TMP/slow"
+
+kill -0 "$pid" 2>/dev/null || e2e_fail "the service died"
+! grep -m 3 "^Unhandled error" "$E2E_TMP/desktop.log" || e2e_fail "a handler failed without an answer"
+kill -TERM "$pid"
+status=0
+wait "$pid" || status=$?
+[ "$status" -eq 0 ] || e2e_fail "pelnor --headless exited with $status after SIGTERM"
+echo "PASS: every attack left the service up and the phone served within a second ($SECONDS s)"
