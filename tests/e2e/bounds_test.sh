@@ -52,8 +52,5 @@ cat "$E2E_TMP/slow"
 
 kill -0 "$pid" 2>/dev/null || e2e_fail "the service died"
 ! grep -m 3 "^Unhandled error" "$E2E_TMP/desktop.log" || e2e_fail "a handler failed without an answer"
-kill -TERM "$pid"
-status=0
-wait "$pid" || status=$?
-[ "$status" -eq 0 ] || e2e_fail "pelnor --headless exited with $status after SIGTERM"
+e2e_stop_desktop
 echo "PASS: every attack left the service up and the phone served within a second ($SECONDS s)"

@@ -14,8 +14,5 @@ reply=$(ip netns exec "$phone" curl -s --max-time 5 -w ' %{http_code}' http://10
 [ "$reply" = "Route not found 404" ] || e2e_fail "GET / answered: $reply"
 
 # SIGTERM stops the headless service cleanly.
-kill -TERM "$E2E_DESKTOP_PID"
-status=0
-wait "$E2E_DESKTOP_PID" || status=$?
-[ "$status" -eq 0 ] || e2e_fail "pelnor --headless exited with $status after SIGTERM"
+e2e_stop_desktop
 echo "PASS: headless service reached from another namespace, stopped by SIGTERM"

@@ -77,4 +77,12 @@ e2e_wait_for_log() {
     return 1
 }
 
+# e2e_stop_desktop: SIGTERM must end the headless service with status 0.
+e2e_stop_desktop() {
+    local status=0
+    kill -TERM "$E2E_DESKTOP_PID"
+    wait "$E2E_DESKTOP_PID" || status=$?
+    [ "$status" -eq 0 ] || e2e_fail "pelnor --headless exited with $status after SIGTERM"
+}
+
 e2e_fail() { echo "FAIL: $*"; [ -f "$E2E_TMP/desktop.log" ] && { echo "--- desktop log:"; cat "$E2E_TMP/desktop.log"; }; exit 1; }

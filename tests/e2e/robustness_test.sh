@@ -133,8 +133,5 @@ reply=$(ip netns exec "$phone" curl -s --max-time 5 -w ' %{http_code}' "http://$
 client ask --own "$phone_ip" || e2e_fail "discovery no longer answers"
 ! grep -m 3 "^Unhandled error" "$E2E_TMP/desktop.log" || e2e_fail "a handler failed without an answer"
 
-kill -TERM "$pid"
-status=0
-wait "$pid" || status=$?
-[ "$status" -eq 0 ] || e2e_fail "pelnor --headless exited with $status after SIGTERM"
+e2e_stop_desktop
 echo "PASS: two rounds of load in $SECONDS s; idle, slow, dropped and flooding clients cost nothing that stayed"
