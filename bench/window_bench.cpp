@@ -35,6 +35,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <malloc.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -43,7 +44,6 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <malloc.h>
 #include <semaphore>
 #include <string>
 #include <thread>
@@ -87,7 +87,9 @@ StateUpdate message(int i) {
 StateUpdate file(int i) {
     char name[32];
     std::snprintf(name, sizeof name, "IMG_%06d.jpg", i);
-    FileInfo info{.path = "/home/user/Downloads/" + std::string(name), .size = "2.4 MB", .speed = "11.2 MB",
+    FileInfo info{.path = "/home/user/Downloads/" + std::string(name),
+                  .size = "2.4 MB",
+                  .speed = "11.2 MB",
                   .maxSpeed = "13.9 MB"};
     return {.storedFile = std::make_pair(std::string(name), info)};
 }
@@ -143,7 +145,8 @@ Run send(QtFrontend& frontend, ScreenState& state, int count, const std::functio
             const auto handedOver = Clock::now();
             frontend.update(make(i));
             // Queued after the update on the same object, so it runs once the update is applied.
-            QMetaObject::invokeMethod(&state, [&applied] { applied.release(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &state, [&applied] { applied.release(); }, Qt::QueuedConnection);
             applied.acquire();
             run.latencies.push_back(std::chrono::duration<double>(Clock::now() - handedOver).count());
         }
@@ -232,7 +235,8 @@ int main(int argc, char** argv) {
     const Runs bare = sendAll(bareFrontend, bareState, options, [](int) {});
 
     ScreenState state;
-    ScreenActions actions(state, desktop, quiet, home.path().toStdString() + "/Downloads", ":/assets/android_pelnor.apk");
+    ScreenActions actions(state, desktop, quiet, home.path().toStdString() + "/Downloads",
+                          ":/assets/android_pelnor.apk");
     QtFrontend frontend(state, desktop);
     frontend.setAttached(true);
     QQmlApplicationEngine engine;
@@ -241,7 +245,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [] { ++framesSwapped; }, Qt::DirectConnection);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window, [] { ++framesSwapped; }, Qt::DirectConnection);
     window->show();
     QElapsedTimer waited;
     waited.start();
@@ -262,7 +267,8 @@ int main(int argc, char** argv) {
     pause(300);
     if (options.screenshot) window->grabWindow().save(options.screenshot);
 
-    std::fprintf(stderr, "window_bench: %d frames during %d message appends, %d during %d file appends, %d during progress\n",
+    std::fprintf(stderr,
+                 "window_bench: %d frames during %d message appends, %d during %d file appends, %d during progress\n",
                  shown.messages.frames, options.messages, shown.files.frames, options.files, shown.progress.frames);
     figure("window: message append, mean", shown.messages.meanMicros(), "us", bare.messages.meanMicros());
     figure("window: message append, p99", shown.messages.p99Micros(), "us", bare.messages.p99Micros());

@@ -34,7 +34,8 @@ void ArrivalNotices::updateArrived(const StateUpdate& update) {
     if (update.storedFile) {
         notifyWhileInactive(fromText(texts::receivedFile) + QString::fromStdString(update.storedFile->first));
     } else if (update.appendedMessage) {
-        notifyWhileInactive(fromText(texts::receivedMessage) + shortened(QString::fromStdString(*update.appendedMessage)));
+        notifyWhileInactive(fromText(texts::receivedMessage) +
+                            shortened(QString::fromStdString(*update.appendedMessage)));
     }
 }
 

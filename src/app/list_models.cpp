@@ -54,8 +54,8 @@ QVariant FilesModel::data(const QModelIndex& index, int role) const {
 }
 
 QHash<int, QByteArray> FilesModel::roleNames() const {
-    return {{NameRole, "name"}, {PathRole, "path"}, {SizeRole, "size"}, {SpeedRole, "speed"},
-            {MaxSpeedRole, "maxSpeed"}};
+    return {
+        {NameRole, "name"}, {PathRole, "path"}, {SizeRole, "size"}, {SpeedRole, "speed"}, {MaxSpeedRole, "maxSpeed"}};
 }
 
 void FilesModel::store(const QString& name, const FileInfo& info) {

@@ -5,10 +5,10 @@
 
 #include "state_update.hpp"
 
+#include <QtQml/qqmlregistration.h>
 #include <QAbstractListModel>
 #include <QHash>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 #include <vector>
 

@@ -3,9 +3,9 @@
 // sharp wherever the window places it, on white with at least two modules of
 // light margin. Nothing is drawn when the text cannot be encoded.
 
+#include <QtQml/qqmlregistration.h>
 #include <QQuickPaintedItem>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 #include <vector>
 

@@ -23,7 +23,8 @@ void QtFrontend::update(const StateUpdate& update) {
 }
 
 void QtFrontend::newMessageNotice() {
-    QMetaObject::invokeMethod(&m_state, [state = &m_state] { state->showNotice(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &m_state, [state = &m_state] { state->showNotice(); }, Qt::QueuedConnection);
 }
 
 void QtFrontend::showMessageBar(const std::string& text, BarTone tone) {
@@ -63,7 +64,8 @@ void QtFrontend::offerFiles(const FileOffer& offer, std::function<void(OfferResu
 }
 
 void QtFrontend::withdrawOffer(std::uint64_t id) {
-    QMetaObject::invokeMethod(&m_state, [state = &m_state, id] { state->withdrawOffer(id); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &m_state, [state = &m_state, id] { state->withdrawOffer(id); }, Qt::QueuedConnection);
 }
 
 }  // namespace pelnor

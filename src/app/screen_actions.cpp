@@ -132,9 +132,8 @@ void ScreenActions::openApkFolder() {
     // The copy runs off the UI thread so that the spinner turns and the window keeps drawing.
     setPreparingApp(true);
     auto outcome = std::make_shared<QString>();
-    QThread* worker = QThread::create([outcome, asset = m_apkAsset, to = fromPath(target)] {
-        *outcome = copyAsset(asset, to);
-    });
+    QThread* worker =
+        QThread::create([outcome, asset = m_apkAsset, to = fromPath(target)] { *outcome = copyAsset(asset, to); });
     connect(worker, &QThread::finished, this, [this, worker, outcome] {
         worker->deleteLater();
         setPreparingApp(false);

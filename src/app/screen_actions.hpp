@@ -6,8 +6,8 @@
 
 #include "log.hpp"
 
-#include <QObject>
 #include <QtQml/qqmlregistration.h>
+#include <QObject>
 #include <QString>
 
 #include <filesystem>

@@ -9,8 +9,8 @@
 #include "list_models.hpp"
 #include "state_update.hpp"
 
-#include <QObject>
 #include <QtQml/qqmlregistration.h>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>

@@ -6,9 +6,9 @@
 
 #include "net/interfaces.hpp"
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QStringList>
-#include <QtQml/qqmlregistration.h>
 
 namespace pelnor {
 

@@ -2,12 +2,12 @@
 
 #include <QLocalSocket>
 
-#include <cstdlib>
 #include <fcntl.h>
-#include <string>
 #include <sys/file.h>
-#include <system_error>
 #include <unistd.h>
+#include <cstdlib>
+#include <string>
+#include <system_error>
 
 namespace pelnor {
 namespace {

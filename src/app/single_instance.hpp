@@ -10,8 +10,8 @@
 #include <QObject>
 #include <QString>
 
-#include <filesystem>
 #include <sys/types.h>
+#include <filesystem>
 
 namespace pelnor {
 

@@ -14,21 +14,21 @@ using std::chrono::milliseconds;
 
 struct ServiceConfig {
     std::string httpAddress = "0.0.0.0";
-    std::uint16_t httpPort = 8080;     // 0 picks a free port (tests)
+    std::uint16_t httpPort = 8080;       // 0 picks a free port (tests)
     std::uint16_t discoveryPort = 4000;  // 0: no discovery responder (tests of other subsystems)
 
     // Empty: resolved from the user's home at start (see defaultDownloadDirectory).
     std::filesystem::path downloadDirectory;
 
-    milliseconds startDelay{500};             // start hook → discovery + HTTP service
-    milliseconds webSocketDelay{2000};        // loopback client: wait before walking interfaces
-    milliseconds webSocketRetryDelay{5000};   // loopback client: after a lost connection
-    milliseconds transferResetDelay{1000};    // after an upload: clear progress and speed
-    milliseconds progressInterval{30};        // minimum spacing of upload progress updates
+    milliseconds startDelay{500};            // start hook → discovery + HTTP service
+    milliseconds webSocketDelay{2000};       // loopback client: wait before walking interfaces
+    milliseconds webSocketRetryDelay{5000};  // loopback client: after a lost connection
+    milliseconds transferResetDelay{1000};   // after an upload: clear progress and speed
+    milliseconds progressInterval{30};       // minimum spacing of upload progress updates
 
     // A silent peer cannot hold a connection forever.
-    milliseconds headerTimeout{30000};        // whole request header, also idle keep-alive
-    milliseconds bodyInactivityTimeout{60000};// no body byte for this long ends the request
+    milliseconds headerTimeout{30000};          // whole request header, also idle keep-alive
+    milliseconds bodyInactivityTimeout{60000};  // no body byte for this long ends the request
     // A body must keep moving: one that averages less than minBodyRate bytes
     // per second over a window of bodyRateWindow is ended too.
     milliseconds bodyRateWindow{30000};

@@ -38,9 +38,8 @@ awaitable<Result> askWindow(Service& service, Call call) {
                     taken.emplace(std::move(*handler));
                     handler.reset();
                 }
-                net::post(work.get_executor(), [h = std::move(*taken), r = std::move(result)]() mutable {
-                    std::move(h)(std::move(r));
-                });
+                net::post(work.get_executor(),
+                          [h = std::move(*taken), r = std::move(result)]() mutable { std::move(h)(std::move(r)); });
                 work.reset();
             }
             std::mutex mutex;
@@ -48,9 +47,8 @@ awaitable<Result> askWindow(Service& service, Call call) {
             net::executor_work_guard<net::io_context::executor_type> work;
         };
         auto pending = std::make_shared<Pending>(std::move(handler), service.ioContext());
-        call(service.frontend(), std::function<void(Result)>([pending](Result result) {
-                 pending->answer(std::move(result));
-             }));
+        call(service.frontend(),
+             std::function<void(Result)>([pending](Result result) { pending->answer(std::move(result)); }));
     };
     co_return co_await net::async_initiate<decltype(net::use_awaitable), void(Result)>(initiate, net::use_awaitable);
 }

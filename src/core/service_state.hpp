@@ -2,9 +2,9 @@
 // What the core decides on. The window keeps its own copy of what it shows;
 // both change only through Service::update.
 
+#include <deque>
 #include <filesystem>
 #include <memory>
-#include <deque>
 #include <string>
 #include <unordered_set>
 
@@ -15,10 +15,10 @@ class LoopbackConnection;
 struct ServiceState {
     bool isServerRunning = false;
     bool isConnected = false;
-    std::deque<std::string> devices;            // unique, in order of discovery, the oldest dropped beyond a bound
+    std::deque<std::string> devices;               // unique, in order of discovery, the oldest dropped beyond a bound
     std::unordered_set<std::string> knownDevices;  // the same entries, to find a sender at once
-    std::filesystem::path downloadDirectory;    // set by the start hook
-    std::shared_ptr<LoopbackConnection> channel;  // the loopback connection opened last
+    std::filesystem::path downloadDirectory;       // set by the start hook
+    std::shared_ptr<LoopbackConnection> channel;   // the loopback connection opened last
 };
 
 }  // namespace pelnor

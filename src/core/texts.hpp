@@ -13,7 +13,7 @@ inline constexpr std::string_view badRequest = "Bad Request";
 inline constexpr std::string_view foreignOrigin = "Forbidden: requests from other sites are not served";
 inline constexpr std::string_view serviceUnavailable = "Service Unavailable";  // over a limit: try again later
 inline constexpr std::string_view httpServerRunning = "HTTP Server running on http://";  // <address>:<port>
-inline constexpr std::string_view availableOn = "Available on: ";                       // <interface> - <address>
+inline constexpr std::string_view availableOn = "Available on: ";                        // <interface> - <address>
 inline constexpr std::string_view errorStartingHttpServer = "Error starting HTTP server: ";
 inline constexpr std::string_view failureExceptionPrefix = "Exception: ";  // failures the program raises itself
 
@@ -39,7 +39,7 @@ inline constexpr std::string_view webSocketGreeting = "Hello, WebSocket Client! 
 inline constexpr std::string_view serverReceived = "Server received: ";  // <message>
 inline constexpr std::string_view webSocketClientConnected = "WebSocket client connected";
 inline constexpr std::string_view receivedFromClient = "Received from client: ";  // <message>
-inline constexpr std::string_view webSocketError = "WebSocket error: ";  // <error>; the loopback client's too
+inline constexpr std::string_view webSocketError = "WebSocket error: ";           // <error>; the loopback client's too
 inline constexpr std::string_view webSocketClientDisconnected = "WebSocket client disconnected";
 inline constexpr std::string_view notFoundTitle = "404 Not Found";
 inline constexpr std::string_view onlyWebSocketConnections = "Only WebSocket connections are supported.";
@@ -57,7 +57,7 @@ inline constexpr std::string_view switchingProtocols =
 // Loopback client
 inline constexpr std::string_view serverNotRunningYet = "Server not running yet, skipping WebSocket initialization";
 inline constexpr std::string_view attemptingWebSocketConnection = "Attempting WebSocket connection to: ";  // <url>
-inline constexpr std::string_view receivedMessage = "Received message: ";  // <message>
+inline constexpr std::string_view receivedMessage = "Received message: ";                                  // <message>
 inline constexpr std::string_view webSocketConnectionClosed = "WebSocket connection closed";
 inline constexpr std::string_view webSocketConnectionFailed = "WebSocket connection failed: ";  // <error>
 
@@ -66,10 +66,10 @@ inline constexpr std::string_view callHistoryFilePrefix = "call_history_";  // <
 inline constexpr std::string_view callHistorySaved = "Call history received and saved";
 inline constexpr std::string_view receivedCallHistory = "Received call history: ";  // <n> entries
 inline constexpr std::string_view callHistoryEntries = " entries";
-inline constexpr std::string_view errorProcessingCallHistory = "Error processing call history: ";  // <error>
+inline constexpr std::string_view errorProcessingCallHistory = "Error processing call history: ";         // <error>
 inline constexpr std::string_view callHistoryNotAnObject = "The call history is not a JSON object but ";  // <kind>
-inline constexpr std::string_view callsWithoutLength = "\"calls\" has no length: it is ";  // <kind>
-inline constexpr std::string_view offerNotAnObject = "The file offer is not a JSON object but ";  // <kind>
+inline constexpr std::string_view callsWithoutLength = "\"calls\" has no length: it is ";                 // <kind>
+inline constexpr std::string_view offerNotAnObject = "The file offer is not a JSON object but ";          // <kind>
 inline constexpr std::string_view offerWithoutFileList = "The file offer has no \"file_list_for_accept\" array";
 inline constexpr std::string_view offerWithoutAndroidName = "The file offer has no \"android_name\" string";
 // <index>: the element's position in "file_list_for_accept", from 0
@@ -82,7 +82,7 @@ inline constexpr std::string_view offerAnswered = R"({"status": "success"})";
 inline constexpr std::string_view discoveryRequest = "Android here";
 inline constexpr std::string_view discoveryReply = "Windows here";
 inline constexpr std::string_view androidDeviceSuffix = " - Android Device";  // <ip> - Android Device
-inline constexpr std::string_view listeningOn = "Listening on ";  // <interface> (<address>):<port>
+inline constexpr std::string_view listeningOn = "Listening on ";              // <interface> (<address>):<port>
 // <interface> (<address>): <error>
 inline constexpr std::string_view errorBindingToInterface = "Error binding to interface ";
 inline constexpr std::string_view ignoredSelfIp = "Ignored self-IP: ";

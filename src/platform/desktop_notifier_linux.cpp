@@ -26,10 +26,10 @@ public:
     DBusDesktopNotifier() {
         // Any sender: the server's unique name changes when it restarts, and
         // only the ids this program was given are acted on.
-        QDBusConnection::sessionBus().connect(QString(), notificationsPath, notificationsService, "ActionInvoked",
-                                              this, SLOT(actionInvoked(uint, QString)));
-        QDBusConnection::sessionBus().connect(QString(), notificationsPath, notificationsService,
-                                              "NotificationClosed", this, SLOT(notificationClosed(uint, uint)));
+        QDBusConnection::sessionBus().connect(QString(), notificationsPath, notificationsService, "ActionInvoked", this,
+                                              SLOT(actionInvoked(uint, QString)));
+        QDBusConnection::sessionBus().connect(QString(), notificationsPath, notificationsService, "NotificationClosed",
+                                              this, SLOT(notificationClosed(uint, uint)));
     }
 
     void notify(const QString& summary, const QString& body) override {

@@ -23,8 +23,8 @@ public:
     QString revealFile(const QString& path) override {
         const QString absolute = QFileInfo(path).absoluteFilePath();
         if (fileManagerOnBus()) {
-            QDBusMessage call = QDBusMessage::createMethodCall(
-                fileManagerService, "/org/freedesktop/FileManager1", fileManagerService, "ShowItems");
+            QDBusMessage call = QDBusMessage::createMethodCall(fileManagerService, "/org/freedesktop/FileManager1",
+                                                               fileManagerService, "ShowItems");
             call << QStringList{QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded)} << QString();
             // Not awaited: what the file manager does afterwards is not observed.
             if (QDBusConnection::sessionBus().send(call)) return {};

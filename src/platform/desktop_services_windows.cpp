@@ -10,8 +10,8 @@
 #include <QProcess>
 #include <QUrl>
 
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 namespace pelnor {
 namespace {
@@ -29,8 +29,8 @@ public:
         // The share sheet needs a window handle and WinRT; until that lands,
         // the shell's "open with" chooser is the nearest standard facility.
         const std::wstring file = QDir::toNativeSeparators(path).toStdWString();
-        const auto result = reinterpret_cast<INT_PTR>(
-            ShellExecuteW(nullptr, L"openas", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+        const auto result =
+            reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"openas", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
         if (result > 32) return {};
         return QString("ShellExecute failed with code %1").arg(static_cast<long long>(result));
     }

@@ -70,7 +70,8 @@ private slots:
     void notesWhatArrivesWhileInactive_data() {
         QTest::addColumn<StateUpdate>("update");
         QTest::addColumn<QStringList>("notes");
-        QTest::newRow("a file, not its message line") << storedFile("photo.jpg") << QStringList{"Received file: photo.jpg"};
+        QTest::newRow("a file, not its message line")
+            << storedFile("photo.jpg") << QStringList{"Received file: photo.jpg"};
         QTest::newRow("a text") << StateUpdate{.appendedMessage = "hello\nthere"}
                                 << QStringList{"Received message: hello there"};
         QTest::newRow("a long text is shortened")

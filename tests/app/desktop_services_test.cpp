@@ -43,9 +43,7 @@ class DesktopServicesTest : public QObject {
     void standIn(const QString& program, const QString& output = {}) {
         QFile script(bin.filePath(program));
         QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write(QString("#!/bin/sh\necho \"$@\" >> '%1.log'\n%2\n")
-                         .arg(bin.filePath(program), output)
-                         .toUtf8());
+        script.write(QString("#!/bin/sh\necho \"$@\" >> '%1.log'\n%2\n").arg(bin.filePath(program), output).toUtf8());
         script.close();
         script.setPermissions(QFile::ExeOwner | QFile::ReadOwner | QFile::WriteOwner);
     }

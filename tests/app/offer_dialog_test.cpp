@@ -40,19 +40,23 @@ class OfferDialogTest : public QObject {
 
     void open(const FileOffer& fileOffer) {
         const int number = ++offered;
-        screen->state.offerFiles(fileOffer, [this, number](OfferResult result) {
-            answers.emplace_back(number, std::move(result));
-        });
+        screen->state.offerFiles(
+            fileOffer, [this, number](OfferResult result) { answers.emplace_back(number, std::move(result)); });
         QTRY_VERIFY(dialog(number) && dialog(number)->property("opened").toBool());
     }
 
     QQuickItem* rowControl(int offerNumber, int row, const QString& control) {
-        QQuickItem* rowItem = screen->visibleItems("offerRow" + QString::number(row), dialog(offerNumber)->property("contentItem").value<QQuickItem*>()).value(0);
+        QQuickItem* rowItem = screen
+                                  ->visibleItems("offerRow" + QString::number(row),
+                                                 dialog(offerNumber)->property("contentItem").value<QQuickItem*>())
+                                  .value(0);
         if (!rowItem) qFatal("no row %d", row);
         return screen->visibleItems(control, rowItem).value(0);
     }
 
-    bool rowChecked(int offerNumber, int row) { return rowControl(offerNumber, row, "offerCheck")->property("checked").toBool(); }
+    bool rowChecked(int offerNumber, int row) {
+        return rowControl(offerNumber, row, "offerCheck")->property("checked").toBool();
+    }
 
 private slots:
     void initTestCase() { configureApplication(); }
@@ -62,7 +66,8 @@ private slots:
         offered = 0;
     }
     void cleanup() {
-        if (QTest::currentTestFailed()) screen->saveScreenshot(QString("OfferDialogTest_") + QTest::currentTestFunction());
+        if (QTest::currentTestFailed())
+            screen->saveScreenshot(QString("OfferDialogTest_") + QTest::currentTestFunction());
         screen.reset();
     }
 
@@ -72,7 +77,8 @@ private slots:
         QCOMPARE(screen->text("offerTitle"), QString("Android: Pixel <7> needs to send files"));
         QCOMPARE(screen->object("offerTitle")->property("textFormat").toInt(), int(Qt::PlainText));
         QCOMPARE(rowControl(1, 0, "offerName")->property("text").toString(), QString("a.jpg"));
-        QCOMPARE(rowControl(1, 0, "offerDetails")->property("text").toString(), QString("Size: 2048\nType: image/jpeg"));
+        QCOMPARE(rowControl(1, 0, "offerDetails")->property("text").toString(),
+                 QString("Size: 2048\nType: image/jpeg"));
         QCOMPARE(rowControl(1, 1, "offerDetails")->property("text").toString(), QString("Size: null\nType: null"));
     }
 
@@ -135,7 +141,8 @@ private slots:
         open(offer("phone", {"a", "b"}));
         screen->click("selectAllButton");
         QVERIFY(rowChecked(1, 0) && rowChecked(1, 1));
-        screen->click(screen->visibleItems("clearAllButton", dialog(1)->property("contentItem").value<QQuickItem*>()).first());
+        screen->click(
+            screen->visibleItems("clearAllButton", dialog(1)->property("contentItem").value<QQuickItem*>()).first());
         QVERIFY(!rowChecked(1, 0) && !rowChecked(1, 1));
     }
 

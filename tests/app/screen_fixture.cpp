@@ -24,7 +24,9 @@ Screen::Screen(QString apkAsset)
 
 Screen::~Screen() = default;
 
-std::filesystem::path Screen::downloads() const { return std::filesystem::path(m_home.path().toStdString()) / "Downloads"; }
+std::filesystem::path Screen::downloads() const {
+    return std::filesystem::path(m_home.path().toStdString()) / "Downloads";
+}
 
 namespace {
 
@@ -138,7 +140,8 @@ void Screen::clickInTopDialog(const QString& name) {
     QQuickItem* overlay = nullptr;
     for (QObject* popup : popups) {
         auto* inner = popup->property("contentItem").value<QQuickItem*>();
-        while (inner && inner->parentItem() && !inner->parentItem()->inherits("QQuickOverlay")) inner = inner->parentItem();
+        while (inner && inner->parentItem() && !inner->parentItem()->inherits("QQuickOverlay"))
+            inner = inner->parentItem();
         if (inner && inner->parentItem()) {
             overlay = inner->parentItem();
             popupItems << inner;

@@ -57,7 +57,8 @@ void fill(Screen& screen) {
         screen.state.apply(m);
     }
     for (const char* name :
-         {"holiday.jpg", "notes.pdf", "scan_of_the_signed_rental_agreement_for_the_new_flat_second_version_final_2026-12-15.pdf"}) {
+         {"holiday.jpg", "notes.pdf",
+          "scan_of_the_signed_rental_agreement_for_the_new_flat_second_version_final_2026-12-15.pdf"}) {
         StateUpdate f;
         f.storedFile = {name, FileInfo{"/home/user/Downloads/" + std::string(name), "2.4 MB", "18.3 MB", "22.1 MB"}};
         screen.state.apply(f);
@@ -116,9 +117,10 @@ int main(int argc, char** argv) {
     {
         Screen screen;
         screen.state.apply(base());
-        FileOffer offer{"Pixel 7", {{"IMG_2041.jpg", "3481920", "image/jpeg"},
-                                    {"recording.m4a", "1048576", "audio/mp4"},
-                                    {"notes.txt", "null", "null"}}};
+        FileOffer offer{"Pixel 7",
+                        {{"IMG_2041.jpg", "3481920", "image/jpeg"},
+                         {"recording.m4a", "1048576", "audio/mp4"},
+                         {"notes.txt", "null", "null"}}};
         screen.state.offerFiles(offer, [](OfferResult) {});
         settle();
         screen.click(screen.visibleItems("offerCheck").first());

@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <fstream>
 #include <unistd.h>
+#include <fstream>
 
 using namespace pelnor;
 

@@ -1,11 +1,11 @@
 // The window offscreen, driven through ScreenState and clicked like a user.
 // A failing test leaves a picture of the window next to the test binary.
 
+#include "window.hpp"
 #include "config.hpp"
 #include "qt_frontend.hpp"
-#include "service.hpp"
 #include "screen_fixture.hpp"
-#include "window.hpp"
+#include "service.hpp"
 
 #include <QClipboard>
 #include <QFile>
@@ -13,9 +13,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <unistd.h>
 #include <fstream>
 #include <optional>
-#include <unistd.h>
 #include <thread>
 
 using namespace pelnor;
@@ -455,7 +455,8 @@ private slots:
         std::filesystem::remove(target);
         screen->click("getAppButton");
         QTRY_COMPARE(done.size(), 3);
-        QTRY_COMPARE_WITH_TIMEOUT(screen->messageBar(), QString("APK file has been saved to your Downloads folder"), 6000);
+        QTRY_COMPARE_WITH_TIMEOUT(screen->messageBar(), QString("APK file has been saved to your Downloads folder"),
+                                  6000);
         QVERIFY(std::filesystem::file_size(target) > 4);
         QVERIFY(screen->logLines.isEmpty());
     }

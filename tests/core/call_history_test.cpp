@@ -7,13 +7,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <sstream>
-#include <sys/resource.h>
 
 namespace pelnor::test {
 namespace {
@@ -157,13 +157,12 @@ TEST(CallHistory, ExportsOfSeveralMegabytesAreSavedWhole) {
     std::string expectedCalls;
     for (int i = 0; i < 40000; ++i) {
         const std::string number = "+4930" + std::to_string(1000000 + i);
-        body += (i ? "," : "") + std::string(R"({"number":")") + number +
-                R"(","name":"Name )" + std::to_string(i) + R"(","type":"incoming","date":1714563202000,"duration":)" +
-                std::to_string(i % 600) + "}";
+        body += (i ? "," : "") + std::string(R"({"number":")") + number + R"(","name":"Name )" + std::to_string(i) +
+                R"(","type":"incoming","date":1714563202000,"duration":)" + std::to_string(i % 600) + "}";
         expectedCalls += std::string(i ? ",\n" : "\n") + "    {\n      \"number\": \"" + number +
                          "\",\n      \"name\": \"Name " + std::to_string(i) + "\",\n      \"type\": \"incoming\",\n" +
-                         "      \"date\": 1714563202000,\n" +
-                         "      \"duration\": " + std::to_string(i % 600) + "\n    }";
+                         "      \"date\": 1714563202000,\n" + "      \"duration\": " + std::to_string(i % 600) +
+                         "\n    }";
     }
     body += "]}";
     ASSERT_GT(body.size(), 3'500'000u);
@@ -252,10 +251,16 @@ TEST(CallHistory, FailuresAreAnsweredAndLoggedAndWriteNothing) {
         {"empty body", "", {}, "unexpected end of input", false},
         {"trailing text", "{} {}", {}, "expected end of input", false},
         {"malformed UTF-8", "{\"a\":\"\xc3\x28\"}", {}, "UTF-8", false},
-        {"malformed UTF-8 in a named charset", "{\"a\":\"\xff\"}",
-         {{"Content-Type", "application/json; charset=UTF-8"}}, "UTF-8", false},
+        {"malformed UTF-8 in a named charset",
+         "{\"a\":\"\xff\"}",
+         {{"Content-Type", "application/json; charset=UTF-8"}},
+         "UTF-8",
+         false},
         {"not a media type", "{}", {{"Content-Type", "json"}}, "media type", false},
-        {"byte beyond US-ASCII", "{\"a\":\"\xe9\"}", {{"Content-Type", "application/json; charset=us-ascii"}}, "",
+        {"byte beyond US-ASCII",
+         "{\"a\":\"\xe9\"}",
+         {{"Content-Type", "application/json; charset=us-ascii"}},
+         "",
          false},
     };
     for (const auto& c : cases) {
@@ -333,7 +338,8 @@ TEST(CallHistory, DeepOrSwellingDocumentsAreRefusedAndNothingIsWritten) {
         service.clock.advance(1);
         const HttpReply reply = service.push(c.body);
         EXPECT_EQ(reply.status, c.status) << reply.body;
-        if (c.status == 400) EXPECT_THAT(reply.body, StartsWith(std::string("Error processing call history: ") + c.says));
+        if (c.status == 400)
+            EXPECT_THAT(reply.body, StartsWith(std::string("Error processing call history: ") + c.says));
     }
     EXPECT_THAT(service.files(), ::testing::SizeIs(1));
     EXPECT_THAT(service.errorLines(), IsEmpty());
@@ -344,8 +350,9 @@ TEST(CallHistory, ChunkedBodiesAreReadWholeAndBoundedToo) {
     config.maxJsonBody = 1000;
     CallHistoryService service(false, config);
     const auto chunked = [&](const std::vector<std::string>& chunks) {
-        std::string request = "POST /call_history HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n"
-                              "Connection: close\r\n\r\n";
+        std::string request =
+            "POST /call_history HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n"
+            "Connection: close\r\n\r\n";
         for (const auto& chunk : chunks) {
             char size[16];
             std::snprintf(size, sizeof size, "%zx\r\n", chunk.size());

@@ -70,7 +70,8 @@ struct RouteRequest {
 
 std::vector<RouteRequest> everyRoute() {
     const std::string part =
-        "--XYZ\r\nContent-Disposition: form-data; name=\"file\"; filename=\"dropped.txt\"\r\n\r\npayload\r\n--XYZ--\r\n";
+        "--XYZ\r\nContent-Disposition: form-data; name=\"file\"; "
+        "filename=\"dropped.txt\"\r\n\r\npayload\r\n--XYZ--\r\n";
     const std::string offer = R"({"android_name":"Pixel","file_list_for_accept":[{"name":"a.jpg"}]})";
     return {
         {"upload", "POST /file HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=XYZ\r\n", part},
@@ -102,7 +103,9 @@ protected:
         return o;
     }
     void SetUp() override {
-        running.frontend.uriOpener = [](const std::string&) { return UriOpenResult{UriOpenResult::Outcome::Opened, {}}; };
+        running.frontend.uriOpener = [](const std::string&) {
+            return UriOpenResult{UriOpenResult::Outcome::Opened, {}};
+        };
     }
     std::string own() const { return "127.0.0.1:" + std::to_string(port()); }
     std::uint16_t port() const { return const_cast<RunningService&>(running).port(); }
@@ -121,7 +124,8 @@ TEST_F(CrossSite, EveryRouteRefusesPagesOfOtherSitesAndNothingHappens) {
         {"opaque origin", own(), "null"},
         {"same address, other port", own(), "http://" + other},
         {"same address, https", own(), "https://" + own()},
-        {"rebound name", "rebound.example:" + std::to_string(port()), "http://rebound.example:" + std::to_string(port())},
+        {"rebound name", "rebound.example:" + std::to_string(port()),
+         "http://rebound.example:" + std::to_string(port())},
     };
     for (const RouteRequest& route : everyRoute()) {
         for (const Origin& o : origins) {
@@ -154,7 +158,8 @@ TEST_F(CrossSite, TheServicesOwnPagesAndClientsWithoutOriginAreServed) {
         const auto routes = everyRoute();
         for (std::size_t i = 0; i < routes.size(); ++i) {
             SCOPED_TRACE(std::string(routes[i].name) + " from " + sender.name);
-            EXPECT_THAT(send(port(), routes[i], own(), sender.origin), StartsWith("HTTP/1.1 " + std::string(expected[i])));
+            EXPECT_THAT(send(port(), routes[i], own(), sender.origin),
+                        StartsWith("HTTP/1.1 " + std::string(expected[i])));
         }
     }
     EXPECT_TRUE(std::filesystem::exists(running.downloadDirectory() / "dropped.txt"));

@@ -3,13 +3,13 @@
 // listing; a "phone" at 127.0.0.5 listens at the discovery port and sends its
 // requests from another, random port.
 
-#include "text/charset.hpp"
 #include "running_service.hpp"
+#include "text/charset.hpp"
 
-#include <boost/asio.hpp>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <boost/asio.hpp>
 
 #include <array>
 #include <optional>
@@ -102,9 +102,9 @@ struct Desktop {
     std::vector<std::string> lines() const {
         std::vector<std::string> found;
         for (const auto& line : running.log.lines()) {
-            for (std::string_view prefix : {"Listening on ", "Error binding to interface ", "Ignored self-IP: ",
-                                            "Discovered Android device at: ", "Sent response to Android at: ",
-                                            "Error sending response to Android: "})
+            for (std::string_view prefix :
+                 {"Listening on ", "Error binding to interface ", "Ignored self-IP: ", "Discovered Android device at: ",
+                  "Sent response to Android at: ", "Error sending response to Android: "})
                 if (line.starts_with(prefix)) found.push_back(line);
         }
         return found;
@@ -131,7 +131,9 @@ struct Desktop {
 };
 
 NetInterface lo(std::vector<std::string> addresses) {
-    NetInterface interface{"lo", {}};
+    NetInterface interface {
+        "lo", {}
+    };
     for (auto& address : addresses) interface.addresses.push_back({true, address});
     return interface;
 }
@@ -184,8 +186,9 @@ TEST(Discovery, OnlyTheExactRequestIsAnsweredAndNothingStopsTheSocket) {
         {"truncated sequence", "Android here\xc3", true},
         {"overlong slash", "Android\xc0\xafhere", true},
         {"surrogate", "Android here\xed\xa0\x80", true},
-        {"lone continuation byte", "\x80"
-                                   "Android here",
+        {"lone continuation byte",
+         "\x80"
+         "Android here",
          true},
     };
     const std::uint16_t port = freeUdpPort();
@@ -204,9 +207,9 @@ TEST(Discovery, OnlyTheExactRequestIsAnsweredAndNothingStopsTheSocket) {
     EXPECT_THAT(phone.receive(1), ElementsAre(desktop.at("127.0.0.2")));
 
     ASSERT_TRUE(desktop.waitForLines("Sent response", 1));
-    EXPECT_THAT(desktop.lines(), ElementsAre(desktop.listening("lo", "127.0.0.2"),
-                                             "Discovered Android device at: 127.0.0.5",
-                                             "Sent response to Android at: 127.0.0.5"));
+    EXPECT_THAT(desktop.lines(),
+                ElementsAre(desktop.listening("lo", "127.0.0.2"), "Discovered Android device at: 127.0.0.5",
+                            "Sent response to Android at: 127.0.0.5"));
     // A payload that is not UTF-8 is reported as a fault, outside the diagnostic lines.
     std::vector<std::string> utf8Reports;
     for (const auto& report : desktop.running.log.reports())
@@ -280,10 +283,9 @@ TEST(Discovery, AddressThatCannotBeBoundIsLoggedAndTheOthersAnswer) {
     Phone phone("127.0.0.5", port);
     Desktop desktop(port, {lo({"127.0.0.2", "127.0.0.3", "127.0.0.4"})});
 
-    EXPECT_THAT(desktop.lines(),
-                ElementsAre(desktop.listening("lo", "127.0.0.2"),
-                            "Error binding to interface lo (127.0.0.3): Address already in use",
-                            desktop.listening("lo", "127.0.0.4")));
+    EXPECT_THAT(desktop.lines(), ElementsAre(desktop.listening("lo", "127.0.0.2"),
+                                             "Error binding to interface lo (127.0.0.3): Address already in use",
+                                             desktop.listening("lo", "127.0.0.4")));
     phone.send("Android here", "127.0.0.2");
     phone.send("Android here", "127.0.0.4");
     EXPECT_THAT(phone.receive(2), UnorderedElementsAre(desktop.at("127.0.0.2"), desktop.at("127.0.0.4")));
@@ -348,7 +350,10 @@ TEST(StrictUtf8, AcceptsWellFormedAndRefusesMalformedText) {
         {"lone continuation", "\x80", false},
         {"lead at end", "abc\xc3", false},
         {"three-byte cut short", "\xe2\x82", false},
-        {"lead followed by ascii", "\xc3" "a", false},
+        {"lead followed by ascii",
+         "\xc3"
+         "a",
+         false},
         {"overlong two-byte", "\xc1\xbf", false},
         {"overlong three-byte", "\xe0\x9f\xbf", false},
         {"overlong four-byte", "\xf0\x8f\xbf\xbf", false},

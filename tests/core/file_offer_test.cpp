@@ -74,18 +74,26 @@ TEST(FileOffer, MalformedOffersAreAnsweredWithTheServiceErrorAndOpenNoDialog) {
         {"empty body", "", {}, "unexpected end of input"},
         {"array", R"([{"name":"a"}])", {}, "not a JSON object but an array"},
         {"no file list", R"({"android_name":"Pixel"})", {}, "no \"file_list_for_accept\" array"},
-        {"file list not an array", R"({"file_list_for_accept":{"name":"a"},"android_name":"Pixel"})", {},
+        {"file list not an array",
+         R"({"file_list_for_accept":{"name":"a"},"android_name":"Pixel"})",
+         {},
          "no \"file_list_for_accept\" array"},
         {"no android name", R"({"file_list_for_accept":[{"name":"a.jpg"}]})", {}, "no \"android_name\" string"},
-        {"android name not a string", R"({"file_list_for_accept":[],"android_name":7})", {},
+        {"android name not a string",
+         R"({"file_list_for_accept":[],"android_name":7})",
+         {},
          "no \"android_name\" string"},
         {"android name null", R"({"file_list_for_accept":[],"android_name":null})", {}, "no \"android_name\" string"},
-        {"element not an object", R"({"file_list_for_accept":[{"name":"a"},"b.txt"],"android_name":"Pixel"})", {},
+        {"element not an object",
+         R"({"file_list_for_accept":[{"name":"a"},"b.txt"],"android_name":"Pixel"})",
+         {},
          "element 1"},
         {"element without name", R"({"file_list_for_accept":[{"size":1}],"android_name":"Pixel"})", {}, "element 0"},
         {"name not a string", R"({"file_list_for_accept":[{"name":12}],"android_name":"Pixel"})", {}, "element 0"},
         {"malformed UTF-8", "{\"file_list_for_accept\":[],\"android_name\":\"\xc0\xaf\"}", {}, "UTF-8"},
-        {"not a media type", R"({"file_list_for_accept":[],"android_name":"Pixel"})", {{"Content-Type", "a b"}},
+        {"not a media type",
+         R"({"file_list_for_accept":[],"android_name":"Pixel"})",
+         {{"Content-Type", "a b"}},
          "media type"},
     };
     for (const bool isAttached : {true, false}) {
@@ -238,9 +246,11 @@ TEST(FileOffer, OnlyTheFirstAnswerOfTheWindowCounts) {
 TEST(FileOffer, AnswersOnlyPostToItsOwnPath) {
     RunningService running(attached());
     const std::string body = R"({"file_list_for_accept":[],"android_name":"Pixel"})";
-    for (const auto& [method, target] : std::vector<std::pair<std::string, std::string>>{
-             {"GET", offerPath}, {"PUT", offerPath}, {"POST", "/send_file_accept_notification/"},
-             {"POST", "/Send_file_accept_notification"}}) {
+    for (const auto& [method, target] :
+         std::vector<std::pair<std::string, std::string>>{{"GET", offerPath},
+                                                          {"PUT", offerPath},
+                                                          {"POST", "/send_file_accept_notification/"},
+                                                          {"POST", "/Send_file_accept_notification"}}) {
         SCOPED_TRACE(method + " " + target);
         const HttpReply reply = httpRequest(running.port(), method, target, body);
         EXPECT_EQ(reply.status, 404);

@@ -21,7 +21,7 @@ TEST(HttpService, UnknownRoutesAnswerRouteNotFound) {
         const char* method;
         const char* target;
     } cases[] = {
-        {"GET", "/message"}, {"POST", "/ws"},      {"GET", "/file"},          {"GET", "/"},
+        {"GET", "/message"},   {"POST", "/ws"},      {"GET", "/file"},         {"GET", "/"},
         {"POST", "/message/"}, {"POST", "/Message"}, {"PUT", "/call_history"}, {"GET", "/nothing?x=1"},
     };
     for (const auto& c : cases) {
@@ -61,7 +61,7 @@ TEST(HttpService, PortTakenIsReportedAndMarksTheServiceOffline) {
     EXPECT_THAT(running.log.lines(), ElementsAre("Error starting HTTP server: Address already in use"));
     const auto updates = running.frontend.updates();
     ASSERT_EQ(updates.size(), 2u);
-    EXPECT_EQ(updates[0].isServerRunning, true);   // from the start hook, before the bind
+    EXPECT_EQ(updates[0].isServerRunning, true);  // from the start hook, before the bind
     EXPECT_EQ(updates[1].isServerRunning, false);
     EXPECT_FALSE(running.frontend.screen().isConnected);
 }
@@ -111,8 +111,9 @@ TEST(HttpService, RefusedBodyIsNotReadAsTheNextRequest) {
     // The body of the first request looks like a request of its own; it must
     // not be answered.
     const std::string smuggled = "GET /inner HTTP/1.1\r\nHost: x\r\n\r\n";
-    const std::string request = "POST /nowhere HTTP/1.1\r\nHost: x\r\nContent-Length: " +
-                                std::to_string(smuggled.size()) + "\r\n\r\n" + smuggled;
+    const std::string request =
+        "POST /nowhere HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(smuggled.size()) + "\r\n\r\n" +
+        smuggled;
     const std::string reply = rawExchange(running.port(), request);
     EXPECT_THAT(reply, HasSubstr("Connection: close"));
     EXPECT_EQ(reply.find("HTTP/1.1 404"), reply.rfind("HTTP/1.1 404"));
@@ -145,9 +146,8 @@ TEST(HttpService, TransferCodingsOtherThanChunkedAreRefusedAndCloseTheConnection
         EXPECT_THAT(reply, ::testing::StartsWith("HTTP/1.1 400 Bad Request\r\n"));
         EXPECT_EQ(reply.find("HTTP/1.1", 1), std::string::npos) << reply;  // one answer, then closed
     }
-    const std::string http10 =
-        rawExchange(running.port(), "POST /message HTTP/1.0\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n" +
-                                        chunkedHidden);
+    const std::string http10 = rawExchange(
+        running.port(), "POST /message HTTP/1.0\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n" + chunkedHidden);
     EXPECT_THAT(http10, ::testing::StartsWith("HTTP/1.0 400 Bad Request\r\n"));
     EXPECT_THAT(running.frontend.screen().messages, ::testing::IsEmpty());
 
@@ -328,9 +328,10 @@ TEST_F(RouteTable, BodiesAreReadWholeOrPieceByPiece) {
     const auto port = serve(std::move(table));
 
     EXPECT_EQ(httpRequest(port, "POST", "/whole", "hello body").body, "hello body");
-    const std::string chunked = rawExchange(port,
-        "POST /whole HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n"
-        "5\r\nhello\r\n6\r\n world\r\n0\r\n\r\n");
+    const std::string chunked =
+        rawExchange(port,
+                    "POST /whole HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n"
+                    "5\r\nhello\r\n6\r\n world\r\n0\r\n\r\n");
     EXPECT_TRUE(chunked.ends_with("\r\n\r\nhello world")) << chunked;
     const HttpReply tooLarge = httpRequest(port, "POST", "/bounded", "12345");
     EXPECT_EQ(tooLarge.status, 413);
@@ -348,7 +349,7 @@ TEST_F(RouteTable, ExpectContinueIsAnsweredWhenTheBodyIsWanted) {
     tcp::socket socket(ioc);
     socket.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
     net::write(socket, net::buffer(std::string_view(
-        "POST /whole HTTP/1.1\r\nHost: x\r\nContent-Length: 4\r\nExpect: 100-continue\r\n\r\n")));
+                           "POST /whole HTTP/1.1\r\nHost: x\r\nContent-Length: 4\r\nExpect: 100-continue\r\n\r\n")));
     std::string interim(25, '\0');
     net::read(socket, net::buffer(interim));
     EXPECT_EQ(interim, "HTTP/1.1 100 Continue\r\n\r\n");

@@ -28,8 +28,7 @@ TEST(JsonLayout, WritesEachDocumentInTheFileLayout) {
         {"empty array", "[]", "[]"},
         {"blanks around the document", " \r\n\t{ } \n", "{}"},
         {"members in arrival order", R"({"z":1,"a":2,"m":3})", "{\n  \"z\": 1,\n  \"a\": 2,\n  \"m\": 3\n}"},
-        {"nesting",
-         R"({"a":{"b":[1,{"c":[]},[[]]],"d":{}},"e":[{}]})",
+        {"nesting", R"({"a":{"b":[1,{"c":[]},[[]]],"d":{}},"e":[{}]})",
          "{\n"
          "  \"a\": {\n"
          "    \"b\": [\n"
@@ -48,20 +47,16 @@ TEST(JsonLayout, WritesEachDocumentInTheFileLayout) {
          "  ]\n"
          "}"},
         {"literals", R"([true,false,null])", "[\n  true,\n  false,\n  null\n]"},
-        {"required escapes only",
-         R"({"s":"q\" b\\ \b\f\n\r\t \u0001\u001F\u0000 \/ / \u007f <>&'"})",
+        {"required escapes only", R"({"s":"q\" b\\ \b\f\n\r\t \u0001\u001F\u0000 \/ / \u007f <>&'"})",
          std::string("{\n  \"s\": \"q\\\" b\\\\ \\b\\f\\n\\r\\t \\u0001\\u001f\\u0000 / / \x7f <>&'\"\n}")},
         {"escaped key", R"({"a\"\n":1})", "{\n  \"a\\\"\\n\": 1\n}"},
-        {"non-ASCII written as it is",
-         R"({"é":"日本 😀 \u00e9\ud83d\ude00 \u2028"})",
+        {"non-ASCII written as it is", R"({"é":"日本 😀 \u00e9\ud83d\ude00 \u2028"})",
          "{\n  \"é\": \"日本 😀 é😀 \u2028\"\n}"},
         {"repeated key keeps its first place and last value", R"({"a":1,"b":2,"a":3})",
          "{\n  \"a\": 3,\n  \"b\": 2\n}"},
-        {"repeated key replaces a container by a scalar and back",
-         R"({"a":{"x":[1]},"b":[2],"a":"s","b":{"y":3}})",
+        {"repeated key replaces a container by a scalar and back", R"({"a":{"x":[1]},"b":[2],"a":"s","b":{"y":3}})",
          "{\n  \"a\": \"s\",\n  \"b\": {\n    \"y\": 3\n  }\n}"},
-        {"repeated keys only within their own object",
-         R"({"a":{"a":1,"a":2},"b":{"a":3}})",
+        {"repeated keys only within their own object", R"({"a":{"a":1,"a":2},"b":{"a":3}})",
          "{\n  \"a\": {\n    \"a\": 2\n  },\n  \"b\": {\n    \"a\": 3\n  }\n}"},
     };
     for (const auto& c : cases) {
@@ -113,8 +108,9 @@ TEST(JsonLayout, WritesIntegersAsIntegersAndRealsInTheirShortestForm) {
 std::string randomDocument(std::mt19937& random, int depth) {
     const auto pick = [&](int n) { return static_cast<int>(random() % n); };
     const auto randomString = [&] {
-        static const std::vector<std::string> pieces = {"a", "Z", " ", "\\\"", "\\\\", "\\n", "\\u0007", "\\u001F", "é",
-                                                        "😀", "\\ud83d\\ude00", "/", "\\/", "\\t", "\x7f"};
+        static const std::vector<std::string> pieces = {"a",       "Z",       " ",   "\\\"", "\\\\",           "\\n",
+                                                        "\\u0007", "\\u001F", "é",   "😀",    "\\ud83d\\ude00", "/",
+                                                        "\\/",     "\\t",     "\x7f"};
         std::string text = "\"";
         for (int i = pick(6); i > 0; --i) text += pieces[pick(static_cast<int>(pieces.size()))];
         return text + "\"";

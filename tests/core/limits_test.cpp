@@ -8,9 +8,9 @@
 #include "http_client.hpp"
 #include "running_service.hpp"
 
-#include <boost/beast/websocket.hpp>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <boost/beast/websocket.hpp>
 
 #include <thread>
 
@@ -101,7 +101,8 @@ TEST(Limits, ABodyPastTheSharedBudgetGets503AndItsConnectionClosesWhileOthersGoO
     struct Case {
         const char* target;
         std::size_t size;
-    } cases[] = {{"/call_history", 400 * 1024}, {"/send_file_accept_notification", 400 * 1024}, {"/message", 400 * 1024}};
+    } cases[] = {
+        {"/call_history", 400 * 1024}, {"/send_file_accept_notification", 400 * 1024}, {"/message", 400 * 1024}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target);
         Peer late(running.port());
@@ -200,8 +201,8 @@ TEST(Limits, ABodyThatStopsOrCrawlsIsEndedAndOneThatMovesIsServed) {
         bool ended;
     } cases[] = {
         {"silent", 0, true},
-        {"crawling", 16, true},  // ~100 bytes per window
-        {"moving", 1024, false}, // ~6 KiB per window
+        {"crawling", 16, true},   // ~100 bytes per window
+        {"moving", 1024, false},  // ~6 KiB per window
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

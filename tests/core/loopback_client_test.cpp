@@ -8,9 +8,9 @@
 #include "loopback/connection.hpp"
 #include "running_service.hpp"
 
-#include <boost/beast/websocket.hpp>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <boost/beast/websocket.hpp>
 
 #include <atomic>
 #include <future>
@@ -91,9 +91,8 @@ TEST(LoopbackClient, RefusedConnectionIsRetriedOncePerFailureWhileTheServiceRuns
     // The service listens on 127.0.0.1 only: 127.0.0.5 refuses.
     options.interfaces = [] { return std::vector<NetInterface>{{"eth-x", {{true, "127.0.0.5"}}}}; };
     RunningService running(options);
-    ASSERT_TRUE(running.log.waitUntil([](const auto& lines) {
-        return std::count(lines.begin(), lines.end(), "WebSocket connection closed") >= 4;
-    }));
+    ASSERT_TRUE(running.log.waitUntil(
+        [](const auto& lines) { return std::count(lines.begin(), lines.end(), "WebSocket connection closed") >= 4; }));
 
     // Each failed opening: its error, its end, then exactly one new attempt.
     const std::string url = "ws://127.0.0.5:" + std::to_string(running.port()) + "/ws";
@@ -152,9 +151,9 @@ TEST(LoopbackClient, ReconnectsAfterTheOtherSideCloses) {
     const std::string url =
         "Attempting WebSocket connection to: ws://127.0.0.7:" + std::to_string(running->port()) + "/ws";
     EXPECT_TRUE(reconnected);
-    EXPECT_THAT(loopbackLines(running->log), ElementsAre(url, "Received message: greeting 0",
-                                                         "WebSocket connection closed", url,
-                                                         "Received message: greeting 1"));
+    EXPECT_THAT(loopbackLines(running->log),
+                ElementsAre(url, "Received message: greeting 0", "WebSocket connection closed", url,
+                            "Received message: greeting 1"));
     EXPECT_THAT(connectedFlags(running->frontend), ElementsAre(true, false, true));
     EXPECT_EQ(running->frontend.notices(), 2);
 

@@ -45,9 +45,9 @@ TEST(DecodeBody, RefusesWhatIsNotTextInItsCharset) {
     } cases[] = {
         {"caf\xe9", std::nullopt, "Unfinished UTF-8 sequence at offset 3"},
         {"caf\xe9!", std::nullopt, "Invalid UTF-8 sequence at offset 3"},
-        {"\xc0\xaf", std::nullopt, "Invalid UTF-8 byte at offset 0"},             // overlong
-        {"\xed\xa0\x80", std::nullopt, "Invalid UTF-8 sequence at offset 0"},     // surrogate
-        {"\xf4\x90\x80\x80", std::nullopt, "Invalid UTF-8 sequence at offset 0"}, // past U+10FFFF
+        {"\xc0\xaf", std::nullopt, "Invalid UTF-8 byte at offset 0"},              // overlong
+        {"\xed\xa0\x80", std::nullopt, "Invalid UTF-8 sequence at offset 0"},      // surrogate
+        {"\xf4\x90\x80\x80", std::nullopt, "Invalid UTF-8 sequence at offset 0"},  // past U+10FFFF
         {"\x80", "text/plain; charset=utf-8", "Invalid UTF-8 byte at offset 0"},
         {"caf\xe9", "text/plain; charset=us-ascii", "Invalid US-ASCII byte 0xE9 at offset 3"},
         {"hi", "text plain", "Invalid media type"},

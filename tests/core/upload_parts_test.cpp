@@ -55,9 +55,9 @@ TEST(TransferMeter, SamplesOncePerWholeIntervalWithTheSpeedSinceTheLastSample) {
     constexpr std::int64_t start = 1'000'000'000;
     TransferMeter meter(start, 200'000, 30);
     const Tick ticks[] = {
-        {10'000, 29, false},                       // 29.999 ms is not 30
+        {10'000, 29, false},                         // 29.999 ms is not 30
         {20'000, 30, true, 10.0, 666'666, 666'666},  // 20000 B in 30 ms
-        {50'000, 59, false},                       // 29 ms since the last sample
+        {50'000, 59, false},                         // 29 ms since the last sample
         {60'000, 90, true, 30.0, 666'666, 666'666},  // 40000 B in 60 ms
         {61'000, 130, true, 30.5, 25'000, 666'666},  // slower: the peak stays
         {161'000, 180, true, 80.5, 2'000'000, 2'000'000},
@@ -196,9 +196,10 @@ TEST(UploadHeaderPhase, ContentEndsBeforeTheClosingDelimiterOfEachClientLayout) 
          "----dio-boundary-0123456789\r\ncontent-disposition: form-data; name=\"file\"; filename=\"a.txt\"\r\n"
          "content-type: application/octet-stream\r\n\r\n" +
              content + "\r\n----dio-boundary-0123456789--\r\n"},
-        {"no final line break", "--b\r\nContent-Disposition: form-data; filename=\"a.txt\"\r\n\r\n" + content + "\r\n--b--"},
-        {"padding after the delimiter", "--b\r\nContent-Disposition: form-data; filename=\"a.txt\"\r\n\r\n" + content +
-                                            "\r\n--b--  \r\n"},
+        {"no final line break",
+         "--b\r\nContent-Disposition: form-data; filename=\"a.txt\"\r\n\r\n" + content + "\r\n--b--"},
+        {"padding after the delimiter",
+         "--b\r\nContent-Disposition: form-data; filename=\"a.txt\"\r\n\r\n" + content + "\r\n--b--  \r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.client);
@@ -306,8 +307,8 @@ TEST(UploadHeaderPhase, RefusesADelimiterLineTooLongForTheContentBuffer) {
 
 TEST(UploadFileName, KeepsTheLastPathComponent) {
     const std::pair<const char*, const char*> cases[] = {
-        {"x.txt", "x.txt"},   {"../x.txt", "x.txt"}, {"C:\\temp\\x.txt", "x.txt"},
-        {"a/b\\c/x.txt", "x.txt"}, {"dir/", ""},     {"..", ".."},
+        {"x.txt", "x.txt"},        {"../x.txt", "x.txt"}, {"C:\\temp\\x.txt", "x.txt"},
+        {"a/b\\c/x.txt", "x.txt"}, {"dir/", ""},          {"..", ".."},
     };
     for (const auto& [sent, kept] : cases) EXPECT_EQ(lastPathComponent(sent), kept) << sent;
 }
@@ -316,8 +317,16 @@ TEST(UploadFileName, RefusesNamesThatCannotBePlainFilesInTheDirectory) {
     TempDir dir;
     // A name of the service's own temporary files would be taken for a stale
     // one and removed at the next start.
-    const std::string refused[] = {"", ".", "..", "a\nb", std::string("nul\0l", 5), "tab\t", "del\x7f",
-                                   "c1\xc2\x85", std::string(256, 'n'), ".pelnor-upload-0123456789abcdef.part",
+    const std::string refused[] = {"",
+                                   ".",
+                                   "..",
+                                   "a\nb",
+                                   std::string("nul\0l", 5),
+                                   "tab\t",
+                                   "del\x7f",
+                                   "c1\xc2\x85",
+                                   std::string(256, 'n'),
+                                   ".pelnor-upload-0123456789abcdef.part",
                                    ".pelnor-upload-x.part"};
     for (const std::string& name : refused) {
         EXPECT_THROW(checkFileName(name, dir.path()), std::exception) << name;
@@ -332,8 +341,13 @@ TEST(UploadFileName, RefusesNamesThatCannotBePlainFilesInTheDirectory) {
     } catch (const std::exception& e) {
         EXPECT_EQ(describe(e), "Exception: Failed to process file: file name not allowed");
     }
-    const std::string accepted[] = {"a", "...", ".hidden", "caf\xc3\xa9 (1).txt", std::string(255, 'n'),
-                                    ".pelnor-upload-notes", "pelnor-upload-1.part"};
+    const std::string accepted[] = {"a",
+                                    "...",
+                                    ".hidden",
+                                    "caf\xc3\xa9 (1).txt",
+                                    std::string(255, 'n'),
+                                    ".pelnor-upload-notes",
+                                    "pelnor-upload-1.part"};
     for (const std::string& name : accepted) {
         EXPECT_NO_THROW(checkFileName(name, dir.path())) << name;
     }

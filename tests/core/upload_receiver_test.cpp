@@ -10,9 +10,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <fstream>
 #include <random>
-#include <sys/mount.h>
 #include <thread>
 
 namespace pelnor::test {
@@ -107,7 +107,7 @@ TEST(UploadReceiver, RefusesWithoutMultipartTypeOrLengthAndChangesNothing) {
     EXPECT_THAT(rawExchange(running.port(), chunked), HasSubstr("\r\n\r\nInvalid content length"));
 
     EXPECT_EQ(running.frontend.updates().size(), before);
-    EXPECT_EQ(running.log.lines().size(), 1u);         // only "HTTP Server running ..."
+    EXPECT_EQ(running.log.lines().size(), 1u);  // only "HTTP Server running ..."
     EXPECT_THAT(namesIn(running.downloadDirectory()), IsEmpty());
 }
 
@@ -201,15 +201,17 @@ TEST(UploadReceiver, ProgressFollowsTheClockAndTheLastUpdateSetsOneHundred) {
     EXPECT_EQ(running.frontend.screen().maxSpeed, formatFileSize(written * 1000 / 50) + "/s");
 }
 
-bool haveTool(const char* command) { return std::system((std::string("command -v ") + command + " >/dev/null").c_str()) == 0; }
+bool haveTool(const char* command) {
+    return std::system((std::string("command -v ") + command + " >/dev/null").c_str()) == 0;
+}
 
 TEST(UploadReceiver, RealClientsUploadBinaryContentByteForByte) {
     if (!haveTool("curl") || !haveTool("python3")) GTEST_SKIP() << "curl or python3 missing";
     RunningService running;
     TempDir source;
     // CRLFs, fake delimiter lines and a large enough size for "Expect: 100-continue".
-    const std::string content = "--fake\r\n\r\n--------------------------\r\n" + randomBytes(3 * 1024 * 1024, 3) +
-                                "\r\n--fake--\r\n\r\n";
+    const std::string content =
+        "--fake\r\n\r\n--------------------------\r\n" + randomBytes(3 * 1024 * 1024, 3) + "\r\n--fake--\r\n\r\n";
     writeFile(source.path() / "data.bin", content);
     const std::string url = "http://127.0.0.1:" + std::to_string(running.port()) + "/file";
     struct Case {
@@ -217,8 +219,8 @@ TEST(UploadReceiver, RealClientsUploadBinaryContentByteForByte) {
         std::string command;
     } cases[] = {
         {"data.bin", "curl -sS -F file=@" + (source.path() / "data.bin").string() + " " + url},
-        {"caf\xc3\xa9 \xe6\x97\xa5.bin",
-         "curl -sS -F 'file=@" + (source.path() / "data.bin").string() + ";filename=caf\xc3\xa9 \xe6\x97\xa5.bin' " + url},
+        {"caf\xc3\xa9 \xe6\x97\xa5.bin", "curl -sS -F 'file=@" + (source.path() / "data.bin").string() +
+                                             ";filename=caf\xc3\xa9 \xe6\x97\xa5.bin' " + url},
         {"from-python.bin",
          "python3 -c 'import requests,sys; r=requests.post(sys.argv[1], files={\"file\": (\"from-python.bin\", "
          "open(sys.argv[2],\"rb\"))}); print(r.text, end=\"\")' " +
@@ -313,7 +315,7 @@ TEST(UploadReceiver, RefusedNamesAndMissingNamesFailWithoutWritingAnything) {
     } cases[] = {
         {"--XYZ\r\nContent-Disposition: form-data; name=\"file\"\r\n\r\nno name here\r\n--XYZ--\r\n",
          "Exception: Failed to process file: filename not found"},
-        {"--XYZ\r\nContent-Disposition: form-data; name=\"file\"; filename=\"x\"\r\n", // no blank line
+        {"--XYZ\r\nContent-Disposition: form-data; name=\"file\"; filename=\"x\"\r\n",  // no blank line
          "Exception: Failed to process file: filename not found"},
         {partBody("..", "x"), "Exception: Failed to process file: file name not allowed"},
         {partBody("dir/", "x"), "Exception: Failed to process file: file name not allowed"},
@@ -339,8 +341,7 @@ TEST(UploadReceiver, AnswersAtTheHeaderLimitWithoutReadingTheRest) {
     RunningService running(options);
     const std::string body = "--XYZ\r\nContent-Disposition: form-data; name=\"x\"\r\n\r\n" + std::string(200000, 'a');
     const HttpReply reply = httpRequest(running.port(), "POST", "/file", body, multipart);
-    expectFailure(running, reply,
-                  "Exception: Failed to process file: filename not found within the header size limit");
+    expectFailure(running, reply, "Exception: Failed to process file: filename not found within the header size limit");
     EXPECT_THAT(namesIn(running.downloadDirectory()), IsEmpty());
 }
 
@@ -378,7 +379,8 @@ TEST(UploadReceiver, StoppingTheServiceMidUploadLeavesOnlyTheEarlierFile) {
         auto running = std::make_unique<RunningService>(options);
         PieceClient client(running->port());
         client.send(requestHead(body.size()) + body.substr(0, sent));
-        ASSERT_TRUE(running->frontend.waitUntil([](const RecordingFrontend& screen) { return !screen.updates().empty(); }));
+        ASSERT_TRUE(
+            running->frontend.waitUntil([](const RecordingFrontend& screen) { return !screen.updates().empty(); }));
         std::this_thread::sleep_for(100ms);
         running.reset();
         EXPECT_THAT(namesIn(downloads.path()), ElementsAre("x.bin")) << "after " << sent << " bytes";
@@ -412,9 +414,7 @@ TEST(UploadReceiver, TwoUploadsOfOneNameNeverMixAndTheLaterToFinishWins) {
 // A Downloads directory on a file system too small for the upload.
 class SmallDisk {
 public:
-    SmallDisk() {
-        m_mounted = ::mount("pelnor-test", m_dir.path().c_str(), "tmpfs", 0, "size=256k") == 0;
-    }
+    SmallDisk() { m_mounted = ::mount("pelnor-test", m_dir.path().c_str(), "tmpfs", 0, "size=256k") == 0; }
     ~SmallDisk() {
         if (m_mounted) ::umount2(m_dir.path().c_str(), MNT_DETACH);
     }
@@ -439,9 +439,9 @@ TEST(UploadReceiver, FullDiskFailsWithTheSystemTextAndKeepsTheEarlierFile) {
     EXPECT_THAT(namesIn(disk.path()), ElementsAre("big.bin"));
     EXPECT_EQ(readFile(disk.path() / "big.bin"), "earlier");
     // The space is free again.
-    ASSERT_EQ(httpRequest(running.port(), "POST", "/file", partBody("small.bin", std::string(100000, 's')),
-                          multipart).status,
-              200);
+    ASSERT_EQ(
+        httpRequest(running.port(), "POST", "/file", partBody("small.bin", std::string(100000, 's')), multipart).status,
+        200);
 }
 
 TEST(UploadReceiver, StaleTemporaryFilesAreGoneAfterStart) {

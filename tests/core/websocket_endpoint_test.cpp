@@ -6,9 +6,9 @@
 #include "http_client.hpp"
 #include "running_service.hpp"
 
-#include <boost/beast/websocket.hpp>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <boost/beast/websocket.hpp>
 
 #include <cstdio>
 #include <fstream>
@@ -49,10 +49,16 @@ std::vector<std::string> webSocketLines(const CapturingLog& log) {
 std::string page(const std::string& title, const std::string& message) {
     return "      <!doctype html>\n"
            "      <html>\n"
-           "        <head><title>" + title + "</title></head>\n"
+           "        <head><title>" +
+           title +
+           "</title></head>\n"
            "        <body>\n"
-           "          <h1>" + title + "</h1>\n"
-           "          <p>" + message + "</p>\n"
+           "          <h1>" +
+           title +
+           "</h1>\n"
+           "          <p>" +
+           message +
+           "</p>\n"
            "        </body>\n"
            "      </html>\n"
            "    ";
@@ -88,10 +94,10 @@ TEST(WebSocketEndpoint, GreetsEchoesAndListsEveryMessage) {
     }
     ASSERT_TRUE(running.log.waitForLine("WebSocket client disconnected"));
     EXPECT_THAT(running.frontend.screen().messages, ElementsAre("abc", "[104, 105]", "", "fragmented"));
-    EXPECT_THAT(webSocketLines(running.log),
-                ElementsAre("WebSocket client connected", "Received from client: abc",
-                            "Received from client: [104, 105]", "Received from client: ",
-                            "Received from client: fragmented", "WebSocket client disconnected"));
+    EXPECT_THAT(
+        webSocketLines(running.log),
+        ElementsAre("WebSocket client connected", "Received from client: abc", "Received from client: [104, 105]",
+                    "Received from client: ", "Received from client: fragmented", "WebSocket client disconnected"));
 }
 
 // A remote text cannot split an event into two lines of the log or forge
@@ -159,9 +165,10 @@ TEST(WebSocketEndpoint, AcceptAnswerIsExactlyItsFourLines) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string received = rawExchange(running.port(), c.request, std::chrono::milliseconds(300));
-        EXPECT_EQ(received, "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                            "Sec-WebSocket-Accept: " + c.accept + "\r\n\r\n" +
-                            "\x81\x21" + greeting);
+        EXPECT_EQ(received,
+                  "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                  "Sec-WebSocket-Accept: " +
+                      c.accept + "\r\n\r\n" + "\x81\x21" + greeting);
     }
 }
 
@@ -193,15 +200,22 @@ TEST(WebSocketEndpoint, RefusesWhatIsNoUpgradeWithItsPage) {
         std::string body;
     } cases[] = {
         {"plain GET", "GET", {}, 404, notWebSocketPage},
-        {"no Upgrade header", "GET", {{"Connection", "Upgrade"}, {"Sec-WebSocket-Version", "13"}}, 404,
+        {"no Upgrade header",
+         "GET",
+         {{"Connection", "Upgrade"}, {"Sec-WebSocket-Version", "13"}},
+         404,
          notWebSocketPage},
-        {"upgrade to something else", "GET",
-         {{"Connection", "Upgrade"}, {"Upgrade", "h2c"}, {"Sec-WebSocket-Version", "13"}}, 404, notWebSocketPage},
-        {"Connection without upgrade", "GET",
-         {{"Connection", "keep-alive"}, {"Upgrade", "websocket"}, {"Sec-WebSocket-Version", "13"}}, 404,
+        {"upgrade to something else",
+         "GET",
+         {{"Connection", "Upgrade"}, {"Upgrade", "h2c"}, {"Sec-WebSocket-Version", "13"}},
+         404,
          notWebSocketPage},
-        {"version 8", "GET", with({{"Sec-WebSocket-Version", "8"}, {"Sec-WebSocket-Key", key}}), 404,
+        {"Connection without upgrade",
+         "GET",
+         {{"Connection", "keep-alive"}, {"Upgrade", "websocket"}, {"Sec-WebSocket-Version", "13"}},
+         404,
          notWebSocketPage},
+        {"version 8", "GET", with({{"Sec-WebSocket-Version", "8"}, {"Sec-WebSocket-Key", key}}), 404, notWebSocketPage},
         {"no version", "GET", with({{"Sec-WebSocket-Key", key}}), 400,
          page("400 Bad Request", "Invalid WebSocket upgrade request: missing Sec-WebSocket-Version header.")},
         {"no key", "GET", with({{"Sec-WebSocket-Version", "13"}}), 400,
@@ -224,11 +238,11 @@ TEST(WebSocketEndpoint, RefusesWhatIsNoUpgradeWithItsPage) {
 
 TEST(WebSocketEndpoint, OldProtocolVersionGetsItsEscapedPageByteForByte) {
     RunningService running;
-    const std::string received = rawExchange(
-        running.port(),
-        "GET /ws HTTP/1.0\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Version: 13\r\n"
-        "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n",
-        std::chrono::milliseconds(500));
+    const std::string received =
+        rawExchange(running.port(),
+                    "GET /ws HTTP/1.0\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Version: 13\r\n"
+                    "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n",
+                    std::chrono::milliseconds(500));
     const std::string body =
         page("400 Bad Request", "Invalid WebSocket upgrade request: unexpected HTTP version &quot;1.0&quot;.");
     EXPECT_THAT(received, StartsWith("HTTP/1.0 400 Bad Request\r\n"));
@@ -274,16 +288,17 @@ async def main():
         await ws.send(["frag", "men", "ted"]); print(await ws.recv())
 asyncio.run(main())
 )";
-    const std::string command = "timeout 20 /usr/bin/python3 " + script.string() + " ws://127.0.0.1:" +
-                                std::to_string(running.port()) + "/ws 2>&1";
+    const std::string command = "timeout 20 /usr/bin/python3 " + script.string() +
+                                " ws://127.0.0.1:" + std::to_string(running.port()) + "/ws 2>&1";
     std::string output;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char chunk[512];
         while (std::size_t n = fread(chunk, 1, sizeof chunk, pipe)) output.append(chunk, n);
         EXPECT_EQ(pclose(pipe), 0) << output;
     }
-    EXPECT_EQ(output, greeting + "\nServer received: abc\nServer received: [104, 105]\n'Server received: '\n"
-                                 "Server received: fragmented\n");
+    EXPECT_EQ(output, greeting +
+                          "\nServer received: abc\nServer received: [104, 105]\n'Server received: '\n"
+                          "Server received: fragmented\n");
     ASSERT_TRUE(running.log.waitForLine("WebSocket client disconnected"));
     EXPECT_THAT(running.frontend.screen().messages, ElementsAre("abc", "[104, 105]", "", "fragmented"));
 }

@@ -84,8 +84,8 @@ FuzzService::FuzzService() : m_log([](std::string_view) {}, [](std::string_view)
     config.headerTimeout = neverDuringARun;
     config.bodyInactivityTimeout = neverDuringARun;
     config.transferResetDelay = std::chrono::milliseconds(0);
-    m_service = std::make_unique<Service>(config, m_frontend, m_log, systemClock(),
-                                          [] { return std::vector<NetInterface>{}; });
+    m_service =
+        std::make_unique<Service>(config, m_frontend, m_log, systemClock(), [] { return std::vector<NetInterface>{}; });
     m_service->start();
     m_service->ioContext().poll();  // the start hook creates Downloads
     if (m_service->state().downloadDirectory != m_downloads || !fs::is_directory(m_downloads))

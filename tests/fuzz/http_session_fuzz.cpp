@@ -27,8 +27,7 @@ void checkResponses(std::string_view answer) {
         beast::error_code ec;
         const std::size_t used = parser.put(net::buffer(answer.data(), answer.size()), ec);
         if (!ec && !parser.is_done()) parser.put_eof(ec);
-        if (ec || !parser.is_done())
-            fuzz::fail("not a complete HTTP response: " + std::string(answer.substr(0, 200)));
+        if (ec || !parser.is_done()) fuzz::fail("not a complete HTTP response: " + std::string(answer.substr(0, 200)));
         if (parser.get().result() == http::status::switching_protocols) return;
         answer.remove_prefix(used);
     }

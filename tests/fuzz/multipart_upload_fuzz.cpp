@@ -8,10 +8,10 @@
 #include "upload/multipart_header.hpp"
 #include "upload/part_content.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <exception>
 #include <optional>
 #include <string>
@@ -126,9 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string closing = "\r\n--" + boundary + "--";
     if (content.find(closing.substr(0, closing.size() - 2)) != std::string::npos)
         return 0;  // ambiguous: the content holds a delimiter, which ends the part
-    const std::string body = "--" + boundary + "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"" +
-                             name + "\"\r\nContent-Type: application/octet-stream\r\n\r\n" + content + closing +
-                             "\r\n";
+    const std::string body = "--" + boundary + "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"" + name +
+                             "\"\r\nContent-Type: application/octet-stream\r\n\r\n" + content + closing + "\r\n";
     // Buffers whose halves are just large enough for the held-back tail, or larger.
     const std::size_t roomy = 2 * (closing.size() + 64) + 1 + bufferSize;
     const Outcome outcome = receive(body, sizes, roomy, 1024 * 1024);

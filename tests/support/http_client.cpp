@@ -2,13 +2,13 @@
 
 #include "http/beast.hpp"
 
-#include <cctype>
 #include <sys/socket.h>
+#include <cctype>
 
 namespace pelnor::test {
 
-HttpReply httpRequest(std::uint16_t port, const std::string& method, const std::string& target,
-                      const std::string& body, const Headers& headers) {
+HttpReply httpRequest(std::uint16_t port, const std::string& method, const std::string& target, const std::string& body,
+                      const Headers& headers) {
     net::io_context ioc;
     beast::tcp_stream stream(ioc);
     stream.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));

@@ -147,9 +147,7 @@ void receiveBroadcasts(net::io_context& ioc, std::uint16_t port, BroadcastHandle
     net::co_spawn(ioc, receiveLoop(std::move(socket), std::move(handler), log), net::detached);
 }
 
-unsigned interfaceIndex(const std::string& name) {
-    return ::if_nametoindex(name.substr(0, name.find(':')).c_str());
-}
+unsigned interfaceIndex(const std::string& name) { return ::if_nametoindex(name.substr(0, name.find(':')).c_str()); }
 
 #else
 

@@ -107,7 +107,7 @@ net::awaitable<void> DiscoveryResponder::Impl::receiveRequests(std::shared_ptr<I
     udp::endpoint sender;
     for (;;) {
         auto [ec, size] = co_await listener->socket.async_receive_from(net::buffer(buffer), sender,
-                                                                        net::as_tuple(net::use_awaitable));
+                                                                       net::as_tuple(net::use_awaitable));
         if (ec == net::error::operation_aborted || ec == net::error::bad_descriptor) co_return;
         if (ec) {
             // Transient (out of memory, an error queued by the network):

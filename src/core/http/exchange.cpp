@@ -25,8 +25,7 @@ std::optional<std::string> headerField(const http::request_header<>& header, std
 BodyTooLarge::BodyTooLarge(std::size_t limit)
     : std::runtime_error("Request body exceeds the limit of " + std::to_string(limit) + " bytes") {}
 
-OverMemoryBudget::OverMemoryBudget()
-    : std::runtime_error("The memory that requests share is taken; try again later") {}
+OverMemoryBudget::OverMemoryBudget() : std::runtime_error("The memory that requests share is taken; try again later") {}
 
 // Ends a body read when the peer stays silent, or sends so slowly that the
 // body would hold its connection for ages: under `minRate` bytes per second
@@ -159,8 +158,8 @@ awaitable<std::size_t> Exchange::readSome(std::span<char> into) {
         while (!m_chunked->is_done()) {
             body.data = into.data();
             body.size = into.size();
-            auto [ec, unused] = co_await http::async_read_some(m_stream, m_buffer, *m_chunked,
-                                                               net::as_tuple(net::use_awaitable));
+            auto [ec, unused] =
+                co_await http::async_read_some(m_stream, m_buffer, *m_chunked, net::as_tuple(net::use_awaitable));
             if (ec && ec != http::error::need_buffer) {
                 if (m_watchdog->expired) ec = beast::error::timeout;
                 throw beast::system_error(ec);

@@ -29,7 +29,6 @@ public:
     // The answer of the first matching route, or the not-found marker.
     awaitable<Response> dispatch(Exchange& exchange) const;
 
-
 private:
     struct Route {
         std::optional<std::string> method;

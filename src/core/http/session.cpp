@@ -71,8 +71,8 @@ awaitable<void> closeGracefully(beast::tcp_stream& stream) {
     stream.socket().close(ec);
 }
 
-awaitable<void> writeResponse(beast::tcp_stream& stream, const Response& response, unsigned version,
-                              bool keepAlive, bool headRequest) {
+awaitable<void> writeResponse(beast::tcp_stream& stream, const Response& response, unsigned version, bool keepAlive,
+                              bool headRequest) {
     auto message = toHttpResponse(response, version, keepAlive, headRequest);
     http::serializer<false, http::string_body> serializer{message};
     if (headRequest) {
@@ -99,7 +99,8 @@ awaitable<void> runSession(Service& service, std::shared_ptr<const Router> route
             // One deadline for the whole header, which also bounds how long an
             // idle keep-alive connection stays open.
             stream.expires_after(config.headerTimeout);
-            auto [ec, unused] = co_await http::async_read_header(stream, buffer, parser, net::as_tuple(net::use_awaitable));
+            auto [ec, unused] =
+                co_await http::async_read_header(stream, buffer, parser, net::as_tuple(net::use_awaitable));
             if (ec) {
                 malformed = isMalformedRequest(ec);
                 break;
@@ -125,9 +126,8 @@ awaitable<void> runSession(Service& service, std::shared_ptr<const Router> route
 
     if (malformed) {
         const Response response{http::status::bad_request, std::string(texts::badRequest), "text/plain"};
-        auto [failed] = co_await net::co_spawn(stream.get_executor(),
-                                           writeResponse(stream, response, 11, false, false),
-                                           net::as_tuple(net::use_awaitable));
+        auto [failed] = co_await net::co_spawn(stream.get_executor(), writeResponse(stream, response, 11, false, false),
+                                               net::as_tuple(net::use_awaitable));
         if (!failed) co_await closeGracefully(stream);
     }
     beast::error_code ignored;

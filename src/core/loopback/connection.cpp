@@ -18,8 +18,7 @@ namespace websocket = beast::websocket;
 // A read error that is the end of an open connection rather than a fault.
 bool isPlainEnd(const beast::error_code& ec) {
     return ec == websocket::error::closed || ec == net::error::eof || ec == net::error::connection_reset ||
-           ec == net::error::connection_aborted || ec == net::error::broken_pipe ||
-           ec == net::error::operation_aborted;
+           ec == net::error::connection_aborted || ec == net::error::broken_pipe || ec == net::error::operation_aborted;
 }
 
 }  // namespace
@@ -64,10 +63,10 @@ void reportUnexpected(Service& service, const std::exception_ptr& failure) {
 LoopbackConnection::LoopbackConnection(std::unique_ptr<Impl> impl) : m(std::move(impl)) {}
 LoopbackConnection::~LoopbackConnection() = default;
 
-std::shared_ptr<LoopbackConnection> LoopbackConnection::open(Service& service, std::string address,
-                                                             std::uint16_t port, Events events) {
-    Connection connection(new LoopbackConnection(
-        std::make_unique<Impl>(service, std::move(address), port, std::move(events))));
+std::shared_ptr<LoopbackConnection> LoopbackConnection::open(Service& service, std::string address, std::uint16_t port,
+                                                             Events events) {
+    Connection connection(
+        new LoopbackConnection(std::make_unique<Impl>(service, std::move(address), port, std::move(events))));
     connection->start();
     return connection;
 }
@@ -82,8 +81,8 @@ void LoopbackConnection::start() {
         beast::error_code ec;
         const net::ip::address address = net::ip::make_address(c.address, ec);
         if (!ec)
-            std::tie(ec) = co_await tcpStream.async_connect(tcp::endpoint(address, c.port),
-                                                            net::as_tuple(net::use_awaitable));
+            std::tie(ec) =
+                co_await tcpStream.async_connect(tcp::endpoint(address, c.port), net::as_tuple(net::use_awaitable));
         if (!ec) {
             beast::error_code ignored;
             const tcp::endpoint local = tcpStream.socket().local_endpoint(ignored);

@@ -106,12 +106,10 @@ private:
             const char c = m_text[i];
             const auto u = static_cast<unsigned char>(c);
             if (c == '%') {
-                if (i + 2 >= end || !isHex(m_text[i + 1]) || !isHex(m_text[i + 2]))
-                    fail("Invalid percent escape", i);
+                if (i + 2 >= end || !isHex(m_text[i + 1]) || !isHex(m_text[i + 2])) fail("Invalid percent escape", i);
                 out.append(m_text.substr(i, 3));
                 i += 2;
-            } else if (u <= 0x20 || u >= 0x7f ||
-                       std::string_view("\"<>\\^`{|}[]#").find(c) != std::string_view::npos) {
+            } else if (u <= 0x20 || u >= 0x7f || std::string_view("\"<>\\^`{|}[]#").find(c) != std::string_view::npos) {
                 out.push_back('%');
                 out.push_back(digits[u >> 4]);
                 out.push_back(digits[u & 0xf]);

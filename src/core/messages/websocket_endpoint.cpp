@@ -105,8 +105,7 @@ http::request<http::empty_body> requestForBeast() {
 // A read error that is simply the end of the connection, not worth a log line.
 bool isPlainEnd(const beast::error_code& ec) {
     return ec == websocket::error::closed || ec == net::error::eof || ec == net::error::connection_reset ||
-           ec == net::error::connection_aborted || ec == net::error::broken_pipe ||
-           ec == net::error::operation_aborted;
+           ec == net::error::connection_aborted || ec == net::error::broken_pipe || ec == net::error::operation_aborted;
 }
 
 // What readMessage answers when the budget of messages in assembly is spent.
@@ -181,8 +180,8 @@ awaitable<Response> serveWebSocket(Exchange& exchange) {
     if (auto refusal = refuseUpgrade(exchange.header())) co_return *refusal;
 
     Service& service = exchange.service();
-    std::string answer = std::string(texts::switchingProtocols) + acceptValue(*exchange.field("sec-websocket-key")) +
-                         "\r\n\r\n";
+    std::string answer =
+        std::string(texts::switchingProtocols) + acceptValue(*exchange.field("sec-websocket-key")) + "\r\n\r\n";
     const std::string peer = endpointText(exchange.stream().socket());
     std::string leftover = beast::buffers_to_string(exchange.buffer().data());
     exchange.buffer().consume(exchange.buffer().size());

@@ -41,7 +41,9 @@ Response refusalPage(http::status status, std::string_view title, std::string_vi
     return Response{status, std::move(page), "text/html"};
 }
 
-Response notWebSocket() { return refusalPage(http::status::not_found, texts::notFoundTitle, texts::onlyWebSocketConnections); }
+Response notWebSocket() {
+    return refusalPage(http::status::not_found, texts::notFoundTitle, texts::onlyWebSocketConnections);
+}
 
 Response badUpgrade(std::string_view message) {
     return refusalPage(http::status::bad_request, texts::badRequestTitle, message);

@@ -9,12 +9,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
-#include <fcntl.h>
 #include <system_error>
-#include <unistd.h>
 
 namespace pelnor {
 namespace {
@@ -41,9 +41,9 @@ std::string localTimestamp(std::int64_t micros) {
     std::tm local{};
     if (!localtime_r(&time, &local)) throwErrno();
     char text[64];
-    int length = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d-%02d-%02d.%03d", local.tm_year + 1900,
-                               local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
-                               static_cast<int>(fraction / 1000));
+    int length =
+        std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d-%02d-%02d.%03d", local.tm_year + 1900, local.tm_mon + 1,
+                      local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(fraction / 1000));
     if (fraction % 1000 != 0)
         length += std::snprintf(text + length, sizeof text - length, "%03d", static_cast<int>(fraction % 1000));
     return std::string(text, length);
@@ -128,8 +128,8 @@ awaitable<Response> receiveCallHistory(Service& service, const fs::path& directo
         // of its body; a small but deeply nested body would otherwise lay out
         // to gigabytes. Nothing else runs until the file is written, so the
         // document may take what the body budget has left.
-        const JsonDocument document = parseWithinBudget(
-            service, decodeBody(body, exchange.field("content-type")), config.maxJsonDepth);
+        const JsonDocument document =
+            parseWithinBudget(service, decodeBody(body, exchange.field("content-type")), config.maxJsonDepth);
         std::string().swap(body);  // the document keeps what it needs, and the layout can be large
         const JsonValue root = document.root();
         if (!root.is(JsonKind::Object))

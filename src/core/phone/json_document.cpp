@@ -69,8 +69,8 @@ private:
 
     struct Frame {
         JsonKind kind;
-        std::size_t start;                   // first pending slot of this container
-        std::size_t replaceAt = npos;        // pending slot that the next value replaces (a repeated key)
+        std::size_t start;             // first pending slot of this container
+        std::size_t replaceAt = npos;  // pending slot that the next value replaces (a repeated key)
         std::unique_ptr<std::unordered_map<std::string, std::size_t>> index;  // key → member number
     };
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
@@ -105,8 +105,8 @@ private:
 
     // Checked after each value: the last growth may pass the limit, once.
     bool withinMemory() {
-        const std::size_t held = m_document.m_pool.capacity() +
-                                 (m_document.m_slots.capacity() + m_pending.capacity()) * sizeof(JsonSlot);
+        const std::size_t held =
+            m_document.m_pool.capacity() + (m_document.m_slots.capacity() + m_pending.capacity()) * sizeof(JsonSlot);
         if (held <= m_memoryLimit) return true;
         m_error = "JSON document needs more than " + std::to_string(m_memoryLimit) + " bytes of memory";
         m_tooLarge = true;
@@ -274,7 +274,7 @@ std::size_t utf16Length(std::string_view utf8) {
     for (const char c : utf8) {
         const auto byte = static_cast<unsigned char>(c);
         if ((byte & 0xc0) != 0x80) ++units;  // a sequence starts
-        if (byte >= 0xf0) ++units;            // four bytes: a surrogate pair
+        if (byte >= 0xf0) ++units;           // four bytes: a surrogate pair
     }
     return units;
 }

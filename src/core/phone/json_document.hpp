@@ -75,8 +75,8 @@ public:
     // Elements of an array, members of an object.
     std::size_t size() const { return isContainer() ? m_slot.size : 0; }
     JsonValue element(std::size_t index) const;
-    std::string_view key(std::size_t index) const;     // of an object's member
-    JsonValue memberValue(std::size_t index) const;     // of an object's member
+    std::string_view key(std::size_t index) const;   // of an object's member
+    JsonValue memberValue(std::size_t index) const;  // of an object's member
     std::optional<JsonValue> member(std::string_view key) const;
 
     // The value in the file layout (two-space indentation), or compact (no

@@ -95,11 +95,11 @@ enum class Charset { Utf8, Latin1, Ascii };
 std::optional<Charset> knownCharset(const std::string& name) {
     static constexpr std::array<std::string_view, 2> utf8{"utf-8", "utf8"};
     static constexpr std::array<std::string_view, 12> latin1{
-        "iso-8859-1", "iso_8859-1", "iso8859-1", "iso_8859-1:1987", "latin1", "latin-1",
+        "iso-8859-1", "iso_8859-1", "iso8859-1", "iso_8859-1:1987", "latin1",      "latin-1",
         "l1",         "iso-ir-100", "cp819",     "ibm819",          "csisolatin1", "8859-1"};
     static constexpr std::array<std::string_view, 11> ascii{
-        "us-ascii", "ascii", "us", "iso646-us", "ansi_x3.4-1968", "ansi_x3.4-1986",
-        "iso-ir-6", "iso_646.irv:1991", "cp367", "ibm367", "csascii"};
+        "us-ascii",         "ascii", "us",     "iso646-us", "ansi_x3.4-1968", "ansi_x3.4-1986", "iso-ir-6",
+        "iso_646.irv:1991", "cp367", "ibm367", "csascii"};
     auto in = [&](const auto& names) { return std::find(names.begin(), names.end(), name) != names.end(); };
     if (in(utf8)) return Charset::Utf8;
     if (in(latin1)) return Charset::Latin1;
@@ -125,11 +125,13 @@ std::string latin1ToUtf8(std::string_view bytes) {
 void checkAscii(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (static_cast<unsigned char>(bytes[i]) >= 0x80)
-            throw DecodeError("Invalid US-ASCII byte 0x" + [&] {
-                static constexpr char digits[] = "0123456789ABCDEF";
-                const auto u = static_cast<unsigned char>(bytes[i]);
-                return std::string{digits[u >> 4], digits[u & 0xf]};
-            }() + " at offset " + std::to_string(i));
+            throw DecodeError("Invalid US-ASCII byte 0x" +
+                              [&] {
+                                  static constexpr char digits[] = "0123456789ABCDEF";
+                                  const auto u = static_cast<unsigned char>(bytes[i]);
+                                  return std::string{digits[u >> 4], digits[u & 0xf]};
+                              }() +
+                              " at offset " + std::to_string(i));
     }
 }
 
@@ -177,13 +179,9 @@ std::string decodeBody(std::string_view bytes, const std::optional<std::string>&
         if (auto name = charsetOf(*contentType)) charset = knownCharset(*name);
     }
     switch (charset.value_or(Charset::Utf8)) {
-    case Charset::Latin1:
-        return latin1ToUtf8(bytes);
-    case Charset::Ascii:
-        checkAscii(bytes);
-        return std::string(bytes);
-    case Charset::Utf8:
-        break;
+    case Charset::Latin1: return latin1ToUtf8(bytes);
+    case Charset::Ascii: checkAscii(bytes); return std::string(bytes);
+    case Charset::Utf8: break;
     }
     checkUtf8(bytes);
     return std::string(bytes);

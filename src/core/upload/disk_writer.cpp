@@ -37,7 +37,8 @@ awaitable<void> DiskWriter::onDisk(Work work) {
     // Not cancellable: a job cannot stop halfway anyway, and a cancellation
     // (the read beside it failed) would be delivered on the disk thread after
     // the job may have ended and freed what it points to.
-    co_await net::co_spawn(m_disk, std::move(job), net::bind_cancellation_slot(net::cancellation_slot(), net::use_awaitable));
+    co_await net::co_spawn(m_disk, std::move(job),
+                           net::bind_cancellation_slot(net::cancellation_slot(), net::use_awaitable));
 }
 
 awaitable<void> DiskWriter::write() {

@@ -4,9 +4,9 @@
 #include "texts.hpp"
 #include "upload/upload_file.hpp"
 
+#include <unistd.h>
 #include <cerrno>
 #include <system_error>
-#include <unistd.h>
 
 namespace pelnor {
 namespace {

@@ -25,8 +25,8 @@ public:
 
     // Once append() returned true:
     const std::string& fileName() const { return *m_fileName; }  // as sent, malformed UTF-8 replaced by U+FFFD
-    std::string_view delimiterLine() const;  // first line of the body, e.g. "--boundary"
-    std::string_view content() const;        // kept bytes after the header block
+    std::string_view delimiterLine() const;                      // first line of the body, e.g. "--boundary"
+    std::string_view content() const;                            // kept bytes after the header block
 
 private:
     void findBlockEnd();

@@ -17,7 +17,8 @@ PartContent::PartContent(std::span<char> first, std::span<char> second, std::str
     }
     m_holdBack = m_delimiter.empty() ? 0 : m_delimiter.size() - 1;
     // Otherwise the held bytes would leave no room to hand anything over.
-    if (m_holdBack >= std::min(first.size(), second.size()) / 2) throw Failure(std::string(texts::uploadHeaderTooLarge));
+    if (m_holdBack >= std::min(first.size(), second.size()) / 2)
+        throw Failure(std::string(texts::uploadHeaderTooLarge));
 }
 
 void PartContent::pass(const char* data, std::size_t count) {

@@ -62,12 +62,12 @@ private:
 
     std::span<char> m_buffers[2];
     int m_current = 0;
-    std::size_t m_filled = 0;    // bytes in the current buffer, the held ones first
-    std::string m_delimiter;     // CR LF and the delimiter line; empty: none can come
-    std::size_t m_holdBack;      // a delimiter's length less one
+    std::size_t m_filled = 0;  // bytes in the current buffer, the held ones first
+    std::string m_delimiter;   // CR LF and the delimiter line; empty: none can come
+    std::size_t m_holdBack;    // a delimiter's length less one
     std::size_t m_searchFrom = 0;
-    bool m_ended = false;        // the delimiter has arrived; m_filled is where it began
-    bool m_endPassed = false;    // and the content before it has gone to the sink
+    bool m_ended = false;      // the delimiter has arrived; m_filled is where it began
+    bool m_endPassed = false;  // and the content before it has gone to the sink
     std::int64_t m_written = 0;
     Sink m_sink;
 };

@@ -9,15 +9,17 @@
 namespace pelnor {
 
 struct ProgressSample {
-    double progress;          // percent of the declared body length
-    std::int64_t speed;       // since the previous sample
-    std::int64_t peakSpeed;   // of this upload so far
+    double progress;         // percent of the declared body length
+    std::int64_t speed;      // since the previous sample
+    std::int64_t peakSpeed;  // of this upload so far
 };
 
 class TransferMeter {
 public:
     TransferMeter(std::int64_t startMicros, std::int64_t contentLength, std::int64_t intervalMillis)
-        : m_start(startMicros), m_contentLength(contentLength), m_intervalMillis(intervalMillis),
+        : m_start(startMicros),
+          m_contentLength(contentLength),
+          m_intervalMillis(intervalMillis),
           m_lastSample(startMicros) {}
 
     // After a chunk of the data phase: a sample when at least one whole

@@ -1,12 +1,12 @@
 #include "upload/upload_file.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <algorithm>
 #include <random>
 #include <string>
-#include <unistd.h>
 
 namespace pelnor {
 namespace {
