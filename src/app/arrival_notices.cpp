@@ -39,9 +39,7 @@ void ArrivalNotices::updateArrived(const StateUpdate& update) {
     }
 }
 
-void ArrivalNotices::messageBarShown(const QString& text) {
-    if (text.startsWith(fromText(texts::receivedCallHistory))) notifyWhileInactive(text);
-}
+void ArrivalNotices::callHistorySaved(const QString& bar) { notifyWhileInactive(bar); }
 
 void ArrivalNotices::notifyWhileInactive(const QString& summary) {
     if (m_window.isActive()) return;

@@ -22,8 +22,8 @@ public:
 
     // The core's update, after the screen has applied it.
     void updateArrived(const StateUpdate& update);
-    // A message bar the core showed; only a received call history is noted.
-    void messageBarShown(const QString& text);
+    // A call history was saved; `bar` is what the message bar says.
+    void callHistorySaved(const QString& bar);
 
 private:
     void notifyWhileInactive(const QString& summary);

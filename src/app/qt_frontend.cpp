@@ -3,6 +3,7 @@
 #include "arrival_notices.hpp"
 #include "desktop_services.hpp"
 #include "screen_state.hpp"
+#include "texts.hpp"
 
 #include <QMetaObject>
 
@@ -27,12 +28,14 @@ void QtFrontend::newMessageNotice() {
         &m_state, [state = &m_state] { state->showNotice(); }, Qt::QueuedConnection);
 }
 
-void QtFrontend::showMessageBar(const std::string& text, BarTone tone) {
+void QtFrontend::callHistorySaved(const SavedCallHistory& saved) {
+    const QString text = QString::fromStdString(std::string(texts::receivedCallHistory) + std::to_string(saved.calls) +
+                                                std::string(texts::callHistoryEntries));
     QMetaObject::invokeMethod(
         &m_state,
-        [state = &m_state, notices = m_notices.load(), text = QString::fromStdString(text), tone] {
-            state->showMessageBar(text, tone == BarTone::Success);
-            if (notices) notices->messageBarShown(text);
+        [state = &m_state, notices = m_notices.load(), text] {
+            state->showMessageBar(text, true);
+            if (notices) notices->callHistorySaved(text);
         },
         Qt::QueuedConnection);
 }

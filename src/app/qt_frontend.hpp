@@ -27,7 +27,7 @@ public:
     bool attached() const override { return m_attached.load(); }
     void update(const StateUpdate& update) override;
     void newMessageNotice() override;
-    void showMessageBar(const std::string& text, BarTone tone) override;
+    void callHistorySaved(const SavedCallHistory& saved) override;
     void openUri(const std::string& uri, std::function<void(UriOpenResult)> done) override;
     void offerFiles(const FileOffer& offer, std::function<void(OfferResult)> done) override;
     void withdrawOffer(std::uint64_t id) override;

@@ -17,7 +17,7 @@ struct ServiceConfig {
     std::uint16_t httpPort = 8080;       // 0 picks a free port (tests)
     std::uint16_t discoveryPort = 4000;  // 0: no discovery responder (tests of other subsystems)
 
-    // Empty: resolved from the user's home at start (see defaultDownloadDirectory).
+    // Empty: resolved from the user's home when the service is made (see defaultDownloadDirectory).
     std::filesystem::path downloadDirectory;
 
     milliseconds startDelay{500};            // start hook → discovery + HTTP service

@@ -5,14 +5,13 @@
 
 #include "state_update.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace pelnor {
-
-enum class BarTone { Normal, Success };
 
 // The answer of the desktop's link opener.
 struct UriOpenResult {
@@ -32,6 +31,14 @@ struct FileOffer {
     std::uint64_t id = 0;            // the core's number for it, as withdrawOffer names it
 };
 
+// A call history a phone sent, saved in the Downloads directory.
+struct SavedCallHistory {
+    std::string fileName;
+    std::size_t calls = 0;  // the length of its "calls"
+
+    bool operator==(const SavedCallHistory&) const = default;
+};
+
 struct OfferResult {
     std::vector<std::string> acceptedFiles;  // in order of first appearance
 };
@@ -48,7 +55,8 @@ public:
     // A loopback connection received a message: raise the notice.
     virtual void newMessageNotice() = 0;
 
-    virtual void showMessageBar(const std::string& text, BarTone tone) = 0;
+    // A call history was saved: the window says so in a success bar.
+    virtual void callHistorySaved(const SavedCallHistory& saved) = 0;
 
     // Asks whether the desktop can open the URI and, if so, opens it.
     virtual void openUri(const std::string& uri, std::function<void(UriOpenResult)> done) = 0;
@@ -68,7 +76,7 @@ public:
     bool attached() const override { return false; }
     void update(const StateUpdate&) override {}
     void newMessageNotice() override {}
-    void showMessageBar(const std::string&, BarTone) override {}
+    void callHistorySaved(const SavedCallHistory&) override {}
     void openUri(const std::string&, std::function<void(UriOpenResult)> done) override { done({}); }
     void offerFiles(const FileOffer&, std::function<void(OfferResult)> done) override { done({}); }
     void withdrawOffer(std::uint64_t) override {}

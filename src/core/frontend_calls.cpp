@@ -2,14 +2,14 @@
 
 namespace pelnor {
 
-awaitable<UriOpenResult> askOpenUri(Service& service, std::string uri) {
+awaitable<UriOpenResult> askOpenUri(net::io_context::executor_type loop, Frontend& frontend, std::string uri) {
     co_return co_await askWindow<UriOpenResult>(
-        service, [&uri](Frontend& frontend, auto done) { frontend.openUri(uri, std::move(done)); });
+        loop, frontend, [&uri](Frontend& window, auto done) { window.openUri(uri, std::move(done)); });
 }
 
-awaitable<OfferResult> askOfferFiles(Service& service, FileOffer offer) {
+awaitable<OfferResult> askOfferFiles(net::io_context::executor_type loop, Frontend& frontend, FileOffer offer) {
     co_return co_await askWindow<OfferResult>(
-        service, [&offer](Frontend& frontend, auto done) { frontend.offerFiles(offer, std::move(done)); });
+        loop, frontend, [&offer](Frontend& window, auto done) { window.offerFiles(offer, std::move(done)); });
 }
 
 }  // namespace pelnor

@@ -6,8 +6,7 @@
 // Core-internal: includes Asio.
 
 #include "frontend.hpp"
-#include "http/beast.hpp"
-#include "service.hpp"
+#include "net/beast.hpp"
 
 #include <memory>
 #include <mutex>
@@ -16,19 +15,20 @@
 
 namespace pelnor {
 
-// Asks the window through `call(frontend, done)` and resumes with the value
-// that `done` receives. Only the first answer counts. A window that drops
+// Asks the window through `call(frontend, done)` and resumes on `loop` with
+// the value that `done` receives. Only the first answer counts. A window that drops
 // `done` without calling it answers with a default-constructed Result.
 //
-//   OfferResult r = co_await askWindow<OfferResult>(service, [&](Frontend& f, auto done) {
+//   OfferResult r = co_await askWindow<OfferResult>(loop, frontend, [&](Frontend& f, auto done) {
 //       f.offerFiles(offer, std::move(done));
 //   });
 template <class Result, class Call>
-awaitable<Result> askWindow(Service& service, Call call) {
-    auto initiate = [&service, &call](auto handler) {
+awaitable<Result> askWindow(net::io_context::executor_type loop, Frontend& frontend, Call call) {
+    auto initiate = [&loop, &frontend, &call](auto handler) {
         using Handler = decltype(handler);
         struct Pending {
-            Pending(Handler h, net::io_context& ioc) : handler(std::move(h)), work(net::make_work_guard(ioc)) {}
+            Pending(Handler h, net::io_context::executor_type loop)
+                : handler(std::move(h)), work(net::make_work_guard(loop)) {}
             ~Pending() { answer(Result{}); }
             void answer(Result result) {
                 std::optional<Handler> taken;
@@ -46,17 +46,16 @@ awaitable<Result> askWindow(Service& service, Call call) {
             std::optional<Handler> handler;
             net::executor_work_guard<net::io_context::executor_type> work;
         };
-        auto pending = std::make_shared<Pending>(std::move(handler), service.ioContext());
-        call(service.frontend(),
-             std::function<void(Result)>([pending](Result result) { pending->answer(std::move(result)); }));
+        auto pending = std::make_shared<Pending>(std::move(handler), loop);
+        call(frontend, std::function<void(Result)>([pending](Result result) { pending->answer(std::move(result)); }));
     };
     co_return co_await net::async_initiate<decltype(net::use_awaitable), void(Result)>(initiate, net::use_awaitable);
 }
 
 // Whether the desktop can open `uri`, and its opening when it can.
-awaitable<UriOpenResult> askOpenUri(Service& service, std::string uri);
+awaitable<UriOpenResult> askOpenUri(net::io_context::executor_type loop, Frontend& frontend, std::string uri);
 
 // The offer dialog's result, once the user has closed it.
-awaitable<OfferResult> askOfferFiles(Service& service, FileOffer offer);
+awaitable<OfferResult> askOfferFiles(net::io_context::executor_type loop, Frontend& frontend, FileOffer offer);
 
 }  // namespace pelnor

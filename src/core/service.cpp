@@ -1,31 +1,45 @@
 #include "service.hpp"
 
+#include "context.hpp"
 #include "discovery/responder.hpp"
 #include "errors.hpp"
-#include "http/beast.hpp"
-#include "http/routes.hpp"
 #include "http/server.hpp"
 #include "loopback/client.hpp"
+#include "memory_budget.hpp"
+#include "net/beast.hpp"
+#include "routes.hpp"
 #include "texts.hpp"
 #include "upload/upload_file.hpp"
 
-#include <optional>
-
 namespace pelnor {
+namespace {
+
+std::filesystem::path downloadDirectoryOf(const ServiceConfig& config) {
+    return config.downloadDirectory.empty() ? defaultDownloadDirectory() : config.downloadDirectory;
+}
+
+}  // namespace
 
 struct Service::Impl {
     Impl(Service& self, ServiceConfig config, Frontend& frontend, const Log& log, Clock& clock, InterfaceLister lister)
         : bodyBudget(config.bodyMemoryBudget),
           webSocketBudget(config.webSocketMemoryBudget),
           config(std::move(config)),
-          frontend(frontend),
-          log(log),
-          clock(clock),
           listInterfaces(std::move(lister)),
+          context{.executor = ioc.get_executor(),
+                  .diskThreads = diskThreads,
+                  .config = this->config,
+                  .log = log,
+                  .clock = clock,
+                  .frontend = frontend,
+                  .update = [&self](const StateUpdate& update) { self.update(update); },
+                  .downloadDirectory = downloadDirectoryOf(this->config),
+                  .bodyBudget = bodyBudget,
+                  .webSocketBudget = webSocketBudget},
           work(net::make_work_guard(ioc)),
           startTimer(ioc),
-          discovery(self),
-          loopback(self) {}
+          discovery(ioc.get_executor(), this->config, log, state, context.update),
+          loopback(ioc.get_executor(), this->config, log, frontend, state, context.update, listInterfaces) {}
 
     // Handlers hold shares of these until their frames go, with the loop.
     MemoryBudget bodyBudget;
@@ -36,11 +50,9 @@ struct Service::Impl {
     // Joined before the loop goes: a disk job that ends posts its completion there.
     net::thread_pool diskThreads{4};
     ServiceConfig config;
-    Frontend& frontend;
-    const Log& log;
-    Clock& clock;
     InterfaceLister listInterfaces;
     ServiceState state;
+    Context context;
     net::executor_work_guard<net::io_context::executor_type> work;
     net::steady_timer startTimer;
     std::unique_ptr<HttpServer> http;
@@ -66,13 +78,12 @@ void Service::stop() {
 void Service::start() {
     // The Downloads directory is known at once; creating it happens in the
     // background and nothing waits for it.
-    m->state.downloadDirectory =
-        m->config.downloadDirectory.empty() ? defaultDownloadDirectory() : m->config.downloadDirectory;
     net::post(m->ioc, [this] {
+        const std::filesystem::path& directory = m->context.downloadDirectory;
         std::error_code ec;
-        std::filesystem::create_directories(m->state.downloadDirectory, ec);
-        if (ec) log().report("Cannot create " + m->state.downloadDirectory.string() + ": " + ec.message());
-        removeStaleUploads(m->state.downloadDirectory);
+        std::filesystem::create_directories(directory, ec);
+        if (ec) m->context.log.report("Cannot create " + directory.string() + ": " + ec.message());
+        removeStaleUploads(directory);
     });
 
     update({.isServerRunning = true});
@@ -88,69 +99,64 @@ void Service::start() {
 void Service::discoverDevices() {
     std::vector<NetInterface> interfaces;
     try {
-        interfaces = listInterfaces();
+        interfaces = m->listInterfaces();
     } catch (const std::exception& e) {
-        log().report("Cannot list network interfaces: " + describe(e));
+        m->context.log.report("Cannot list network interfaces: " + describe(e));
         return;
     }
     m->discovery.start(interfaces);
 }
 
 void Service::startHttpServer() {
+    const Log& log = m->context.log;
     Router table;
     try {
-        table = buildRouteTable(*this);
+        table = buildRouteTable(m->context, m->loopback);
     } catch (const std::exception& e) {
-        log().report("Cannot build the route table: " + describe(e));
+        log.report("Cannot build the route table: " + describe(e));
         return;
     }
     try {
-        m->http = std::make_unique<HttpServer>(*this, std::move(table));
+        m->http = std::make_unique<HttpServer>(m->ioc.get_executor(),
+                                               HttpContext{m->config, m->bodyBudget, m->context.log}, std::move(table));
         m->http->listen(m->config.httpAddress, m->config.httpPort);
         m->http->serve();
-        log().line(std::string(texts::httpServerRunning) + m->config.httpAddress + ":" + std::to_string(httpPort()));
+        log.line(std::string(texts::httpServerRunning) + m->config.httpAddress + ":" + std::to_string(httpPort()));
         update({.isServerRunning = true});
         initializeWebSocket();
-        for (const NetInterface& interface : listInterfaces()) {
+        for (const NetInterface& interface : m->listInterfaces()) {
             for (const NetAddress& address : interface.addresses) {
-                if (address.ipv4) log().line(std::string(texts::availableOn) + interface.name + " - " + address.text);
+                if (address.ipv4) log.line(std::string(texts::availableOn) + interface.name + " - " + address.text);
             }
         }
     } catch (const std::exception& e) {
-        log().line(std::string(texts::errorStartingHttpServer) + describe(e));
+        log.line(std::string(texts::errorStartingHttpServer) + describe(e));
         update({.isServerRunning = false});
     }
 }
 
-void Service::initializeWebSocket() { m->loopback.initialize(); }
+void Service::initializeWebSocket() { m->loopback.initialize(httpPort()); }
 
 void Service::update(const StateUpdate& update) {
-    if (update.isServerRunning) m->state.isServerRunning = *update.isServerRunning;
-    if (update.isConnected) m->state.isConnected = *update.isConnected;
-    if (update.dropsOldestDevice && !m->state.devices.empty()) {
-        m->state.knownDevices.erase(m->state.devices.front());
-        m->state.devices.pop_front();
+    ServiceState& state = m->state;
+    if (update.isServerRunning) state.isServerRunning = *update.isServerRunning;
+    if (update.isConnected) state.isConnected = *update.isConnected;
+    if (update.dropsOldestDevice && !state.devices.empty()) {
+        state.knownDevices.erase(state.devices.front());
+        state.devices.pop_front();
     }
     if (update.addedDevice) {
-        m->state.devices.push_back(*update.addedDevice);
-        m->state.knownDevices.insert(*update.addedDevice);
+        state.devices.push_back(*update.addedDevice);
+        state.knownDevices.insert(*update.addedDevice);
     }
-    m->frontend.update(update);
+    m->context.frontend.update(update);
 }
 
-net::io_context& Service::ioContext() { return m->ioc; }
-net::thread_pool& Service::diskThreads() { return m->diskThreads; }
-const ServiceConfig& Service::config() const { return m->config; }
-ServiceState& Service::state() { return m->state; }
-Frontend& Service::frontend() { return m->frontend; }
-const Log& Service::log() const { return m->log; }
-Clock& Service::clock() { return m->clock; }
-MemoryBudget& Service::bodyBudget() { return m->bodyBudget; }
-MemoryBudget& Service::webSocketBudget() { return m->webSocketBudget; }
-std::vector<NetInterface> Service::listInterfaces() const { return m->listInterfaces(); }
 std::uint16_t Service::httpPort() const { return m->http ? m->http->port() : m->config.httpPort; }
-HttpServer* Service::httpServer() { return m->http.get(); }
-DiscoveryResponder& Service::discovery() { return m->discovery; }
+net::io_context& Service::ioContext() { return m->ioc; }
+const ServiceState& Service::state() const { return m->state; }
+const Context& Service::context() const { return m->context; }
 LoopbackClient& Service::loopback() { return m->loopback; }
+HttpServer* Service::httpServer() { return m->http.get(); }
 
 }  // namespace pelnor

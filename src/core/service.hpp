@@ -2,13 +2,15 @@
 // The service: one event loop on its own thread that runs the HTTP service,
 // the discovery responder and the loopback client. Handlers run one at a
 // time on that loop, so nothing here is locked. Only an upload's disk work
-// runs elsewhere (diskThreads), on data no other handler touches.
+// runs elsewhere (on the disk threads), on data no other handler touches.
+//
+// This is the composition root of the core: it owns every part and hands
+// each the few things it uses (see context.hpp for what handlers get).
 
 #include "clock.hpp"
 #include "config.hpp"
 #include "frontend.hpp"
 #include "log.hpp"
-#include "memory_budget.hpp"
 #include "net/interfaces.hpp"
 #include "service_state.hpp"
 
@@ -17,13 +19,12 @@
 
 namespace boost::asio {
 class io_context;
-class thread_pool;
 }  // namespace boost::asio
 
 namespace pelnor {
 
+struct Context;
 class HttpServer;
-class DiscoveryResponder;
 class LoopbackClient;
 
 class Service {
@@ -50,25 +51,15 @@ public:
     // Applies the fields the core keeps, then hands the update to the window.
     void update(const StateUpdate& update);
 
-    boost::asio::io_context& ioContext();
-    // Threads for blocking file work (writes, fsync), so that the loop never
-    // waits on the disk.
-    boost::asio::thread_pool& diskThreads();
-    const ServiceConfig& config() const;
-    ServiceState& state();
-    Frontend& frontend();
-    const Log& log() const;
-    Clock& clock();
-    // Bodies read whole, and WebSocket messages being assembled.
-    MemoryBudget& bodyBudget();
-    MemoryBudget& webSocketBudget();
-    std::vector<NetInterface> listInterfaces() const;
-
     // The HTTP port actually bound (the configured one unless that was 0).
     std::uint16_t httpPort() const;
-    HttpServer* httpServer();
-    DiscoveryResponder& discovery();
+
+    // For tests and fuzz targets, which drive the parts on the service thread.
+    boost::asio::io_context& ioContext();
+    const ServiceState& state() const;
+    const Context& context() const;
     LoopbackClient& loopback();
+    HttpServer* httpServer();
 
 private:
     struct Impl;

@@ -3,22 +3,16 @@
 // both change only through Service::update.
 
 #include <deque>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <unordered_set>
 
 namespace pelnor {
-
-class LoopbackConnection;
 
 struct ServiceState {
     bool isServerRunning = false;
     bool isConnected = false;
     std::deque<std::string> devices;               // unique, in order of discovery, the oldest dropped beyond a bound
     std::unordered_set<std::string> knownDevices;  // the same entries, to find a sender at once
-    std::filesystem::path downloadDirectory;       // set by the start hook
-    std::shared_ptr<LoopbackConnection> channel;   // the loopback connection opened last
 };
 
 }  // namespace pelnor

@@ -2,6 +2,7 @@
 // One state update: every field it changes, applied by the window at once so
 // that it never shows half an update. Unset fields stay as they are.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -31,5 +32,9 @@ struct StateUpdate {
     // Stored under its name: a new name is appended, a known one replaced in place.
     std::optional<std::pair<std::string, FileInfo>> storedFile;
 };
+
+// Where a subsystem sends its updates: the service applies the fields it
+// keeps, then hands the update to the window.
+using StateUpdater = std::function<void(const StateUpdate&)>;
 
 }  // namespace pelnor

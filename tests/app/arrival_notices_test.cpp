@@ -92,17 +92,17 @@ private slots:
         activate(screen->window());
         frontend->update(storedFile("photo.jpg"));
         frontend->update(StateUpdate{.appendedMessage = "hello"});
-        frontend->showMessageBar("Received call history: 3 entries", BarTone::Success);
+        frontend->callHistorySaved({.fileName = "call_log.json", .calls = 3});
         deliver();
         QCOMPARE(notifier.summaries, QStringList{});
         QCOMPARE(screen->state.files()->rowCount(), 1);  // the screen still got it
     }
 
-    void aCallHistoryIsNotedOtherBarsAreNot() {
+    void aSavedCallHistoryIsNotedWithItsBar() {
         activate(other.get());
-        frontend->showMessageBar("Received call history: 3 entries", BarTone::Success);
-        frontend->showMessageBar("Error processing call history: bad", BarTone::Normal);
+        frontend->callHistorySaved({.fileName = "call_log.json", .calls = 3});
         deliver();
+        QCOMPARE(screen->messageBar(), QString("Received call history: 3 entries"));
         QCOMPARE(notifier.summaries, QStringList{"Received call history: 3 entries"});
     }
 

@@ -509,7 +509,7 @@ private slots:
             StateUpdate connected;
             connected.isConnected = true;
             frontend.update(connected);
-            frontend.showMessageBar("Received call history: 3 entries", BarTone::Success);
+            frontend.callHistorySaved({.fileName = "call_log.json", .calls = 3});
         });
         service.join();
         QTRY_VERIFY(screen->state.isConnected());

@@ -96,8 +96,7 @@ TEST(CallHistory, SavesTheDocumentInTheFileLayoutAndNamesTheFile) {
               "  ],\n"
               "  \"exported\": 1.0\n"
               "}");
-    EXPECT_THAT(service.running.frontend.messageBars(),
-                ElementsAre(std::pair<std::string, BarTone>("Received call history: 1 entries", BarTone::Success)));
+    EXPECT_THAT(service.running.frontend.savedCallHistories(), ElementsAre(SavedCallHistory{name, 1}));
     EXPECT_THAT(service.errorLines(), IsEmpty());
 }
 
@@ -107,7 +106,7 @@ TEST(CallHistory, EmptyObjectIsSavedAsTwoCharacters) {
     ASSERT_EQ(reply.status, 200);
     ASSERT_EQ(service.files().size(), 1u);
     EXPECT_EQ(service.content(service.files()[0]), "{}");
-    EXPECT_EQ(service.running.frontend.messageBars().at(0).first, "Received call history: 0 entries");
+    EXPECT_EQ(service.running.frontend.savedCallHistories().at(0).calls, 0u);
 }
 
 TEST(CallHistory, NamesTheFileByTheLocalTimeWithMicrosecondsOnlyWhenThereAreAny) {
@@ -171,33 +170,33 @@ TEST(CallHistory, ExportsOfSeveralMegabytesAreSavedWhole) {
     ASSERT_EQ(reply.status, 200) << reply.body;
     EXPECT_EQ(service.content(service.files().at(0)),
               "{\n  \"device\": \"Pixel\",\n  \"calls\": [" + expectedCalls + "\n  ]\n}");
-    EXPECT_EQ(service.running.frontend.messageBars().at(0).first, "Received call history: 40000 entries");
+    EXPECT_EQ(service.running.frontend.savedCallHistories().at(0).calls, 40000u);
 }
 
-TEST(CallHistory, CountsTheCallsForTheMessageBar) {
+TEST(CallHistory, CountsTheCallsForTheWindow) {
     CallHistoryService service;
     struct Case {
         const char* body;
-        const char* bar;
+        std::size_t calls;
     } cases[] = {
-        {R"({})", "Received call history: 0 entries"},
-        {R"({"calls":null})", "Received call history: 0 entries"},
-        {R"({"calls":[]})", "Received call history: 0 entries"},
-        {R"({"calls":[{},{},{}]})", "Received call history: 3 entries"},
-        {R"({"calls":{"a":1,"b":2,"a":3}})", "Received call history: 2 entries"},
-        {R"({"calls":"ab😀é"})", "Received call history: 5 entries"},
-        {R"({"calls":[1,2],"other":[],"calls":[1]})", "Received call history: 1 entries"},
-        {R"({"CALLS":[1,2]})", "Received call history: 0 entries"},
+        {R"({})", 0},
+        {R"({"calls":null})", 0},
+        {R"({"calls":[]})", 0},
+        {R"({"calls":[{},{},{}]})", 3},
+        {R"({"calls":{"a":1,"b":2,"a":3}})", 2},
+        {R"({"calls":"ab😀é"})", 5},
+        {R"({"calls":[1,2],"other":[],"calls":[1]})", 1},
+        {R"({"CALLS":[1,2]})", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body);
         service.clock.advance(1);
-        const std::size_t before = service.running.frontend.messageBars().size();
+        const std::size_t before = service.running.frontend.savedCallHistories().size();
         EXPECT_EQ(service.push(c.body).status, 200);
-        const auto bars = service.running.frontend.messageBars();
-        ASSERT_EQ(bars.size(), before + 1);
-        EXPECT_EQ(bars.back().first, c.bar);
-        EXPECT_EQ(bars.back().second, BarTone::Success);
+        const auto saved = service.running.frontend.savedCallHistories();
+        ASSERT_EQ(saved.size(), before + 1);
+        EXPECT_EQ(saved.back().calls, c.calls);
+        EXPECT_EQ(saved.back().fileName, service.files().back());
     }
 }
 
@@ -215,21 +214,21 @@ TEST(CallHistory, CallsWithoutALengthFailAfterTheFileWasWrittenWhileAttached) {
         EXPECT_EQ(reply.status, 500);
         EXPECT_EQ(reply.body, answer);
         EXPECT_THAT(attached.errorLines(), ElementsAre(answer));
-        EXPECT_THAT(attached.running.frontend.messageBars(), IsEmpty());
+        EXPECT_THAT(attached.running.frontend.savedCallHistories(), IsEmpty());
         ASSERT_EQ(attached.files().size(), 1u);
         EXPECT_THAT(attached.content(attached.files()[0]), HasSubstr("\"calls\""));
 
         CallHistoryService detached(false);
         EXPECT_EQ(detached.push(c.body).status, 200);
         EXPECT_EQ(detached.files().size(), 1u);
-        EXPECT_THAT(detached.running.frontend.messageBars(), IsEmpty());
+        EXPECT_THAT(detached.running.frontend.savedCallHistories(), IsEmpty());
     }
 }
 
-TEST(CallHistory, NoMessageBarWhileDetached) {
+TEST(CallHistory, NothingForTheWindowWhileDetached) {
     CallHistoryService service(false);
     EXPECT_EQ(service.push(R"({"calls":[1]})").body, acknowledgement("call_history_2024-05-01T14-03-22.123456.json"));
-    EXPECT_THAT(service.running.frontend.messageBars(), IsEmpty());
+    EXPECT_THAT(service.running.frontend.savedCallHistories(), IsEmpty());
 }
 
 TEST(CallHistory, FailuresAreAnsweredAndLoggedAndWriteNothing) {
@@ -274,7 +273,7 @@ TEST(CallHistory, FailuresAreAnsweredAndLoggedAndWriteNothing) {
     }
     EXPECT_EQ(service.errorLines().size(), std::size(cases));
     EXPECT_THAT(service.files(), IsEmpty());
-    EXPECT_THAT(service.running.frontend.messageBars(), IsEmpty());
+    EXPECT_THAT(service.running.frontend.savedCallHistories(), IsEmpty());
 }
 
 TEST(CallHistory, DecodesTheBodyByItsCharset) {
@@ -379,7 +378,7 @@ TEST(CallHistory, MissingDownloadsDirectoryIsAFailure) {
     const HttpReply reply = service.push("{}");
     EXPECT_EQ(reply.status, 500);
     EXPECT_EQ(reply.body, "Error processing call history: No such file or directory");
-    EXPECT_THAT(service.running.frontend.messageBars(), IsEmpty());
+    EXPECT_THAT(service.running.frontend.savedCallHistories(), IsEmpty());
     fs::create_directories(service.running.downloadDirectory());
 }
 
@@ -399,7 +398,7 @@ TEST(CallHistory, FailedWriteLeavesNoPartialFile) {
     EXPECT_EQ(reply.status, 500);
     EXPECT_EQ(reply.body, "Error processing call history: File too large");
     EXPECT_THAT(service.files(), IsEmpty());
-    EXPECT_THAT(service.running.frontend.messageBars(), IsEmpty());
+    EXPECT_THAT(service.running.frontend.savedCallHistories(), IsEmpty());
 }
 
 TEST(CallHistory, AnswersOnlyPostToItsOwnPath) {

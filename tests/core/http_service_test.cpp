@@ -1,6 +1,7 @@
 // The HTTP service: start-up, the route table and the service's own answers,
 // over real sockets.
 
+#include "context.hpp"
 #include "http/router.hpp"
 #include "http/server.hpp"
 #include "http_client.hpp"
@@ -183,7 +184,9 @@ protected:
 
     std::uint16_t serve(Router router) {
         return running.onServiceThread([&] {
-            m_server = std::make_unique<HttpServer>(running.service(), std::move(router));
+            const Context& context = running.service().context();
+            m_server = std::make_unique<HttpServer>(
+                context.executor, HttpContext{context.config, context.bodyBudget, context.log}, std::move(router));
             m_server->listen("127.0.0.1", 0);
             m_server->serve();
             return m_server->port();

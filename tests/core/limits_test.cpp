@@ -3,9 +3,10 @@
 // unfinished WebSocket messages, connections per address and in all, bodies
 // that must keep moving, silent WebSockets, open offer dialogs.
 
-#include "http/beast.hpp"
+#include "context.hpp"
 #include "http/server.hpp"
 #include "http_client.hpp"
+#include "net/beast.hpp"
 #include "running_service.hpp"
 
 #include <gmock/gmock.h>
@@ -59,7 +60,7 @@ std::string postHeader(const std::string& target, std::size_t contentLength) {
 }
 
 std::size_t bodyMemoryHeld(RunningService& running) {
-    return running.onServiceThread([&] { return running.service().bodyBudget().used(); });
+    return running.onServiceThread([&] { return running.service().context().bodyBudget.used(); });
 }
 
 // Polls until `done` holds on the service thread, or a few seconds pass.
@@ -81,11 +82,11 @@ TEST(Limits, BodyMemoryFollowsTheBytesReceivedNotTheAnnouncedLength) {
         peers.push_back(std::make_unique<Peer>(running.port()));
         peers.back()->send(postHeader(target, announced) + "{");
     }
-    ASSERT_TRUE(eventually(running, [&] { return running.service().bodyBudget().used() > 0; }));
+    ASSERT_TRUE(eventually(running, [&] { return running.service().context().bodyBudget.used() > 0; }));
     std::this_thread::sleep_for(100ms);
     EXPECT_LE(bodyMemoryHeld(running), 3u * 16 * 1024);  // one first piece each
     peers.clear();
-    EXPECT_TRUE(eventually(running, [&] { return running.service().bodyBudget().used() == 0; }));
+    EXPECT_TRUE(eventually(running, [&] { return running.service().context().bodyBudget.used() == 0; }));
 }
 
 TEST(Limits, ABodyPastTheSharedBudgetGets503AndItsConnectionClosesWhileOthersGoOn) {
@@ -96,7 +97,7 @@ TEST(Limits, ABodyPastTheSharedBudgetGets503AndItsConnectionClosesWhileOthersGoO
     const std::string early = "{\"calls\":[\"" + std::string(150 * 1024, 'a') + "\"]}";
     Peer holder(running.port());
     holder.send(postHeader("/call_history", early.size()) + early.substr(0, 150 * 1024));
-    ASSERT_TRUE(eventually(running, [&] { return running.service().bodyBudget().used() >= 128 * 1024; }));
+    ASSERT_TRUE(eventually(running, [&] { return running.service().context().bodyBudget.used() >= 128 * 1024; }));
 
     struct Case {
         const char* target;
@@ -116,7 +117,7 @@ TEST(Limits, ABodyPastTheSharedBudgetGets503AndItsConnectionClosesWhileOthersGoO
     EXPECT_TRUE(holder.closedWithin(3s) || !holder.received.empty());
     EXPECT_THAT(holder.received, ::testing::StartsWith("HTTP/1.1 200 OK\r\n"));
     EXPECT_THAT(running.log.linesStartingWith("Error processing"), IsEmpty());
-    EXPECT_TRUE(eventually(running, [&] { return running.service().bodyBudget().used() == 0; }));
+    EXPECT_TRUE(eventually(running, [&] { return running.service().context().bodyBudget.used() == 0; }));
 }
 
 TEST(Limits, AJsonBodyWhoseDocumentWouldPassTheBudgetGets503) {
@@ -294,7 +295,7 @@ TEST(Limits, UnfinishedWebSocketMessagesShareABudget) {
     WebSocketPeer first(running.port());
     first.ws.text(true);
     first.ws.write_some(false, net::buffer(std::string(80 * 1024, 'a')));
-    ASSERT_TRUE(eventually(running, [&] { return running.service().webSocketBudget().used() >= 80 * 1024; }));
+    ASSERT_TRUE(eventually(running, [&] { return running.service().context().webSocketBudget.used() >= 80 * 1024; }));
 
     WebSocketPeer second(running.port());
     second.ws.text(true);
@@ -308,7 +309,7 @@ TEST(Limits, UnfinishedWebSocketMessagesShareABudget) {
     first.ws.write_some(true, net::buffer(std::string("end")));
     first.ws.read(buffer);
     EXPECT_EQ(beast::buffers_to_string(buffer.data()).size(), std::string("Server received: ").size() + 80 * 1024 + 3);
-    EXPECT_TRUE(eventually(running, [&] { return running.service().webSocketBudget().used() == 0; }));
+    EXPECT_TRUE(eventually(running, [&] { return running.service().context().webSocketBudget.used() == 0; }));
 }
 
 TEST(Limits, OfferDialogsAreBoundedAndAnOfferWhosePhoneLeavesIsWithdrawn) {

@@ -3,9 +3,10 @@
 // interface lists and, where the other side must misbehave, a peer of the
 // test's own on another loopback address and the service's port.
 
-#include "http/beast.hpp"
 #include "http_client.hpp"
+#include "loopback/client.hpp"
 #include "loopback/connection.hpp"
+#include "net/beast.hpp"
 #include "running_service.hpp"
 
 #include <gmock/gmock.h>
@@ -43,7 +44,7 @@ std::vector<bool> connectedFlags(const RecordingFrontend& frontend) {
 
 std::string channelUrl(RunningService& running) {
     return running.onServiceThread([&] {
-        const auto& channel = running.service().state().channel;
+        const LoopbackConnection* channel = running.service().loopback().channel();
         return channel ? channel->url() : std::string("(none)");
     });
 }

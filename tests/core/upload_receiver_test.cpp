@@ -2,8 +2,8 @@
 // transfer, real clients, and every way an upload can fail without damaging
 // what is already on disk.
 
-#include "http/beast.hpp"
 #include "http_client.hpp"
+#include "net/beast.hpp"
 #include "running_service.hpp"
 #include "upload/format_file_size.hpp"
 

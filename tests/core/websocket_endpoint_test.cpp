@@ -2,8 +2,8 @@
 // greeting, echoes and listing, with Beast's client, raw bytes and Python's
 // websockets as a second real client.
 
-#include "http/beast.hpp"
 #include "http_client.hpp"
+#include "net/beast.hpp"
 #include "running_service.hpp"
 
 #include <gmock/gmock.h>

@@ -1,7 +1,10 @@
 #include "fuzz_service.hpp"
 
-#include "http/beast.hpp"
+#include "context.hpp"
 #include "http/server.hpp"
+#include "loopback/client.hpp"
+#include "net/beast.hpp"
+#include "routes.hpp"
 #include "upload/upload_file.hpp"
 
 #include <algorithm>
@@ -88,7 +91,7 @@ FuzzService::FuzzService() : m_log([](std::string_view) {}, [](std::string_view)
         std::make_unique<Service>(config, m_frontend, m_log, systemClock(), [] { return std::vector<NetInterface>{}; });
     m_service->start();
     m_service->ioContext().poll();  // the start hook creates Downloads
-    if (m_service->state().downloadDirectory != m_downloads || !fs::is_directory(m_downloads))
+    if (m_service->context().downloadDirectory != m_downloads || !fs::is_directory(m_downloads))
         fail("the service did not make its Downloads directory in the temporary home");
     m_loopback = std::make_unique<Loopback>(m_service->ioContext());
 
@@ -99,6 +102,13 @@ FuzzService::FuzzService() : m_log([](std::string_view) {}, [](std::string_view)
         throw std::runtime_error("cannot watch the temporary home");
     m_downloadsWatch = inotify_add_watch(m_watch, m_downloads.c_str(), made);
     if (m_downloadsWatch < 0) throw std::runtime_error("cannot watch Downloads");
+}
+
+Router FuzzService::routeTable() { return buildRouteTable(m_service->context(), m_service->loopback()); }
+
+HttpContext FuzzService::httpContext() {
+    const Context& context = m_service->context();
+    return {context.config, context.bodyBudget, context.log};
 }
 
 FuzzService::~FuzzService() {
@@ -128,7 +138,7 @@ std::string FuzzService::exchange(const std::shared_ptr<const Router>& router, s
     while (!connected || !server) runOne("the connection");
 
     bool done = false;
-    net::co_spawn(ioc, runSession(*m_service, router, std::move(*server)), [&](std::exception_ptr escaped) {
+    net::co_spawn(ioc, runSession(httpContext(), router, std::move(*server)), [&](std::exception_ptr escaped) {
         if (escaped) fail("an exception escaped the session");
         done = true;
     });

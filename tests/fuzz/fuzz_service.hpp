@@ -31,7 +31,7 @@ public:
     bool attached() const override { return true; }
     void update(const StateUpdate&) override {}
     void newMessageNotice() override {}
-    void showMessageBar(const std::string&, BarTone) override {}
+    void callHistorySaved(const SavedCallHistory&) override {}
     void openUri(const std::string& uri, std::function<void(UriOpenResult)> done) override {
         const auto outcome = static_cast<UriOpenResult::Outcome>(uri.size() % 3);
         done({outcome, outcome == UriOpenResult::Outcome::Failed ? "no opener" : ""});
@@ -52,6 +52,9 @@ public:
     FuzzService();
     ~FuzzService();
     Service& service() { return *m_service; }
+    // The service's route table, as its HTTP service would serve it.
+    Router routeTable();
+    HttpContext httpContext();
     const std::filesystem::path& downloads() const { return m_downloads; }
     // The names of the files the last exchange left in Downloads.
     const std::vector<std::string>& saved() const { return m_saved; }

@@ -8,8 +8,8 @@
 
 #include "fuzz_service.hpp"
 
-#include "http/beast.hpp"
-#include "http/routes.hpp"
+#include "net/beast.hpp"
+#include "routes.hpp"
 
 #include <cstdint>
 #include <string>
@@ -37,7 +37,7 @@ void checkResponses(std::string_view answer) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static fuzz::FuzzService fixture;
-    static const auto router = std::make_shared<const Router>(buildRouteTable(fixture.service()));
+    static const auto router = std::make_shared<const Router>(fixture.routeTable());
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const std::string answer = fixture.exchange(router, input);
     if (input.find("HEAD") == std::string_view::npos) checkResponses(answer);

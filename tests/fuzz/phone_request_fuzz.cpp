@@ -10,8 +10,8 @@
 
 #include "fuzz_service.hpp"
 
-#include "http/routes.hpp"
 #include "phone/json_document.hpp"
+#include "routes.hpp"
 #include "text/charset.hpp"
 #include "texts.hpp"
 
@@ -85,7 +85,7 @@ void checkCallHistory(const fuzz::FuzzService& fixture, const std::string& answe
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static fuzz::FuzzService fixture;
-    static const auto router = std::make_shared<const Router>(buildRouteTable(fixture.service()));
+    static const auto router = std::make_shared<const Router>(fixture.routeTable());
     if (size == 0) return 0;
     const bool callHistory = data[0] % 2 == 0;
     const std::optional<std::string>& contentType = contentTypes[(data[0] / 2) % contentTypes.size()];

@@ -2,9 +2,9 @@
 // upgrade rules. A refusal is a 404 or 400 page; a request that may upgrade
 // is a GET of HTTP/1.1 with a key, and its accept value is a SHA-1 in base64.
 
-#include "http/beast.hpp"
 #include "http/exchange.hpp"
 #include "messages/websocket_upgrade.hpp"
+#include "net/beast.hpp"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "http_client.hpp"
 
-#include "http/beast.hpp"
+#include "net/beast.hpp"
 
 #include <sys/socket.h>
 #include <cctype>

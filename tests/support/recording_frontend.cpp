@@ -46,10 +46,10 @@ void RecordingFrontend::newMessageNotice() {
     m_changed.notify_all();
 }
 
-void RecordingFrontend::showMessageBar(const std::string& text, BarTone tone) {
+void RecordingFrontend::callHistorySaved(const SavedCallHistory& saved) {
     {
         std::lock_guard lock(m_mutex);
-        m_bars.emplace_back(text, tone);
+        m_savedCallHistories.push_back(saved);
     }
     m_changed.notify_all();
 }
@@ -92,9 +92,9 @@ std::vector<StateUpdate> RecordingFrontend::updates() const {
     return m_updates;
 }
 
-std::vector<std::pair<std::string, BarTone>> RecordingFrontend::messageBars() const {
+std::vector<SavedCallHistory> RecordingFrontend::savedCallHistories() const {
     std::lock_guard lock(m_mutex);
-    return m_bars;
+    return m_savedCallHistories;
 }
 
 std::vector<std::string> RecordingFrontend::openedUris() const {

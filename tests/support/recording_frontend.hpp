@@ -36,7 +36,7 @@ public:
     bool attached() const override;
     void update(const StateUpdate& update) override;
     void newMessageNotice() override;
-    void showMessageBar(const std::string& text, BarTone tone) override;
+    void callHistorySaved(const SavedCallHistory& saved) override;
     void openUri(const std::string& uri, std::function<void(UriOpenResult)> done) override;
     void offerFiles(const FileOffer& offer, std::function<void(OfferResult)> done) override;
     void withdrawOffer(std::uint64_t id) override;
@@ -53,7 +53,7 @@ public:
     // What was recorded so far (copies: the service thread keeps writing).
     Screen screen() const;
     std::vector<StateUpdate> updates() const;
-    std::vector<std::pair<std::string, BarTone>> messageBars() const;
+    std::vector<SavedCallHistory> savedCallHistories() const;
     std::vector<std::string> openedUris() const;
     std::vector<FileOffer> offers() const;
     std::vector<std::uint64_t> withdrawnOffers() const;
@@ -69,7 +69,7 @@ private:
     bool m_attached = false;
     Screen m_screen;
     std::vector<StateUpdate> m_updates;
-    std::vector<std::pair<std::string, BarTone>> m_bars;
+    std::vector<SavedCallHistory> m_savedCallHistories;
     std::vector<std::string> m_askedUris;
     std::vector<FileOffer> m_offers;
     std::vector<std::uint64_t> m_withdrawn;

@@ -1,6 +1,6 @@
 #include "running_service.hpp"
 
-#include "http/beast.hpp"
+#include "net/beast.hpp"
 
 #include <gtest/gtest.h>
 #include <stdexcept>

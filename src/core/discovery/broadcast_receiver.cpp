@@ -136,15 +136,15 @@ net::awaitable<void> receiveLoop(udp::socket socket, BroadcastHandler handler, L
 
 bool broadcastsNeedOwnSocket() { return true; }
 
-void receiveBroadcasts(net::io_context& ioc, std::uint16_t port, BroadcastHandler handler, Log log) {
-    udp::socket socket(ioc, udp::v4());
+void receiveBroadcasts(net::io_context::executor_type loop, std::uint16_t port, BroadcastHandler handler, Log log) {
+    udp::socket socket(loop, udp::v4());
     socket.set_option(net::socket_base::reuse_address(true));
     const int on = 1;
     if (::setsockopt(socket.native_handle(), IPPROTO_IP, IP_PKTINFO, &on, sizeof on) != 0)
         throw std::system_error(errno, std::generic_category(), "IP_PKTINFO");
     socket.bind(udp::endpoint(net::ip::address_v4::any(), port));
     socket.non_blocking(true);
-    net::co_spawn(ioc, receiveLoop(std::move(socket), std::move(handler), log), net::detached);
+    net::co_spawn(loop, receiveLoop(std::move(socket), std::move(handler), log), net::detached);
 }
 
 unsigned interfaceIndex(const std::string& name) { return ::if_nametoindex(name.substr(0, name.find(':')).c_str()); }

@@ -40,7 +40,8 @@ bool broadcastsNeedOwnSocket();
 // `handler` on the event loop until the process ends. Throws when the socket
 // cannot be made. A failure inside `handler` is reported and the next
 // datagram is taken.
-void receiveBroadcasts(boost::asio::io_context& ioc, std::uint16_t port, BroadcastHandler handler, Log log);
+void receiveBroadcasts(boost::asio::io_context::executor_type loop, std::uint16_t port, BroadcastHandler handler,
+                       Log log);
 
 // The system's index of the interface a listing names, also when the listing
 // shows an address label such as "eth0:1"; 0 when there is none.

@@ -3,7 +3,6 @@
 #include "discovery/broadcast_receiver.hpp"
 #include "discovery/request.hpp"
 #include "errors.hpp"
-#include "service.hpp"
 #include "texts.hpp"
 
 #include <boost/asio.hpp>
@@ -23,8 +22,8 @@ namespace {
 // One listening socket, with the names its log lines show and the index of
 // its interface for answering broadcasts.
 struct Listener {
-    Listener(net::io_context& ioc, std::string interfaceName, std::string address)
-        : socket(ioc), interfaceName(std::move(interfaceName)), address(std::move(address)) {}
+    Listener(net::io_context::executor_type loop, std::string interfaceName, std::string address)
+        : socket(loop), interfaceName(std::move(interfaceName)), address(std::move(address)) {}
 
     udp::socket socket;
     std::string interfaceName;
@@ -35,9 +34,15 @@ struct Listener {
 }  // namespace
 
 struct DiscoveryResponder::Impl {
-    explicit Impl(Service& service) : service(service) {}
+    Impl(net::io_context::executor_type loop, const ServiceConfig& config, const Log& log, const ServiceState& state,
+         StateUpdater update)
+        : loop(loop), config(config), log(log), state(state), update(std::move(update)) {}
 
-    Service& service;
+    net::io_context::executor_type loop;
+    const ServiceConfig& config;
+    const Log& log;
+    const ServiceState& state;
+    StateUpdater update;
     std::vector<std::string> ownAddresses;  // filled before the first bind, never refreshed
     std::vector<std::shared_ptr<Listener>> listeners;
 
@@ -47,11 +52,13 @@ struct DiscoveryResponder::Impl {
     void handleRequest(Listener& listener, std::string_view payload, const udp::endpoint& sender);
 };
 
-DiscoveryResponder::DiscoveryResponder(Service& service) : m(std::make_shared<Impl>(service)) {}
+DiscoveryResponder::DiscoveryResponder(net::io_context::executor_type loop, const ServiceConfig& config, const Log& log,
+                                       const ServiceState& state, StateUpdater update)
+    : m(std::make_shared<Impl>(loop, config, log, state, std::move(update))) {}
 DiscoveryResponder::~DiscoveryResponder() = default;
 
 void DiscoveryResponder::start(const std::vector<NetInterface>& interfaces) {
-    const std::uint16_t port = m->service.config().discoveryPort;
+    const std::uint16_t port = m->config.discoveryPort;
     if (port == 0) return;
 
     for (const NetInterface& interface : interfaces)
@@ -65,20 +72,18 @@ void DiscoveryResponder::start(const std::vector<NetInterface>& interfaces) {
     if (m->listeners.empty() || !discovery::broadcastsNeedOwnSocket()) return;
     try {
         discovery::receiveBroadcasts(
-            m->service.ioContext(), port, [self = m](const discovery::Broadcast& b) { self->answerBroadcast(b); },
-            m->service.log());
+            m->loop, port, [self = m](const discovery::Broadcast& b) { self->answerBroadcast(b); }, m->log);
     } catch (const std::exception& e) {
         // The interface sockets still answer requests sent to their addresses.
-        m->service.log().report("Cannot receive discovery broadcasts on port " + std::to_string(port) + ": " +
-                                describe(e));
+        m->log.report("Cannot receive discovery broadcasts on port " + std::to_string(port) + ": " + describe(e));
     }
 }
 
 void DiscoveryResponder::Impl::bind(const std::shared_ptr<Impl>& self, const std::string& interfaceName,
                                     const std::string& address) {
-    const std::uint16_t port = self->service.config().discoveryPort;
-    const Log& log = self->service.log();
-    auto listener = std::make_shared<Listener>(self->service.ioContext(), interfaceName, address);
+    const std::uint16_t port = self->config.discoveryPort;
+    const Log& log = self->log;
+    auto listener = std::make_shared<Listener>(self->loop, interfaceName, address);
     try {
         udp::socket& socket = listener->socket;
         socket.open(udp::v4());
@@ -112,7 +117,7 @@ net::awaitable<void> DiscoveryResponder::Impl::receiveRequests(std::shared_ptr<I
         if (ec) {
             // Transient (out of memory, an error queued by the network):
             // keep answering, without spinning while the cause lasts.
-            self->service.log().report("Discovery socket " + listener->address + ": " + ec.message());
+            self->log.report("Discovery socket " + listener->address + ": " + ec.message());
             net::steady_timer pause{listener->socket.get_executor(), std::chrono::milliseconds(50)};
             co_await pause.async_wait(net::as_tuple(net::use_awaitable));
             continue;
@@ -120,7 +125,7 @@ net::awaitable<void> DiscoveryResponder::Impl::receiveRequests(std::shared_ptr<I
         try {
             self->handleRequest(*listener, {buffer.data(), size}, sender);
         } catch (const std::exception& e) {
-            self->service.log().report("Discovery request failed: " + describe(e));
+            self->log.report("Discovery request failed: " + describe(e));
         }
     }
 }
@@ -136,7 +141,6 @@ void DiscoveryResponder::Impl::answerBroadcast(const discovery::Broadcast& broad
 
 void DiscoveryResponder::Impl::handleRequest(Listener& listener, std::string_view payload,
                                              const udp::endpoint& sender) {
-    const Log& log = service.log();
     const std::string ip = sender.address().to_string();
     const std::optional<std::string_view> reply = discovery::replyTo(payload, ip, ownAddresses, log);
     if (!reply) return;
@@ -144,18 +148,17 @@ void DiscoveryResponder::Impl::handleRequest(Listener& listener, std::string_vie
     // Every valid request makes a state update, also from a known phone; only
     // a new one carries the entry.
     const std::string entry = ip + std::string(texts::androidDeviceSuffix);
-    const ServiceState& state = service.state();
     const bool known = state.knownDevices.contains(entry);
-    StateUpdate update;
+    StateUpdate change;
     if (!known) {
-        update.addedDevice = entry;
-        update.dropsOldestDevice = state.devices.size() >= service.config().maxDevices;
+        change.addedDevice = entry;
+        change.dropsOldestDevice = state.devices.size() >= config.maxDevices;
     }
-    service.update(update);
+    update(change);
     if (!known) log.line(std::string(texts::discoveredAndroidDevice) + ip);
 
     try {
-        const udp::endpoint phone(sender.address(), service.config().discoveryPort);
+        const udp::endpoint phone(sender.address(), config.discoveryPort);
         listener.socket.send_to(net::buffer(reply->data(), reply->size()), phone);
         log.line(std::string(texts::sentResponseToAndroid) + ip);
     } catch (const std::exception& e) {

@@ -7,19 +7,26 @@
 // system does not hand broadcasts to such sockets (Linux), one more socket
 // on the wildcard address takes broadcasts and lets the socket of the
 // interface they arrived on answer them (see broadcast_receiver.hpp).
+// Core-internal: includes Asio.
 
+#include "config.hpp"
+#include "log.hpp"
+#include "net/beast.hpp"
 #include "net/interfaces.hpp"
+#include "service_state.hpp"
+#include "state_update.hpp"
 
 #include <memory>
 #include <vector>
 
 namespace pelnor {
 
-class Service;
-
 class DiscoveryResponder {
 public:
-    explicit DiscoveryResponder(Service& service);
+    // Runs on `loop`; finds known phones in `state`'s device list and reports
+    // new ones through `update`.
+    DiscoveryResponder(net::io_context::executor_type loop, const ServiceConfig& config, const Log& log,
+                       const ServiceState& state, StateUpdater update);
     ~DiscoveryResponder();
 
     // Binds one socket per listed IPv4 address, one after another, and starts

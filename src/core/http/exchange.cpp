@@ -1,7 +1,5 @@
 #include "http/exchange.hpp"
 
-#include "service.hpp"
-
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -90,9 +88,9 @@ struct Exchange::Watchdog {
     bool expired = false;
 };
 
-Exchange::Exchange(Service& service, beast::tcp_stream& stream, beast::flat_buffer& buffer, HeaderParser& parser)
-    : m_service(service),
-      m_held(service.bodyBudget()),
+Exchange::Exchange(HttpContext context, beast::tcp_stream& stream, beast::flat_buffer& buffer, HeaderParser& parser)
+    : m_config(context.config),
+      m_held(context.bodyBudget),
       m_stream(stream),
       m_buffer(buffer),
       m_parser(parser),
@@ -125,7 +123,7 @@ bool Exchange::bodyComplete() const {
 void Exchange::startBody() {
     if (m_bodyStarted) return;
     m_bodyStarted = true;
-    m_watchdog = std::make_shared<Watchdog>(m_stream.get_executor(), m_stream.socket(), m_service.config());
+    m_watchdog = std::make_shared<Watchdog>(m_stream.get_executor(), m_stream.socket(), m_config);
     m_watchdog->arm(m_watchdog);
     if (m_contentLength) return;
     m_chunked.emplace(std::move(m_parser));

@@ -4,8 +4,10 @@
 // (readBody), piece by piece into its own buffer (readSome), or not at all.
 // The WebSocket endpoint takes the connection over instead.
 
-#include "http/beast.hpp"
+#include "config.hpp"
+#include "log.hpp"
 #include "memory_budget.hpp"
+#include "net/beast.hpp"
 
 #include <cstddef>
 #include <memory>
@@ -16,8 +18,6 @@
 #include <string_view>
 
 namespace pelnor {
-
-class Service;
 
 // Header lookup without regard to case; a header sent several times reads
 // as its values joined by ",". Empty when absent.
@@ -36,16 +36,23 @@ public:
     OverMemoryBudget();
 };
 
+// What every request of the service shares: the service's limits, the
+// memory that bodies read whole share, and the log of what went wrong.
+struct HttpContext {
+    const ServiceConfig& config;
+    MemoryBudget& bodyBudget;
+    const Log& log;
+};
+
 class Exchange {
 public:
     using HeaderParser = http::request_parser<http::empty_body>;
 
-    Exchange(Service& service, beast::tcp_stream& stream, beast::flat_buffer& buffer, HeaderParser& parser);
+    Exchange(HttpContext context, beast::tcp_stream& stream, beast::flat_buffer& buffer, HeaderParser& parser);
     ~Exchange();
     Exchange(const Exchange&) = delete;
     Exchange& operator=(const Exchange&) = delete;
 
-    Service& service() const { return m_service; }
     const http::request_header<>& header() const { return m_header; }
     std::string_view method() const { return m_header.method_string(); }  // as sent
     std::string_view path() const;                                        // target without the query
@@ -88,7 +95,7 @@ private:
     void startBody();
     void noteActivity(std::size_t bytes);
 
-    Service& m_service;
+    const ServiceConfig& m_config;
     MemoryBudget::Share m_held;  // of the body read whole
     beast::tcp_stream& m_stream;
     beast::flat_buffer& m_buffer;

@@ -3,7 +3,7 @@
 // Date and X-Powered-By headers, the content-type rule for text bodies,
 // the handler's own extra headers, the content length.
 
-#include "http/beast.hpp"
+#include "net/beast.hpp"
 
 #include <string>
 #include <utility>

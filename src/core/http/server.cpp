@@ -1,7 +1,5 @@
 #include "http/server.hpp"
 
-#include "service.hpp"
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -46,9 +44,9 @@ private:
 };
 
 // A plain coroutine function: the slot lives in its frame for the whole session.
-awaitable<void> serveCounted([[maybe_unused]] ConnectionSlot slot, Service& service,
+awaitable<void> serveCounted([[maybe_unused]] ConnectionSlot slot, HttpContext context,
                              std::shared_ptr<const Router> router, tcp::socket socket) {
-    co_await runSession(service, std::move(router), std::move(socket));
+    co_await runSession(context, std::move(router), std::move(socket));
 }
 
 int openSpareDescriptor() { return ::open("/dev/null", O_RDONLY | O_CLOEXEC); }
@@ -67,10 +65,10 @@ void raiseDescriptorLimit() {
 
 }  // namespace
 
-HttpServer::HttpServer(Service& service, Router router)
-    : m_service(service),
+HttpServer::HttpServer(net::io_context::executor_type loop, HttpContext context, Router router)
+    : m_context(context),
       m_router(std::make_shared<const Router>(std::move(router))),
-      m_acceptor(service.ioContext()),
+      m_acceptor(loop),
       m_tally(std::make_shared<Tally>()) {}
 
 HttpServer::~HttpServer() {
@@ -110,7 +108,7 @@ void HttpServer::shedOneConnection() {
 }
 
 awaitable<void> HttpServer::acceptLoop() {
-    const ServiceConfig& config = m_service.config();
+    const ServiceConfig& config = m_context.config;
     for (;;) {
         auto [ec, socket] = co_await m_acceptor.async_accept(net::as_tuple(net::use_awaitable));
         if (ec == net::error::operation_aborted) co_return;
@@ -135,7 +133,7 @@ awaitable<void> HttpServer::acceptLoop() {
             continue;
         }
         net::co_spawn(m_acceptor.get_executor(),
-                      serveCounted(ConnectionSlot(m_tally, peer), m_service, m_router, std::move(socket)),
+                      serveCounted(ConnectionSlot(m_tally, peer), m_context, m_router, std::move(socket)),
                       net::detached);
     }
 }

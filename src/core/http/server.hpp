@@ -7,8 +7,8 @@
 // never stalls for lack of one: when the process runs out, the spare makes
 // room to take the waiting connection and close it.
 
-#include "http/beast.hpp"
 #include "http/router.hpp"
+#include "net/beast.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,11 +17,9 @@
 
 namespace pelnor {
 
-class Service;
-
 class HttpServer {
 public:
-    HttpServer(Service& service, Router router);
+    HttpServer(net::io_context::executor_type loop, HttpContext context, Router router);
     ~HttpServer();
 
     // Binds and listens; throws boost::system::system_error on failure.
@@ -40,7 +38,7 @@ private:
     awaitable<void> acceptLoop();
     void shedOneConnection();
 
-    Service& m_service;
+    HttpContext m_context;
     std::shared_ptr<const Router> m_router;
     tcp::acceptor m_acceptor;
     std::shared_ptr<Tally> m_tally;  // shared with the sessions, which may end after the server
@@ -48,6 +46,6 @@ private:
 };
 
 // Serves one connection until it closes: header, dispatch, answer, repeat.
-awaitable<void> runSession(Service& service, std::shared_ptr<const Router> router, tcp::socket socket);
+awaitable<void> runSession(HttpContext context, std::shared_ptr<const Router> router, tcp::socket socket);
 
 }  // namespace pelnor

@@ -1,7 +1,6 @@
 #include "http/origin.hpp"
 #include "http/server.hpp"
 
-#include "service.hpp"
 #include "texts.hpp"
 
 #include <chrono>
@@ -34,7 +33,7 @@ std::optional<Response> refusal(const Exchange& exchange) {
 }
 
 // The service's own answer when a handler fails without one.
-awaitable<Response> dispatchGuarded(const Router& router, Exchange& exchange) {
+awaitable<Response> dispatchGuarded(const Router& router, Exchange& exchange, const Log& log) {
     if (auto refused = refusal(exchange)) {
         exchange.abandonBody();
         co_return std::move(*refused);
@@ -50,8 +49,8 @@ awaitable<Response> dispatchGuarded(const Router& router, Exchange& exchange) {
     }
     if (overBudget)
         co_return Response{http::status::service_unavailable, std::string(texts::serviceUnavailable), "text/plain"};
-    exchange.service().log().report("Unhandled error in " + std::string(exchange.method()) + " " +
-                                    std::string(exchange.path()) + ": " + failure);
+    log.report("Unhandled error in " + std::string(exchange.method()) + " " + std::string(exchange.path()) + ": " +
+               failure);
     co_return Response{http::status::internal_server_error, std::string(texts::internalServerError), "text/plain"};
 }
 
@@ -84,10 +83,10 @@ awaitable<void> writeResponse(beast::tcp_stream& stream, const Response& respons
 
 }  // namespace
 
-awaitable<void> runSession(Service& service, std::shared_ptr<const Router> router, tcp::socket socket) {
+awaitable<void> runSession(HttpContext context, std::shared_ptr<const Router> router, tcp::socket socket) {
     beast::tcp_stream stream{std::move(socket)};
     beast::flat_buffer buffer;
-    const auto& config = service.config();
+    const ServiceConfig& config = context.config;
     bool malformed = false;
 
     try {
@@ -107,8 +106,8 @@ awaitable<void> runSession(Service& service, std::shared_ptr<const Router> route
             }
             stream.expires_never();
 
-            Exchange exchange{service, stream, buffer, parser};
-            const Response response = co_await dispatchGuarded(*router, exchange);
+            Exchange exchange{context, stream, buffer, parser};
+            const Response response = co_await dispatchGuarded(*router, exchange, context.log);
             if (exchange.takenOver()) co_return;
 
             const bool keepAlive = exchange.keepAlive();

@@ -1,9 +1,7 @@
 #include "loopback/client.hpp"
 
 #include "errors.hpp"
-#include "http/beast.hpp"
 #include "loopback/connection.hpp"
-#include "service.hpp"
 #include "texts.hpp"
 
 #include <algorithm>
@@ -15,21 +13,41 @@ struct LoopbackClient::Timers {
     std::list<net::steady_timer> pending;
 };
 
-LoopbackClient::LoopbackClient(Service& service) : m_service(service), m_timers(std::make_unique<Timers>()) {}
+LoopbackClient::LoopbackClient(net::io_context::executor_type loop, const ServiceConfig& config, const Log& log,
+                               Frontend& frontend, const ServiceState& state, StateUpdater update,
+                               InterfaceLister listInterfaces)
+    : m_loop(loop),
+      m_config(config),
+      m_log(log),
+      m_frontend(frontend),
+      m_state(state),
+      m_update(std::move(update)),
+      m_listInterfaces(std::move(listInterfaces)),
+      m_timers(std::make_unique<Timers>()) {}
+
 LoopbackClient::~LoopbackClient() = default;
 
-void LoopbackClient::initialize() {
-    if (!m_service.state().isServerRunning) {
-        m_service.log().line(texts::serverNotRunningYet);
+void LoopbackClient::initialize(std::uint16_t port) {
+    m_port = port;
+    scheduleWalk();
+}
+
+void LoopbackClient::scheduleWalk() {
+    if (!m_state.isServerRunning) {
+        m_log.line(texts::serverNotRunningYet);
         return;
     }
-    after(m_service.config().webSocketDelay, &LoopbackClient::connectAll);
+    after(m_config.webSocketDelay, &LoopbackClient::connectAll);
+}
+
+void LoopbackClient::forward(std::string text) {
+    if (m_channel) m_channel->send(std::move(text));
 }
 
 bool LoopbackClient::isOwnEndpoint(const std::string& endpoint) const { return m_ownEndpoints.contains(endpoint); }
 
 void LoopbackClient::after(std::chrono::milliseconds delay, void (LoopbackClient::*work)()) {
-    auto& timer = m_timers->pending.emplace_back(m_service.ioContext(), delay);
+    auto& timer = m_timers->pending.emplace_back(m_loop, delay);
     timer.async_wait([this, work, it = std::prev(m_timers->pending.end())](beast::error_code ec) {
         m_timers->pending.erase(it);
         if (!ec) (this->*work)();
@@ -39,10 +57,10 @@ void LoopbackClient::after(std::chrono::milliseconds delay, void (LoopbackClient
 void LoopbackClient::connectAll() {
     std::vector<NetInterface> interfaces;
     try {
-        interfaces = m_service.listInterfaces();
+        interfaces = m_listInterfaces();
     } catch (const std::exception& e) {
-        m_service.log().line(std::string(texts::webSocketConnectionFailed) + describe(e));
-        m_service.update({.isConnected = false});
+        m_log.line(std::string(texts::webSocketConnectionFailed) + describe(e));
+        m_update({.isConnected = false});
         retry();
         return;
     }
@@ -76,35 +94,36 @@ void LoopbackClient::connect(const std::string& address) {
             },
         .message =
             [this](const std::string& message) {
-                m_service.log().line(std::string(texts::receivedMessage) + message);
-                m_service.update({.isConnected = true});
+                m_log.line(std::string(texts::receivedMessage) + message);
+                m_update({.isConnected = true});
                 handleNewMessage(message);
             },
         .error =
             [this, retryOnce](const std::string& error) {
-                m_service.log().line(std::string(texts::webSocketError) + error);
-                m_service.update({.isConnected = false});
+                m_log.line(std::string(texts::webSocketError) + error);
+                m_update({.isConnected = false});
                 retryOnce();
             },
         .end =
             [this, attempt, retryOnce] {
                 if (auto it = m_ownEndpoints.find(attempt->localEndpoint); it != m_ownEndpoints.end())
                     m_ownEndpoints.erase(it);
-                m_service.log().line(texts::webSocketConnectionClosed);
-                m_service.update({.isConnected = false});
+                m_log.line(texts::webSocketConnectionClosed);
+                m_update({.isConnected = false});
                 retryOnce();
             },
     };
-    const std::uint16_t port = m_service.httpPort();
-    m_service.log().line(std::string(texts::attemptingWebSocketConnection) + "ws://" + address + ":" +
-                         std::to_string(port) + "/ws");
-    m_service.state().channel = LoopbackConnection::open(m_service, address, port, std::move(events));
+    m_log.line(std::string(texts::attemptingWebSocketConnection) + "ws://" + address + ":" + std::to_string(m_port) +
+               "/ws");
+    // The echo of a forwarded text is the text and a short prefix.
+    const std::size_t maxEcho = m_config.maxMessageBody + texts::serverReceived.size();
+    m_channel = LoopbackConnection::open(m_loop, m_log, maxEcho, address, m_port, std::move(events));
 }
 
-void LoopbackClient::handleNewMessage(const std::string&) { m_service.frontend().newMessageNotice(); }
+void LoopbackClient::handleNewMessage(const std::string&) { m_frontend.newMessageNotice(); }
 
 void LoopbackClient::retry() {
-    if (m_service.state().isServerRunning) after(m_service.config().webSocketRetryDelay, &LoopbackClient::initialize);
+    if (m_state.isServerRunning) after(m_config.webSocketRetryDelay, &LoopbackClient::scheduleWalk);
 }
 
 }  // namespace pelnor

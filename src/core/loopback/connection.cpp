@@ -1,40 +1,29 @@
 #include "loopback/connection.hpp"
 
-#include "http/beast.hpp"
 #include "messages/message_text.hpp"
-#include "service.hpp"
+#include "net/websocket.hpp"
 #include "texts.hpp"
-
-#include <boost/beast/websocket.hpp>
 
 #include <deque>
 #include <tuple>
 
 namespace pelnor {
-namespace {
-
-namespace websocket = beast::websocket;
-
-// A read error that is the end of an open connection rather than a fault.
-bool isPlainEnd(const beast::error_code& ec) {
-    return ec == websocket::error::closed || ec == net::error::eof || ec == net::error::connection_reset ||
-           ec == net::error::connection_aborted || ec == net::error::broken_pipe || ec == net::error::operation_aborted;
-}
-
-}  // namespace
 
 struct LoopbackConnection::Impl {
-    Impl(Service& service, std::string address, std::uint16_t port, Events events)
-        : service(service),
+    Impl(net::io_context::executor_type loop, const Log& log, std::size_t maxMessage, std::string address,
+         std::uint16_t port, Events events)
+        : log(log),
+          maxMessage(maxMessage),
           address(std::move(address)),
           port(port),
           url("ws://" + this->address + ":" + std::to_string(port) + "/ws"),
           events(std::move(events)),
-          ws(service.ioContext()) {}
+          ws(loop) {}
 
     enum class State { Opening, Open, Ended };
 
-    Service& service;
+    const Log& log;
+    std::size_t maxMessage;
     std::string address;
     std::uint16_t port;
     std::string url;
@@ -49,12 +38,12 @@ namespace {
 
 using Connection = std::shared_ptr<LoopbackConnection>;
 
-void reportUnexpected(Service& service, const std::exception_ptr& failure) {
+void reportUnexpected(const Log& log, const std::exception_ptr& failure) {
     if (!failure) return;
     try {
         std::rethrow_exception(failure);
     } catch (const std::exception& e) {
-        service.log().report(std::string("Loopback connection failed unexpectedly: ") + e.what());
+        log.report(std::string("Loopback connection failed unexpectedly: ") + e.what());
     }
 }
 
@@ -63,10 +52,11 @@ void reportUnexpected(Service& service, const std::exception_ptr& failure) {
 LoopbackConnection::LoopbackConnection(std::unique_ptr<Impl> impl) : m(std::move(impl)) {}
 LoopbackConnection::~LoopbackConnection() = default;
 
-std::shared_ptr<LoopbackConnection> LoopbackConnection::open(Service& service, std::string address, std::uint16_t port,
-                                                             Events events) {
-    Connection connection(
-        new LoopbackConnection(std::make_unique<Impl>(service, std::move(address), port, std::move(events))));
+std::shared_ptr<LoopbackConnection> LoopbackConnection::open(net::io_context::executor_type loop, const Log& log,
+                                                             std::size_t maxMessage, std::string address,
+                                                             std::uint16_t port, Events events) {
+    Connection connection(new LoopbackConnection(
+        std::make_unique<Impl>(loop, log, maxMessage, std::move(address), port, std::move(events))));
     connection->start();
     return connection;
 }
@@ -87,8 +77,7 @@ void LoopbackConnection::start() {
             beast::error_code ignored;
             const tcp::endpoint local = tcpStream.socket().local_endpoint(ignored);
             c.events.connected(local.address().to_string() + ":" + std::to_string(local.port()));
-            // The echo of a forwarded text is the text and a short prefix.
-            c.ws.read_message_max(c.service.config().maxMessageBody + texts::serverReceived.size());
+            c.ws.read_message_max(c.maxMessage);
             std::tie(ec) = co_await c.ws.async_handshake(c.address + ":" + std::to_string(c.port), "/ws",
                                                          net::as_tuple(net::use_awaitable));
         }
@@ -117,9 +106,9 @@ void LoopbackConnection::start() {
         c.outbox.clear();
         c.events.end();
     };
-    Service& service = m->service;
-    net::co_spawn(service.ioContext(), run(shared_from_this()),
-                  [&service](std::exception_ptr failure) { reportUnexpected(service, failure); });
+    const Log& log = m->log;
+    net::co_spawn(m->ws.get_executor(), run(shared_from_this()),
+                  [&log](std::exception_ptr failure) { reportUnexpected(log, failure); });
 }
 
 void LoopbackConnection::send(std::string text) {
@@ -143,9 +132,9 @@ void LoopbackConnection::flush() {
         }
         c.writing = false;
     };
-    Service& service = m->service;
-    net::co_spawn(service.ioContext(), write(shared_from_this()),
-                  [&service](std::exception_ptr failure) { reportUnexpected(service, failure); });
+    const Log& log = m->log;
+    net::co_spawn(m->ws.get_executor(), write(shared_from_this()),
+                  [&log](std::exception_ptr failure) { reportUnexpected(log, failure); });
 }
 
 }  // namespace pelnor

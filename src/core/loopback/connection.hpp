@@ -5,14 +5,16 @@
 // last and once: a connection that cannot be opened reports an error and
 // then its end; one that was open and is closed or lost reports its end.
 
+#include "log.hpp"
+#include "net/beast.hpp"
+
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
 namespace pelnor {
-
-class Service;
 
 class LoopbackConnection : public std::enable_shared_from_this<LoopbackConnection> {
 public:
@@ -26,8 +28,11 @@ public:
         std::function<void()> end;
     };
 
-    // Starts opening a connection to ws://<address>:<port>/ws and returns at once.
-    static std::shared_ptr<LoopbackConnection> open(Service& service, std::string address, std::uint16_t port,
+    // Starts opening a connection to ws://<address>:<port>/ws on `loop` and
+    // returns at once. Messages up to `maxMessage` bytes are taken as the
+    // endpoint echoes them; a longer one ends the connection.
+    static std::shared_ptr<LoopbackConnection> open(net::io_context::executor_type loop, const Log& log,
+                                                    std::size_t maxMessage, std::string address, std::uint16_t port,
                                                     Events events);
     ~LoopbackConnection();
 

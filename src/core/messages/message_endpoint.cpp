@@ -1,10 +1,9 @@
 #include "messages/message_endpoint.hpp"
 
-#include "errors.hpp"
 #include "frontend_calls.hpp"
-#include "loopback/connection.hpp"
+#include "http/failure_answer.hpp"
+#include "loopback/client.hpp"
 #include "messages/uri_reference.hpp"
-#include "service.hpp"
 #include "text/charset.hpp"
 #include "texts.hpp"
 
@@ -18,48 +17,38 @@ public:
 };
 
 // Whether the desktop opened the web link the text is.
-awaitable<bool> openAsLink(Service& service, const std::string& uri) {
-    const UriOpenResult result = co_await askOpenUri(service, uri);
+awaitable<bool> openAsLink(const Context& context, const std::string& uri) {
+    const UriOpenResult result = co_await askOpenUri(context.executor, context.frontend, uri);
     if (result.outcome == UriOpenResult::Outcome::Failed) throw LinkOpenFailed(result.error);
     co_return result.outcome == UriOpenResult::Outcome::Opened;
 }
 
+awaitable<Response> receive(const Context& context, LoopbackClient& loopback, Exchange& exchange) {
+    const std::size_t limit = context.config.maxMessageBody;
+    const std::string body = co_await exchange.readBody(limit);
+    const std::string text = decodeBody(body, exchange.field("content-type"));
+    // A body decoded from a one-byte charset can grow; what is listed and
+    // forwarded stays within the limit the WebSocket endpoint accepts.
+    if (text.size() > limit) throw BodyTooLarge(limit);
+
+    // Listed before anything is awaited, so texts keep their arrival order.
+    context.update({.appendedMessage = text});
+
+    if (const auto link = linkToOpen(text)) {
+        const bool opened = co_await openAsLink(context, *link);
+        if (opened) co_return Response::ok(std::string(texts::messageReceived));
+    }
+
+    // Not awaited: the loopback connection sends it when it can.
+    loopback.forward(text);
+    co_return Response::ok(std::string(texts::messageReceived));
+}
+
 }  // namespace
 
-awaitable<Response> receiveMessage(Exchange& exchange) {
-    Service& service = exchange.service();
-    const std::size_t limit = service.config().maxMessageBody;
-    http::status status = http::status::internal_server_error;
-    std::string failure;
-    try {
-        const std::string body = co_await exchange.readBody(limit);
-        const std::string text = decodeBody(body, exchange.field("content-type"));
-        // A body decoded from a one-byte charset can grow; what is listed and
-        // forwarded stays within the limit the WebSocket endpoint accepts.
-        if (text.size() > limit) throw BodyTooLarge(limit);
-
-        // Listed before anything is awaited, so texts keep their arrival order.
-        service.update({.appendedMessage = text});
-
-        if (const auto link = linkToOpen(text)) {
-            const bool opened = co_await openAsLink(service, *link);
-            if (opened) co_return Response::ok(std::string(texts::messageReceived));
-        }
-
-        // Not awaited: the loopback connection sends it when it can.
-        if (const auto& channel = service.state().channel) channel->send(text);
-        co_return Response::ok(std::string(texts::messageReceived));
-    } catch (const OverMemoryBudget&) {
-        throw;  // the service's own answer: 503, the connection closed
-    } catch (const BodyTooLarge& e) {
-        status = http::status::payload_too_large;
-        failure = describe(e);
-    } catch (const std::exception& e) {
-        failure = describe(e);
-    }
-    const std::string answer = std::string(texts::errorProcessingMessage) + failure;
-    service.log().line(answer);
-    co_return Response{status, answer};
+awaitable<Response> receiveMessage(const Context& context, LoopbackClient& loopback, Exchange& exchange) {
+    return answerFailures(std::string(texts::errorProcessingMessage), context.log,
+                          receive(context, loopback, exchange));
 }
 
 }  // namespace pelnor

@@ -1,11 +1,16 @@
 #pragma once
-// POST /message: one text or link from a phone.
+// POST /message: one text or link from a phone. It is listed, then opened
+// when it is a web link the desktop can open, else forwarded through the
+// loopback channel.
 
+#include "context.hpp"
 #include "http/exchange.hpp"
 #include "http/response.hpp"
 
 namespace pelnor {
 
-awaitable<Response> receiveMessage(Exchange& exchange);
+class LoopbackClient;
+
+awaitable<Response> receiveMessage(const Context& context, LoopbackClient& loopback, Exchange& exchange);
 
 }  // namespace pelnor

@@ -3,17 +3,13 @@
 #include "loopback/client.hpp"
 #include "messages/message_text.hpp"
 #include "messages/websocket_upgrade.hpp"
-#include "service.hpp"
+#include "net/websocket.hpp"
 #include "texts.hpp"
-
-#include <boost/beast/websocket.hpp>
 
 #include <optional>
 
 namespace pelnor {
 namespace {
-
-namespace websocket = beast::websocket;
 
 // The next layer of the server's WebSocket stream: the connection taken over
 // from the HTTP session, with two differences that keep Beast's own upgrade
@@ -102,12 +98,6 @@ http::request<http::empty_body> requestForBeast() {
     return request;
 }
 
-// A read error that is simply the end of the connection, not worth a log line.
-bool isPlainEnd(const beast::error_code& ec) {
-    return ec == websocket::error::closed || ec == net::error::eof || ec == net::error::connection_reset ||
-           ec == net::error::connection_aborted || ec == net::error::broken_pipe || ec == net::error::operation_aborted;
-}
-
 // What readMessage answers when the budget of messages in assembly is spent.
 const beast::error_code overBudget = net::error::no_buffer_space;
 
@@ -126,8 +116,9 @@ awaitable<beast::error_code> readMessage(websocket::stream<UpgradeStream>& ws, b
     co_return beast::error_code{};
 }
 
-awaitable<void> converse(Service& service, websocket::stream<UpgradeStream>& ws, const std::string& peer) {
-    const Log& log = service.log();
+awaitable<void> converse(const Context& context, const LoopbackClient& loopback, websocket::stream<UpgradeStream>& ws,
+                         const std::string& peer) {
+    const Log& log = context.log;
     auto [acceptError] = co_await ws.async_accept(requestForBeast(), net::as_tuple(net::use_awaitable));
     if (acceptError) co_return;
 
@@ -136,7 +127,7 @@ awaitable<void> converse(Service& service, websocket::stream<UpgradeStream>& ws,
     co_await ws.async_write(net::buffer(texts::webSocketGreeting), net::as_tuple(net::use_awaitable));
 
     beast::flat_buffer buffer;
-    MemoryBudget::Share held{service.webSocketBudget()};
+    MemoryBudget::Share held{context.webSocketBudget};
     for (;;) {
         const beast::error_code readError = co_await readMessage(ws, buffer, held);
         const auto release = [&] {
@@ -159,7 +150,7 @@ awaitable<void> converse(Service& service, websocket::stream<UpgradeStream>& ws,
         log.line(std::string(texts::receivedFromClient) + message);
         // The service's own loopback connections carry only texts that
         // POST /message has listed already.
-        if (!service.loopback().isOwnEndpoint(peer)) service.update({.appendedMessage = message});
+        if (!loopback.isOwnEndpoint(peer)) context.update({.appendedMessage = message});
         const std::string echo = std::string(texts::serverReceived) + message;
         ws.text(true);
         auto [writeError, written] = co_await ws.async_write(net::buffer(echo), net::as_tuple(net::use_awaitable));
@@ -176,10 +167,9 @@ std::string endpointText(const tcp::socket& socket) {
 
 }  // namespace
 
-awaitable<Response> serveWebSocket(Exchange& exchange) {
+awaitable<Response> serveWebSocket(const Context& context, const LoopbackClient& loopback, Exchange& exchange) {
     if (auto refusal = refuseUpgrade(exchange.header())) co_return *refusal;
 
-    Service& service = exchange.service();
     std::string answer =
         std::string(texts::switchingProtocols) + acceptValue(*exchange.field("sec-websocket-key")) + "\r\n\r\n";
     const std::string peer = endpointText(exchange.stream().socket());
@@ -188,14 +178,14 @@ awaitable<Response> serveWebSocket(Exchange& exchange) {
 
     exchange.takeOver();
     websocket::stream<UpgradeStream> ws{std::move(exchange.stream()), std::move(leftover), std::move(answer)};
-    ws.read_message_max(service.config().maxMessageBody);
+    ws.read_message_max(context.config.maxMessageBody);
     // A silent client is pinged, and closed when the ping goes unanswered.
     websocket::stream_base::timeout timeouts{};
-    timeouts.handshake_timeout = service.config().webSocketPingInterval;  // also bounds the closing handshake
-    timeouts.idle_timeout = 2 * service.config().webSocketPingInterval;
+    timeouts.handshake_timeout = context.config.webSocketPingInterval;  // also bounds the closing handshake
+    timeouts.idle_timeout = 2 * context.config.webSocketPingInterval;
     timeouts.keep_alive_pings = true;
     ws.set_option(timeouts);
-    co_await converse(service, ws, peer);
+    co_await converse(context, loopback, ws, peer);
     co_return Response{};
 }
 

@@ -1,11 +1,16 @@
 #pragma once
 // GET /ws: the WebSocket endpoint. Greets every client and echoes its messages.
 
+#include "context.hpp"
 #include "http/exchange.hpp"
 #include "http/response.hpp"
 
 namespace pelnor {
 
-awaitable<Response> serveWebSocket(Exchange& exchange);
+class LoopbackClient;
+
+// Texts from the service's own loopback connections are echoed but not
+// listed again: POST /message has listed them.
+awaitable<Response> serveWebSocket(const Context& context, const LoopbackClient& loopback, Exchange& exchange);
 
 }  // namespace pelnor

@@ -3,8 +3,8 @@
 // connection over: our upgrade rules with their refusal pages, and the
 // Sec-WebSocket-Accept value of the answer. Core-internal: includes Beast.
 
-#include "http/beast.hpp"
 #include "http/response.hpp"
+#include "net/beast.hpp"
 
 #include <optional>
 #include <string>

@@ -1,16 +1,15 @@
 #include "phone/call_history.hpp"
 
 #include "errors.hpp"
+#include "files/new_file.hpp"
+#include "http/failure_answer.hpp"
 #include "phone/json_document.hpp"
 #include "phone/json_within_budget.hpp"
-#include "service.hpp"
 #include "text/charset.hpp"
 #include "texts.hpp"
 
 #include <nlohmann/json.hpp>
 
-#include <fcntl.h>
-#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -53,19 +52,6 @@ std::string fileNameAt(std::int64_t micros) {
     return std::string(texts::callHistoryFilePrefix) + localTimestamp(micros) + ".json";
 }
 
-// 0, or the errno of the failed write.
-int writeAll(int fd, std::string_view content) {
-    while (!content.empty()) {
-        const ssize_t written = ::write(fd, content.data(), content.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        content.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return 0;
-}
-
 // Writes `content` to a new file named for the time `micros`, durably. A
 // name that exists already is never replaced: the next free microsecond's
 // name is taken instead. A failed write leaves no file behind. Returns the
@@ -73,24 +59,15 @@ int writeAll(int fd, std::string_view content) {
 std::string writeNewFile(const fs::path& directory, std::int64_t micros, std::string_view content) {
     for (int clash = 0;; ++clash, ++micros) {
         const std::string name = fileNameAt(micros);
-        const fs::path path = directory / name;
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST && clash < maxNameClashes) continue;
-            throwErrno();
+        std::optional<NewFile> file;
+        try {
+            file.emplace(directory / name);
+        } catch (const std::system_error& e) {
+            if (e.code() == std::errc::file_exists && clash < maxNameClashes) continue;
+            throw;
         }
-        int error = writeAll(fd, content);
-        if (error == 0 && ::fsync(fd) != 0) error = errno;
-        if (::close(fd) != 0 && error == 0) error = errno;
-        if (error != 0) {
-            ::unlink(path.c_str());  // ours alone: it was created exclusively above
-            throw std::system_error(error, std::generic_category());
-        }
-        // The new name itself durable too.
-        if (const int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-            ::fsync(dir);
-            ::close(dir);
-        }
+        file->write(content);
+        file->finish();
         return name;
     }
 }
@@ -117,60 +94,43 @@ std::string acknowledgement(const std::string& fileName) {
     return answer.dump();
 }
 
-awaitable<Response> receiveCallHistory(Service& service, const fs::path& directory, Exchange& exchange) {
-    const ServiceConfig& config = service.config();
-    http::status status = http::status::internal_server_error;
-    std::string failure;
-    try {
-        std::string body = co_await exchange.readBody(config.maxJsonBody);
-        const std::size_t received = body.size();
-        // A real call log is a few levels deep, and its layout a small multiple
-        // of its body; a small but deeply nested body would otherwise lay out
-        // to gigabytes. Nothing else runs until the file is written, so the
-        // document may take what the body budget has left.
-        const JsonDocument document =
-            parseWithinBudget(service, decodeBody(body, exchange.field("content-type")), config.maxJsonDepth);
-        std::string().swap(body);  // the document keeps what it needs, and the layout can be large
-        const JsonValue root = document.root();
-        if (!root.is(JsonKind::Object))
-            throw Failure(std::string(texts::callHistoryNotAnObject) + std::string(describeKind(root.kind())));
+// A document refused as the sender's fault: too deep, or laid out too large.
+bool isRefusedDocument(const std::exception& failure) {
+    return dynamic_cast<const JsonTooDeep*>(&failure) || dynamic_cast<const JsonLayoutTooLarge*>(&failure);
+}
 
-        const std::string content = root.layout(config.maxLayoutGrowth * received);
-        const std::string fileName = writeNewFile(directory, service.clock().nowMicros(), content);
+awaitable<Response> receive(const Context& context, const fs::path& directory, Exchange& exchange) {
+    const ServiceConfig& config = context.config;
+    std::string body = co_await exchange.readBody(config.maxJsonBody);
+    const std::size_t received = body.size();
+    // A real call log is a few levels deep, and its layout a small multiple
+    // of its body; a small but deeply nested body would otherwise lay out
+    // to gigabytes. Nothing else runs until the file is written, so the
+    // document may take what the body budget has left.
+    const JsonDocument document =
+        parseWithinBudget(context.bodyBudget, decodeBody(body, exchange.field("content-type")), config.maxJsonDepth);
+    std::string().swap(body);  // the document keeps what it needs, and the layout can be large
+    const JsonValue root = document.root();
+    if (!root.is(JsonKind::Object))
+        throw Failure(std::string(texts::callHistoryNotAnObject) + std::string(describeKind(root.kind())));
 
-        // Counted only for the bar: a "calls" without a length fails only
-        // while attached, after the file was written.
-        if (service.frontend().attached()) {
-            const std::string bar = std::string(texts::receivedCallHistory) + std::to_string(callsLength(root)) +
-                                    std::string(texts::callHistoryEntries);
-            service.frontend().showMessageBar(bar, BarTone::Success);
-        }
-        co_return Response::ok(acknowledgement(fileName));
-    } catch (const OverMemoryBudget&) {
-        throw;  // the service's own answer: 503, the connection closed
-    } catch (const BodyTooLarge& e) {
-        status = http::status::payload_too_large;
-        failure = describe(e);
-    } catch (const JsonTooDeep& e) {
-        status = http::status::bad_request;
-        failure = describe(e);
-    } catch (const JsonLayoutTooLarge& e) {
-        status = http::status::bad_request;
-        failure = describe(e);
-    } catch (const std::exception& e) {
-        failure = describe(e);
-    }
-    const std::string answer = std::string(texts::errorProcessingCallHistory) + failure;
-    if (status != http::status::bad_request) service.log().line(answer);  // refused input: no log line
-    co_return Response{status, answer};
+    const std::string content = root.layout(config.maxLayoutGrowth * received);
+    const std::string fileName = writeNewFile(directory, context.clock.nowMicros(), content);
+
+    // Counted only for the window: a "calls" without a length fails only
+    // while attached, after the file was written.
+    if (context.frontend.attached())
+        context.frontend.callHistorySaved({.fileName = fileName, .calls = callsLength(root)});
+    co_return Response::ok(acknowledgement(fileName));
 }
 
 }  // namespace
 
-Router call_history_handler(Service& service, std::filesystem::path downloadDirectory) {
+Router call_history_handler(const Context& context, std::filesystem::path downloadDirectory) {
     Router router;
-    router.post("/call_history", [&service, directory = std::move(downloadDirectory)](Exchange& exchange) {
-        return receiveCallHistory(service, directory, exchange);
+    router.post("/call_history", [&context, directory = std::move(downloadDirectory)](Exchange& exchange) {
+        return answerFailures(std::string(texts::errorProcessingCallHistory), context.log,
+                              receive(context, directory, exchange), isRefusedDocument);
     });
     return router;
 }

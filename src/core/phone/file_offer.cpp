@@ -4,7 +4,6 @@
 #include "frontend_calls.hpp"
 #include "phone/json_document.hpp"
 #include "phone/json_within_budget.hpp"
-#include "service.hpp"
 #include "text/charset.hpp"
 #include "texts.hpp"
 
@@ -31,8 +30,8 @@ std::string textForm(const std::optional<JsonValue>& value) {
 // service answers 500 "Internal Server Error" with a report: an element that
 // is not an object with a string "name" cannot be listed, so it counts as a
 // malformed offer too.
-FileOffer readOffer(Service& service, std::string_view text) {
-    const JsonDocument document = parseWithinBudget(service, text);
+FileOffer readOffer(const MemoryBudget& bodyBudget, std::string_view text) {
+    const JsonDocument document = parseWithinBudget(bodyBudget, text);
     const JsonValue root = document.root();
     if (!root.is(JsonKind::Object))
         throw Failure(std::string(texts::offerNotAnObject) + std::string(describeKind(root.kind())));
@@ -77,34 +76,33 @@ private:
 // closes its connection instead, the offer is withdrawn and its dialog
 // closes. Ends without a word when `answered` is set first or the phone
 // sends more (a next request is left to the session).
-awaitable<void> withdrawWhenGone(Service& service, tcp::socket& socket, std::uint64_t id,
+awaitable<void> withdrawWhenGone(Frontend& frontend, tcp::socket& socket, std::uint64_t id,
                                  std::shared_ptr<bool> answered) {
     auto [ec] = co_await socket.async_wait(tcp::socket::wait_read, net::as_tuple(net::use_awaitable));
     if (*answered || ec == net::error::operation_aborted) co_return;
     char byte;
     if (!ec && ::recv(socket.native_handle(), &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0) co_return;
-    service.frontend().withdrawOffer(id);
+    frontend.withdrawOffer(id);
 }
 
 // Failures are left to the service's dispatcher on purpose (500 "Internal
 // Server Error", reported on standard error, nothing in the diagnostic log).
-awaitable<Response> receiveFileOffer(OpenOffers& open, Exchange& exchange) {
-    Service& service = exchange.service();
-    const std::string body = co_await exchange.readBody(service.config().maxJsonBody);
-    FileOffer offer = readOffer(service, decodeBody(body, exchange.field("content-type")));
+awaitable<Response> receiveFileOffer(const Context& context, OpenOffers& open, Exchange& exchange) {
+    const std::string body = co_await exchange.readBody(context.config.maxJsonBody);
+    FileOffer offer = readOffer(context.bodyBudget, decodeBody(body, exchange.field("content-type")));
 
-    if (!service.frontend().attached()) co_return Response::ok(std::string(texts::widgetNotMounted));
-    if (open.count >= service.config().maxOpenOffers)
+    if (!context.frontend.attached()) co_return Response::ok(std::string(texts::widgetNotMounted));
+    if (open.count >= context.config.maxOpenOffers)
         co_return Response{http::status::service_unavailable, std::string(texts::serviceUnavailable), "text/plain"};
 
     const OpenOffer counted(open);
     offer.id = ++open.lastId;
     tcp::socket& socket = exchange.stream().socket();
     const auto answered = std::make_shared<bool>(false);
-    net::co_spawn(socket.get_executor(), withdrawWhenGone(service, socket, offer.id, answered), net::detached);
+    net::co_spawn(socket.get_executor(), withdrawWhenGone(context.frontend, socket, offer.id, answered), net::detached);
 
     // The result (the accepted names) is not part of the answer.
-    co_await askOfferFiles(service, std::move(offer));
+    co_await askOfferFiles(context.executor, context.frontend, std::move(offer));
     *answered = true;
     beast::error_code ignored;
     socket.cancel(ignored);  // ends the watch
@@ -113,11 +111,12 @@ awaitable<Response> receiveFileOffer(OpenOffers& open, Exchange& exchange) {
 
 }  // namespace
 
-Router set_file_accept_notification(Service&) {
+Router set_file_accept_notification(const Context& context) {
     Router router;
-    router.post("/send_file_accept_notification", [open = std::make_shared<OpenOffers>()](Exchange& exchange) {
-        return receiveFileOffer(*open, exchange);
-    });
+    router.post("/send_file_accept_notification",
+                [&context, open = std::make_shared<OpenOffers>()](Exchange& exchange) {
+                    return receiveFileOffer(context, *open, exchange);
+                });
     return router;
 }
 

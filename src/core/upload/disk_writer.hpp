@@ -5,7 +5,7 @@
 // the final fsync never holds up other connections. Memory stays at the two
 // buffers whatever the file size, and no byte is copied on the way.
 
-#include "http/beast.hpp"
+#include "net/beast.hpp"
 #include "upload/upload_file.hpp"
 
 #include <filesystem>

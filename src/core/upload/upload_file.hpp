@@ -6,11 +6,11 @@
 // of one name never mix their bytes (the later commit wins). Destroying a
 // file that was not committed removes its temporary file.
 
-#include <cstdint>
+#include "files/new_file.hpp"
+
 #include <filesystem>
 #include <span>
 #include <string_view>
-#include <system_error>
 
 namespace pelnor {
 
@@ -18,30 +18,17 @@ class UploadFile {
 public:
     // Creates the temporary file; throws std::system_error.
     explicit UploadFile(const std::filesystem::path& directory);
-    ~UploadFile();
-    UploadFile(const UploadFile&) = delete;
-    UploadFile& operator=(const UploadFile&) = delete;
 
     // Appends. A failed write (a full disk) is remembered and reported by
     // commit(); the bytes after it are dropped.
-    void write(std::span<const char> bytes);
+    void write(std::span<const char> bytes) { m_file.write(bytes); }
 
-    // Flushes to disk, closes and renames onto `target`, then makes the
+    // Makes the bytes durable, renames the file onto `target`, then makes the
     // rename durable. Throws std::system_error with the first failure.
-    void commit(const std::filesystem::path& target);
-
-    const std::filesystem::path& temporaryPath() const { return m_temporary; }
+    void commit(const std::filesystem::path& target) { m_file.finish(target); }
 
 private:
-    void startWriteback();
-
-    int m_fd = -1;
-    std::filesystem::path m_directory;
-    std::filesystem::path m_temporary;
-    std::error_code m_writeError;
-    std::int64_t m_written = 0;
-    std::int64_t m_writebackStarted = 0;  // bytes handed to the disk so far
-    bool m_committed = false;
+    NewFile m_file;
 };
 
 // Removes temporary files that an earlier run left behind (a crash or power

@@ -1,7 +1,6 @@
 #include "upload/upload_receiver.hpp"
 
 #include "errors.hpp"
-#include "service.hpp"
 #include "texts.hpp"
 #include "upload/disk_writer.hpp"
 #include "upload/format_file_size.hpp"
@@ -49,10 +48,9 @@ struct ReceivedFile {
 
 // The header phase, the data phase, then the file made durable under its
 // name. Throws on any failure; its temporary file is gone by then.
-awaitable<ReceivedFile> receiveFile(Exchange& exchange, TransferMeter& meter) {
-    Service& service = exchange.service();
-    const std::filesystem::path& directory = service.state().downloadDirectory;
-    auto header = std::make_unique<HeaderScanner>(service.config().maxUploadHeaderBuffer);
+awaitable<ReceivedFile> receiveFile(const Context& context, Exchange& exchange, TransferMeter& meter) {
+    const std::filesystem::path& directory = context.downloadDirectory;
+    auto header = std::make_unique<HeaderScanner>(context.config.maxUploadHeaderBuffer);
     {
         const auto piece = std::make_unique_for_overwrite<char[]>(headerReadSize);
         for (bool complete = false; !complete;) {
@@ -66,7 +64,7 @@ awaitable<ReceivedFile> receiveFile(Exchange& exchange, TransferMeter& meter) {
     ReceivedFile received{.name = lastPathComponent(header->fileName())};
     checkFileName(received.name, directory);
     received.path = directory / received.name;
-    DiskWriter file(service.diskThreads(), directory, contentBufferSize);
+    DiskWriter file(context.diskThreads, directory, contentBufferSize);
     PartContent content(file.buffer(0), file.buffer(1), header->delimiterLine(),
                         [&file](std::span<const char> bytes) { file.queue(bytes); });
     content.feed(header->content());
@@ -77,8 +75,8 @@ awaitable<ReceivedFile> receiveFile(Exchange& exchange, TransferMeter& meter) {
         const std::size_t n = co_await (exchange.readSome(content.space()) && file.write());
         if (n == 0) break;
         content.received(n);
-        if (auto sample = meter.sample(content.arrived(), service.clock().nowMicros())) {
-            service.update({.progress = sample->progress,
+        if (auto sample = meter.sample(content.arrived(), context.clock.nowMicros())) {
+            context.update({.progress = sample->progress,
                             .transferSpeed = perSecond(sample->speed),
                             .maxSpeed = perSecond(sample->peakSpeed)});
         }
@@ -91,51 +89,50 @@ awaitable<ReceivedFile> receiveFile(Exchange& exchange, TransferMeter& meter) {
 
 // Clears the transfer figures a moment after an upload, if the window is
 // still there to show it.
-void scheduleTransferReset(Service& service) {
-    auto timer = std::make_shared<net::steady_timer>(service.ioContext(), service.config().transferResetDelay);
-    timer->async_wait([timer, &service](const beast::error_code& ec) {
-        if (ec || !service.frontend().attached()) return;
-        service.update({.progress = 0.0, .transferSpeed = ""});
+void scheduleTransferReset(const Context& context) {
+    auto timer = std::make_shared<net::steady_timer>(context.executor, context.config.transferResetDelay);
+    timer->async_wait([timer, &context](const beast::error_code& ec) {
+        if (ec || !context.frontend.attached()) return;
+        context.update({.progress = 0.0, .transferSpeed = ""});
     });
 }
 
 }  // namespace
 
-awaitable<Response> receiveUpload(Exchange& exchange) {
-    Service& service = exchange.service();
+awaitable<Response> receiveUpload(const Context& context, Exchange& exchange) {
     const auto contentType = exchange.field("content-type");
     if (!contentType || contentType->find("multipart/form-data") == std::string::npos)
         co_return Response{http::status::bad_request, std::string(texts::invalidContentType)};
     const std::int64_t contentLength = parseContentLength(exchange.field("content-length"));
     if (contentLength < 1) co_return Response{http::status::bad_request, std::string(texts::invalidContentLength)};
 
-    service.update({.isReceivingFile = true, .progress = 0.0, .transferSpeed = perSecond(0)});
-    TransferMeter meter(service.clock().nowMicros(), contentLength, service.config().progressInterval.count());
+    context.update({.isReceivingFile = true, .progress = 0.0, .transferSpeed = perSecond(0)});
+    TransferMeter meter(context.clock.nowMicros(), contentLength, context.config.progressInterval.count());
 
     std::optional<ReceivedFile> received;
     std::string failure;
     try {
-        received = co_await receiveFile(exchange, meter);
+        received = co_await receiveFile(context, exchange, meter);
     } catch (const std::exception& e) {
         failure = describe(e);
     }
     if (!received) {
-        service.update({.isReceivingFile = false, .progress = 0.0, .transferSpeed = ""});
+        context.update({.isReceivingFile = false, .progress = 0.0, .transferSpeed = ""});
         const std::string text = std::string(texts::errorProcessingFile) + failure;
-        service.log().line(text);
+        context.log.line(text);
         co_return Response{http::status::internal_server_error, text};
     }
 
     const std::string size = formatFileSize(received->size);
     FileInfo info{.path = received->path.string(),
                   .size = size,
-                  .speed = formatFileSize(meter.averageSpeed(received->size, service.clock().nowMicros())),
+                  .speed = formatFileSize(meter.averageSpeed(received->size, context.clock.nowMicros())),
                   .maxSpeed = formatFileSize(meter.peakSpeed())};
-    service.update({.isReceivingFile = false,
+    context.update({.isReceivingFile = false,
                     .progress = 100.0,
                     .appendedMessage = std::string(texts::receivedFile) + received->name + " (" + size + ")",
                     .storedFile = std::pair{received->name, std::move(info)}});
-    scheduleTransferReset(service);
+    scheduleTransferReset(context);
     co_return Response::ok(std::string(texts::fileReceivedSuccessfully));
 }
 

@@ -7,11 +7,12 @@
 // durable under its name, or 500 "Error processing file: <error>" after
 // removing what it wrote.
 
+#include "context.hpp"
 #include "http/exchange.hpp"
 #include "http/response.hpp"
 
 namespace pelnor {
 
-awaitable<Response> receiveUpload(Exchange& exchange);
+awaitable<Response> receiveUpload(const Context& context, Exchange& exchange);
 
 }  // namespace pelnor

@@ -1,0 +1,32 @@
+#pragma once
+// What a request handler may use of the service: its event loop and disk
+// threads, its settings and the few shared parts below. The service builds
+// one when it starts and binds it into the routes; a handler sees nothing
+// else of the service. Core-internal: includes Asio.
+
+#include "clock.hpp"
+#include "config.hpp"
+#include "frontend.hpp"
+#include "log.hpp"
+#include "memory_budget.hpp"
+#include "net/beast.hpp"
+#include "state_update.hpp"
+
+#include <filesystem>
+
+namespace pelnor {
+
+struct Context {
+    net::io_context::executor_type executor;  // the service's event loop
+    net::thread_pool& diskThreads;            // blocking file work (writes, fsync), so the loop never waits
+    const ServiceConfig& config;
+    const Log& log;
+    Clock& clock;
+    Frontend& frontend;
+    StateUpdater update;  // applies to the service's state, then hands the update to the window
+    std::filesystem::path downloadDirectory;
+    MemoryBudget& bodyBudget;       // bodies held whole: what a parse of one may still take
+    MemoryBudget& webSocketBudget;  // WebSocket messages being assembled
+};
+
+}  // namespace pelnor

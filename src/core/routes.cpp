@@ -1,0 +1,26 @@
+#include "routes.hpp"
+
+#include "loopback/client.hpp"
+#include "messages/message_endpoint.hpp"
+#include "messages/websocket_endpoint.hpp"
+#include "phone/call_history.hpp"
+#include "phone/file_offer.hpp"
+#include "upload/upload_receiver.hpp"
+#include "web/send_page.hpp"
+
+namespace pelnor {
+
+Router buildRouteTable(const Context& context, LoopbackClient& loopback) {
+    Router table;
+    // Two sub-routers first, in this order: each serves one path and passes
+    // every other request on.
+    table.mount(set_file_accept_notification(context));                     // POST /send_file_accept_notification
+    table.mount(call_history_handler(context, context.downloadDirectory));  // POST /call_history
+    table.post("/message", [&](Exchange& exchange) { return receiveMessage(context, loopback, exchange); });
+    table.get("/ws", [&](Exchange& exchange) { return serveWebSocket(context, loopback, exchange); });
+    table.post("/file", [&](Exchange& exchange) { return receiveUpload(context, exchange); });
+    table.get("/send", serveSendPage);
+    return table;
+}
+
+}  // namespace pelnor

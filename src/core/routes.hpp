@@ -1,0 +1,15 @@
+#pragma once
+// The service's route table: every path it serves, in the order requests
+// try them. Core-internal: includes Asio.
+
+#include "context.hpp"
+#include "http/router.hpp"
+
+namespace pelnor {
+
+class LoopbackClient;
+
+// The handlers keep `context` and `loopback`, which must outlive the table.
+Router buildRouteTable(const Context& context, LoopbackClient& loopback);
+
+}  // namespace pelnor
