@@ -24,6 +24,7 @@
 #include "qt_frontend.hpp"
 #include "screen_actions.hpp"
 #include "screen_state.hpp"
+#include "settings.hpp"
 #include "state_update.hpp"
 #include "window.hpp"
 
@@ -239,8 +240,9 @@ int main(int argc, char** argv) {
                           ":/assets/android_pelnor.apk");
     QtFrontend frontend(state, desktop);
     frontend.setAttached(true);
+    Settings settings(home.filePath("pelnor.conf"), home.filePath("pelnor.desktop"), "pelnor");
     QQmlApplicationEngine engine;
-    if (!loadServerScreen(engine, state, actions)) {
+    if (!loadServerScreen(engine, state, actions, settings)) {
         std::fprintf(stderr, "window_bench: the window did not load\n");
         return 1;
     }

@@ -3,6 +3,7 @@
 #include "frontend.hpp"
 #include "log.hpp"
 #include "service.hpp"
+#include "settings.hpp"
 #include "single_instance.hpp"
 
 #include <csignal>
@@ -27,7 +28,9 @@ int runHeadless() {
 
     DetachedFrontend frontend;
     const Log log = Log::toStandardError();
-    Service service(ServiceConfig{}, frontend, log);
+    ServiceConfig config;
+    applyStoredSettings(settingsFile(), config);
+    Service service(config, frontend, log);
     std::thread serviceThread([&] { service.run(); });
 
     int received = 0;

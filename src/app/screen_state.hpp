@@ -56,6 +56,9 @@ public:
     void apply(const StateUpdate& update);
 
     void showNotice() { emit noticeRequested(); }
+    // From the tray's menu: the send dialog, the settings dialog.
+    void showSendDialog() { emit sendDialogRequested(); }
+    void showSettings() { emit settingsRequested(); }
     void showMessageBar(const QString& text, bool success = false) { emit messageBarRequested(text, success); }
 
     // Opens an offer dialog; `done` runs once, when that dialog has closed.
@@ -81,6 +84,8 @@ signals:
     void maxSpeedChanged();
 
     void noticeRequested();
+    void sendDialogRequested();
+    void settingsRequested();
     void messageBarRequested(const QString& text, bool success);
     // files: one map per offered file with "name", "size", "type", in offer order.
     void fileOffered(int id, const QString& androidName, const QVariantList& files);

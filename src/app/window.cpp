@@ -9,15 +9,20 @@
 #include "screen_actions.hpp"
 #include "screen_state.hpp"
 #include "service.hpp"
+#include "settings.hpp"
 #include "single_instance.hpp"
+#include "tray.hpp"
 
 #include <QtQml/qqmlextensionplugin.h>
-#include <QGuiApplication>
+#include <QApplication>
+#include <QCloseEvent>
 #include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QUrl>
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <thread>
@@ -35,18 +40,64 @@ void configureApplication() {
     QQuickStyle::setStyle("Material");
 }
 
-bool loadServerScreen(QQmlApplicationEngine& engine, ScreenState& state, ScreenActions& actions) {
+bool loadServerScreen(QQmlApplicationEngine& engine, ScreenState& state, ScreenActions& actions, Settings& settings) {
     engine.addImportPath("qrc:/qt/qml");
     engine.setInitialProperties({{"state", QVariant::fromValue(&state)},
                                  {"actions", QVariant::fromValue(&actions)},
+                                 {"settings", QVariant::fromValue(&settings)},
                                  {"companionAppIncluded", PELNOR_COMPANION_APP_INCLUDED}});
     engine.load(QUrl("qrc:/qt/qml/Pelnor/Main.qml"));
     return !engine.rootObjects().isEmpty();
 }
 
+namespace {
+
+// Closing the window hides it in the tray while the user wants that and a
+// tray is there; the first time, a notification says where it went.
+class CloseToTray : public QObject {
+public:
+    CloseToTray(QQuickWindow& window, Tray& tray, Settings& settings)
+        : m_window(window), m_tray(tray), m_settings(settings) {
+        window.installEventFilter(this);
+    }
+    bool hidden() const { return m_hidden; }
+    void shown() { m_hidden = false; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != &m_window || event->type() != QEvent::Close) return false;
+        if (!Tray::available() || !m_settings.keepRunning()) return false;
+        event->ignore();
+        m_hidden = true;
+        m_window.hide();
+        if (!m_settings.closedToTrayBefore()) {
+            m_settings.noteClosedToTray();
+            m_tray.notify(QObject::tr("Pelnor keeps running"),
+                          QObject::tr("It goes on receiving from phones. Quit it from the tray icon's menu."));
+        }
+        return true;
+    }
+
+private:
+    QQuickWindow& m_window;
+    Tray& m_tray;
+    Settings& m_settings;
+    bool m_hidden = false;
+};
+
+void bringForward(QQuickWindow* window) {
+    window->show();
+    window->raise();
+    window->requestActivate();
+}
+
+}  // namespace
+
 int runWindow(int argc, char** argv) {
     configureApplication();
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
+    // Started hidden (at login), it waits in the tray.
+    const bool startHidden = QApplication::arguments().contains("--hidden") && Tray::available();
 
     // A second launch brings the running window forward and ends.
     const std::filesystem::path instances = instanceDirectory();
@@ -63,12 +114,17 @@ int runWindow(int argc, char** argv) {
     const Log log = Log::toStandardError();
     auto services = makeSystemDesktopServices();
     ScreenState state;
-    ScreenActions actions(state, *services, log, defaultDownloadDirectory(), ":/assets/android_pelnor.apk");
+    Settings settings(settingsFile(), autostartFile(), QApplication::applicationFilePath());
+    ServiceConfig config;
+    applyStoredSettings(settingsFile(), config);
+    const std::filesystem::path downloads =
+        config.downloadDirectory.empty() ? defaultDownloadDirectory() : config.downloadDirectory;
+    ScreenActions actions(state, *services, log, downloads, ":/assets/android_pelnor.apk");
     QtFrontend frontend(state, *services);
 
     // The service starts first so that its start hook's update (service
     // running) is already queued when the first frame is drawn.
-    Service service(ServiceConfig{}, frontend, log);
+    Service service(config, frontend, log);
     std::thread serviceThread([&] { service.run(); });
     const auto stopService = [&] {
         frontend.setAttached(false);
@@ -77,29 +133,57 @@ int runWindow(int argc, char** argv) {
     };
 
     QQmlApplicationEngine engine;
-    if (!loadServerScreen(engine, state, actions)) {
+    if (!loadServerScreen(engine, state, actions, settings)) {
         stopService();
         return 1;
     }
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    Tray tray(state);
+    CloseToTray closeToTray(*window, tray, settings);
+    const auto show = [window, &closeToTray] {
+        closeToTray.shown();
+        bringForward(window);
+    };
     ShowRequests showRequests(showSocket);
-    QObject::connect(&showRequests, &ShowRequests::showRequested, window, [window] {
-        window->show();
-        window->raise();
-        window->requestActivate();
+    QObject::connect(&showRequests, &ShowRequests::showRequested, window, show);
+    QObject::connect(&tray, &Tray::showRequested, window, show);
+    QObject::connect(&tray, &Tray::toggleRequested, window, [window, show] {
+        if (window->isVisible() && window->isActive()) window->close();
+        else show();
     });
+    QObject::connect(&tray, &Tray::sendRequested, window, [&state, show] {
+        show();
+        state.showSendDialog();
+    });
+    QObject::connect(&tray, &Tray::settingsRequested, window, [&state, show] {
+        show();
+        state.showSettings();
+    });
+    QObject::connect(&tray, &Tray::quitRequested, &app, &QApplication::quit);
+    // A phone's offer waits for an answer: its dialog must be seen.
+    QObject::connect(&state, &ScreenState::fileOffered, window, show);
+    tray.show();
+    if (startHidden) window->hide();
     auto notifier = makeSystemDesktopNotifier();
     ArrivalNotices notices(*notifier, *window);
     frontend.setArrivalNotices(&notices);
     frontend.setAttached(true);
     // The end hook (the notice and its timer) runs in QML on closing; after
     // that nothing may be shown any more.
-    QObject::connect(window, &QQuickWindow::visibleChanged, window, [&frontend, window] {
-        if (!window->isVisible()) frontend.setAttached(false);
+    // Hidden in the tray it stays attached: dialogs and bars wait for it.
+    QObject::connect(window, &QQuickWindow::visibleChanged, window, [&frontend, window, &closeToTray] {
+        if (!window->isVisible() && !closeToTray.hidden()) frontend.setAttached(false);
     });
 
     const int status = app.exec();
     stopService();
+    if (settings.restartRequested()) {
+        // The instance lock closes with the old image (close-on-exec).
+        const QByteArray program = QApplication::applicationFilePath().toLocal8Bit();
+        char* const arguments[] = {const_cast<char*>(program.constData()), nullptr};
+        ::execv(program.constData(), arguments);
+        std::perror("pelnor: cannot restart");
+    }
     return status;
 }
 

@@ -6,16 +6,17 @@ namespace pelnor {
 
 class ScreenActions;
 class ScreenState;
+class Settings;
 
 // Runs the window and the service behind it until the window closes.
 int runWindow(int argc, char** argv);
 
-// Application name and the Material style; before the QGuiApplication exists.
+// Application name and the Material style; before the application object exists.
 void configureApplication();
 
 // Loads ServerScreen's window with its state and actions; false when QML
 // failed to load. Whether this build carries a real companion app decides
 // what "Get App" does.
-bool loadServerScreen(QQmlApplicationEngine& engine, ScreenState& state, ScreenActions& actions);
+bool loadServerScreen(QQmlApplicationEngine& engine, ScreenState& state, ScreenActions& actions, Settings& settings);
 
 }  // namespace pelnor

@@ -1,6 +1,7 @@
 #pragma once
-// Fixed settings of the service. The binary always uses the defaults; tests
-// shorten delays and pick free ports.
+// Settings of the service. The binary uses the defaults but for the two the
+// user sets (the Downloads directory and whether links open); tests shorten
+// delays and pick free ports.
 
 #include <chrono>
 #include <cstddef>
@@ -19,6 +20,9 @@ struct ServiceConfig {
 
     // Empty: resolved from the user's home when the service is made (see defaultDownloadDirectory).
     std::filesystem::path downloadDirectory;
+    // Whether a text that is a web link is opened on the desktop; when not,
+    // it is listed and forwarded like any other text.
+    bool openLinks = true;
 
     milliseconds startDelay{500};            // start hook → discovery + HTTP service
     milliseconds webSocketDelay{2000};       // loopback client: wait before walking interfaces

@@ -16,7 +16,9 @@ Screen::Screen(QString apkAsset)
     : m_log([this](std::string_view line) { logLines << QString::fromUtf8(line.data(), line.size()); },
             [this](std::string_view line) { logLines << QString::fromUtf8(line.data(), line.size()); }) {
     actions = std::make_unique<ScreenActions>(state, desktop, m_log, downloads(), std::move(apkAsset));
-    if (!loadServerScreen(m_engine, state, *actions)) qFatal("ServerScreen did not load");
+    settings = std::make_unique<Settings>(m_home.filePath("config/pelnor/pelnor.conf"),
+                                          m_home.filePath("config/autostart/pelnor.desktop"), "pelnor");
+    if (!loadServerScreen(m_engine, state, *actions, *settings)) qFatal("ServerScreen did not load");
     m_window = qobject_cast<QQuickWindow*>(m_engine.rootObjects().first());
     m_window->show();
     if (!QTest::qWaitForWindowExposed(m_window)) qFatal("window not exposed");

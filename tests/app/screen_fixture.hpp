@@ -7,6 +7,7 @@
 #include "log.hpp"
 #include "screen_actions.hpp"
 #include "screen_state.hpp"
+#include "settings.hpp"
 
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -54,6 +55,7 @@ public:
     QStringList logLines;
     ScreenState state;
     std::unique_ptr<ScreenActions> actions;
+    std::unique_ptr<Settings> settings;  // kept in the temporary home
 
 private:
     QTemporaryDir m_home;

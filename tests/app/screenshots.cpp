@@ -5,10 +5,12 @@
 
 #include "screen_fixture.hpp"
 #include "send_links.hpp"
+#include "tray.hpp"
 #include "window.hpp"
 
 #include <QDir>
-#include <QGuiApplication>
+#include <QApplication>
+#include <QMenu>
 #include <QQmlEngine>
 #include <QTest>
 
@@ -69,7 +71,7 @@ void fill(Screen& screen) {
 
 int main(int argc, char** argv) {
     configureApplication();
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     outputDir = argc > 1 ? argv[1] : "screenshots";
     QDir().mkpath(outputDir);
@@ -156,6 +158,19 @@ int main(int argc, char** argv) {
         });
         screen.click("sendFromPhoneButton");
         save(screen, "19-send-dialog");
+    }
+    {
+        Screen screen;
+        screen.state.apply(base());
+        screen.state.showSettings();
+        save(screen, "20-settings-dialog");
+
+        // The tray's menu as the desktop shows it beside the icon.
+        Tray tray(screen.state);
+        tray.menu().popup(QPoint(0, 0));
+        settle();
+        tray.menu().grab().save(outputDir + "/21-tray-menu.png");
+        std::printf("%s/21-tray-menu.png\n", qPrintable(outputDir));
     }
     return 0;
 }

@@ -271,6 +271,21 @@ TEST_F(MessageEndpoint, OpenedLinkIsNotForwardedAndRaisesNoNotice) {
     EXPECT_TRUE(running.frontend.waitUntil([&](const auto& f) { return f.notices() == before + 1; }));
 }
 
+TEST(MessageEndpointWithLinksOff, ALinkIsListedAndForwardedNeverOpened) {
+    RunningService::Options options;
+    options.interfaces = loopbackInterface;
+    options.attached = true;
+    options.config.openLinks = false;
+    RunningService running(options);
+    running.frontend.uriOpener = scriptedOpener;
+    ASSERT_TRUE(running.frontend.waitUntil([](const auto& f) { return f.notices() == 1; }));
+
+    ASSERT_EQ(httpRequest(running.port(), "POST", "/message", "https://opens.example/x").body, "Message received");
+    EXPECT_TRUE(running.log.waitForLine("Received from client: https://opens.example/x"));
+    EXPECT_THAT(running.frontend.openedUris(), IsEmpty());
+    EXPECT_THAT(running.frontend.screen().messages, ElementsAre("https://opens.example/x"));
+}
+
 TEST(MessageEndpointWithoutChannel, ListsAndAnswersWhenNoLoopbackConnectionExists) {
     RunningService running;  // no interfaces, so no channel
     const HttpReply reply = httpRequest(running.port(), "POST", "/message?from=phone", "hello");

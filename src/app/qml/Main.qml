@@ -9,6 +9,7 @@ ApplicationWindow {
     id: window
     required property ScreenState state
     required property ScreenActions actions
+    required property Settings settings
     // Set by the application: whether this build carries a real companion app.
     property bool companionAppIncluded: false
 
@@ -140,6 +141,24 @@ ApplicationWindow {
                 }
             }
         }
+    }
+
+    SettingsDialog {
+        id: settingsDialog
+        objectName: "settingsDialog"
+        settings: window.settings
+    }
+    Connections {
+        target: window.state
+        function onSettingsRequested() { settingsDialog.open() }
+        function onSendDialogRequested() {
+            sendDialog.withoutApp = false
+            sendDialog.open()
+        }
+    }
+    Shortcut {
+        sequence: "Ctrl+,"
+        onActivated: settingsDialog.open()
     }
 
     SendDialog {

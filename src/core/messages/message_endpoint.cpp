@@ -34,7 +34,7 @@ awaitable<Response> receive(const Context& context, LoopbackClient& loopback, Ex
     // Listed before anything is awaited, so texts keep their arrival order.
     context.update({.appendedMessage = text});
 
-    if (const auto link = linkToOpen(text)) {
+    if (const auto link = context.config.openLinks ? linkToOpen(text) : std::nullopt) {
         const bool opened = co_await openAsLink(context, *link);
         if (opened) co_return Response::ok(std::string(texts::messageReceived));
     }

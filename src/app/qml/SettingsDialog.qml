@@ -1,0 +1,116 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Pelnor
+
+// The user's settings. The folder and the link setting take effect at the
+// next start: the dialog says so and offers to restart now.
+Dialog {
+    id: dialog
+    required property Settings settings
+    property string refusal
+
+    title: "Settings"
+    modal: true
+    Overlay.modal: ModalDim {}
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    anchors.centerIn: Overlay.overlay
+    width: Math.min(560, (parent ? parent.width : 560) - 48)
+    padding: 24
+    Material.background: Theme.surfaceContainerHigh
+    background: Rectangle { color: Theme.surfaceContainerHigh; radius: 28 }
+
+    onAboutToShow: refusal = ""
+
+    Connections {
+        target: dialog.settings
+        function onFolderRefused(reason) { dialog.refusal = reason }
+    }
+
+    ColumnLayout {
+        width: dialog.availableWidth
+        spacing: 8
+
+        Switch {
+            objectName: "startAtLogin"
+            text: "Start Pelnor when you log in"
+            checked: dialog.settings.startAtLogin
+            onToggled: dialog.settings.startAtLogin = checked
+            Layout.fillWidth: true
+        }
+        Switch {
+            objectName: "keepRunning"
+            text: "Keep receiving in the tray when the window is closed"
+            checked: dialog.settings.keepRunning
+            onToggled: dialog.settings.keepRunning = checked
+            Layout.fillWidth: true
+        }
+        Switch {
+            objectName: "openLinks"
+            text: "Open links from phones automatically"
+            checked: dialog.settings.openLinks
+            onToggled: dialog.settings.openLinks = checked
+            Layout.fillWidth: true
+        }
+
+        Label {
+            text: "Received files go to"
+            color: Theme.textOnSurfaceVariant
+            Layout.topMargin: 8
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 12
+            Label {
+                objectName: "downloadFolder"
+                text: dialog.settings.downloadFolder
+                color: Theme.textOnSurface
+                elide: Text.ElideMiddle
+                Layout.fillWidth: true
+            }
+            Button {
+                objectName: "changeFolder"
+                text: "Change…"
+                flat: true
+                font.capitalization: Font.MixedCase
+                onClicked: dialog.settings.pickDownloadFolder()
+            }
+        }
+        Label {
+            objectName: "folderRefusal"
+            visible: dialog.refusal !== ""
+            text: dialog.refusal
+            color: Theme.error
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+        }
+        Label {
+            objectName: "restartNote"
+            visible: dialog.settings.restartNeeded
+            text: "Changes to the folder and to links take effect when Pelnor next starts."
+            color: Theme.textOnSurfaceVariant
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+        }
+    }
+
+    footer: DialogButtonBox {
+        background: null
+        Button {
+            objectName: "restartNow"
+            visible: dialog.settings.restartNeeded
+            text: "Restart Now"
+            flat: true
+            font.capitalization: Font.MixedCase
+            onClicked: dialog.settings.restart()
+        }
+        Button {
+            objectName: "closeSettings"
+            text: "Close"
+            flat: true
+            font.capitalization: Font.MixedCase
+            onClicked: dialog.close()
+        }
+    }
+}

@@ -1,0 +1,148 @@
+#include "settings.hpp"
+
+#include "config.hpp"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSettings>
+#include <QTemporaryFile>
+
+#include <algorithm>
+
+namespace pelnor {
+namespace {
+
+constexpr auto keepRunningKey = "keepRunning";
+constexpr auto openLinksKey = "openLinks";
+constexpr auto downloadFolderKey = "downloadFolder";
+constexpr auto closedToTrayKey = "closedToTrayBefore";
+
+QString configHome() {
+    const QByteArray env = qgetenv("XDG_CONFIG_HOME");
+    return env.isEmpty() ? QDir::homePath() + "/.config" : QString::fromLocal8Bit(env);
+}
+
+QString defaultFolder() { return QString::fromStdString(defaultDownloadDirectory().string()); }
+
+QString storedFolder(const QSettings& settings) {
+    const QString folder = settings.value(downloadFolderKey).toString();
+    return folder.isEmpty() ? defaultFolder() : folder;
+}
+
+// An Exec value: the program quoted when it holds a character the entry
+// format reserves.
+QString execValue(const QString& program) {
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+    if (std::none_of(program.begin(), program.end(), [](QChar c) { return reserved.contains(c); })) return program;
+    QString quoted = program;
+    for (const char* special : {"\\", "\"", "`", "$"}) quoted.replace(special, QString("\\") + special);
+    return '"' + quoted + '"';
+}
+
+}  // namespace
+
+QString settingsFile() { return configHome() + "/pelnor/pelnor.conf"; }
+QString autostartFile() { return configHome() + "/autostart/pelnor.desktop"; }
+
+void applyStoredSettings(const QString& file, ServiceConfig& config) {
+    const QSettings settings(file, QSettings::IniFormat);
+    if (settings.contains(downloadFolderKey)) config.downloadDirectory = storedFolder(settings).toStdString();
+    config.openLinks = settings.value(openLinksKey, true).toBool();
+}
+
+Settings::Settings(QString file, QString autostartFile, QString launchCommand, QObject* parent)
+    : QObject(parent),
+      m_file(std::move(file)),
+      m_autostartFile(std::move(autostartFile)),
+      m_launchCommand(std::move(launchCommand)) {
+    const QSettings settings(m_file, QSettings::IniFormat);
+    m_startFolder = storedFolder(settings);
+    m_startOpenLinks = settings.value(openLinksKey, true).toBool();
+}
+
+bool Settings::startAtLogin() const { return QFileInfo::exists(m_autostartFile); }
+
+void Settings::setStartAtLogin(bool on) {
+    if (on == startAtLogin()) return;
+    if (on) {
+        QDir().mkpath(QFileInfo(m_autostartFile).path());
+        QSaveFile entry(m_autostartFile);
+        if (!entry.open(QIODevice::WriteOnly)) return;
+        entry.write(QString("[Desktop Entry]\n"
+                            "Type=Application\n"
+                            "Name=Pelnor\n"
+                            "Comment=Receive files and texts from phones on this network\n"
+                            "Exec=%1 --hidden\n"
+                            "Icon=pelnor\n"
+                            "Terminal=false\n"
+                            "X-GNOME-Autostart-enabled=true\n")
+                        .arg(execValue(m_launchCommand))
+                        .toUtf8());
+        entry.commit();
+    } else {
+        QFile::remove(m_autostartFile);
+    }
+    emit changed();
+}
+
+bool Settings::keepRunning() const {
+    return QSettings(m_file, QSettings::IniFormat).value(keepRunningKey, true).toBool();
+}
+
+void Settings::setKeepRunning(bool on) {
+    if (on == keepRunning()) return;
+    QSettings(m_file, QSettings::IniFormat).setValue(keepRunningKey, on);
+    emit changed();
+}
+
+bool Settings::openLinks() const { return QSettings(m_file, QSettings::IniFormat).value(openLinksKey, true).toBool(); }
+
+void Settings::setOpenLinks(bool on) {
+    if (on == openLinks()) return;
+    QSettings(m_file, QSettings::IniFormat).setValue(openLinksKey, on);
+    emit changed();
+}
+
+bool Settings::closedToTrayBefore() const {
+    return QSettings(m_file, QSettings::IniFormat).value(closedToTrayKey, false).toBool();
+}
+
+void Settings::noteClosedToTray() { QSettings(m_file, QSettings::IniFormat).setValue(closedToTrayKey, true); }
+
+QString Settings::downloadFolder() const { return storedFolder(QSettings(m_file, QSettings::IniFormat)); }
+
+bool Settings::restartNeeded() const { return downloadFolder() != m_startFolder || openLinks() != m_startOpenLinks; }
+
+QString Settings::chooseDownloadFolder(const QUrl& folder) {
+    const QString path = folder.isLocalFile() ? folder.toLocalFile() : folder.toString();
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isDir()) return tr("%1 is not a folder").arg(path);
+    // Writable by mode bits is not enough (read-only mounts, ACLs): try it.
+    QTemporaryFile probe(QDir(path).filePath(".pelnor-XXXXXX"));
+    if (!probe.open()) return tr("Pelnor cannot write to %1").arg(path);
+    QSettings(m_file, QSettings::IniFormat).setValue(downloadFolderKey, QDir::cleanPath(info.absoluteFilePath()));
+    emit changed();
+    return {};
+}
+
+void Settings::pickDownloadFolder() {
+    auto* chooser = new QFileDialog(nullptr, tr("Folder for Received Files"), downloadFolder());
+    chooser->setFileMode(QFileDialog::Directory);
+    chooser->setOption(QFileDialog::ShowDirsOnly);
+    chooser->setAttribute(Qt::WA_DeleteOnClose);
+    connect(chooser, &QFileDialog::urlSelected, this, [this](const QUrl& folder) {
+        if (const QString reason = chooseDownloadFolder(folder); !reason.isEmpty()) emit folderRefused(reason);
+    });
+    chooser->open();
+}
+
+void Settings::restart() {
+    m_restartRequested = true;
+    QCoreApplication::quit();
+}
+
+}  // namespace pelnor

@@ -1,0 +1,82 @@
+#pragma once
+// The user's settings, kept with QSettings in an INI file in the user's
+// config directory ($XDG_CONFIG_HOME/pelnor/pelnor.conf). The service reads
+// the Downloads folder and the link setting once, at start: a changed folder
+// takes effect at the next start, so a transfer in flight never moves.
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <filesystem>
+
+namespace pelnor {
+
+struct ServiceConfig;
+
+// Where the settings and the autostart entry live, for this user.
+QString settingsFile();
+QString autostartFile();
+
+// The settings file's choices applied to the service's defaults.
+void applyStoredSettings(const QString& file, ServiceConfig& config);
+
+class Settings : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Settings come from the application")
+    Q_PROPERTY(bool startAtLogin READ startAtLogin WRITE setStartAtLogin NOTIFY changed)
+    Q_PROPERTY(bool keepRunning READ keepRunning WRITE setKeepRunning NOTIFY changed)
+    Q_PROPERTY(bool openLinks READ openLinks WRITE setOpenLinks NOTIFY changed)
+    Q_PROPERTY(QString downloadFolder READ downloadFolder NOTIFY changed)
+    Q_PROPERTY(bool restartNeeded READ restartNeeded NOTIFY changed)
+
+public:
+    // `launchCommand` is the program the autostart entry starts.
+    Settings(QString file, QString autostartFile, QString launchCommand, QObject* parent = nullptr);
+
+    // Start with the session, hidden in the tray: the autostart entry exists.
+    bool startAtLogin() const;
+    void setStartAtLogin(bool on);
+    // Closing the window hides it while a tray is there (default on).
+    bool keepRunning() const;
+    void setKeepRunning(bool on);
+    // Links from phones open on the desktop (default on); takes effect at the next start.
+    bool openLinks() const;
+    void setOpenLinks(bool on);
+    // Where received files go (default: Downloads), as stored.
+    QString downloadFolder() const;
+    // Whether a stored choice differs from what the running service uses.
+    bool restartNeeded() const;
+
+    // Whether the window was ever closed to the tray (its notice is shown once).
+    bool closedToTrayBefore() const;
+    void noteClosedToTray();
+
+    // Stores `folder` as the Downloads folder if it is a directory this user
+    // can write to; answers "" when it is taken, else why not.
+    Q_INVOKABLE QString chooseDownloadFolder(const QUrl& folder);
+    // The desktop's folder chooser; a choice is taken as chooseDownloadFolder
+    // takes it, a refused one reported by folderRefused.
+    Q_INVOKABLE void pickDownloadFolder();
+
+    // Ends Pelnor and starts it again (the caller of the event loop does,
+    // once everything has stopped; see restartRequested).
+    Q_INVOKABLE void restart();
+    bool restartRequested() const { return m_restartRequested; }
+
+signals:
+    void changed();
+    void folderRefused(const QString& reason);
+
+private:
+    QString m_file;
+    QString m_autostartFile;
+    QString m_launchCommand;
+    QString m_startFolder;  // what the service took at start
+    bool m_startOpenLinks;
+    bool m_restartRequested = false;
+};
+
+}  // namespace pelnor
