@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Pelnor
 
 // A small blue button with white text and a small icon before it, no shadow.
 Button {

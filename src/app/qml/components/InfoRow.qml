@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Pelnor
 
 // One detail line: the bold label with ": ", then the value in grey, wrapping.
 RowLayout {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Pelnor
 
 // Whether the HTTP service runs. No control: nothing here starts or stops it.
 Card {

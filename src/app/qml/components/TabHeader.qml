@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Pelnor
 
 // One tab: icon, label and a count badge. Selected: a dark blue pill.
 TabButton {

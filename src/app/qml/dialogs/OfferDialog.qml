@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Pelnor
 
 // A phone offers files: the user accepts some or rejects all. Not
 // dismissible: only a confirmed "Reject All" or "Accept Selected" closes it.

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Qt5Compat.GraphicalEffects
+import Pelnor
 
 // A rounded panel: the cards' default look (elevation 3, radius 16). The
 // panel draws its own surface, so its elevation is drawn here too: the soft

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Qt5Compat.GraphicalEffects
+import Pelnor
 
 // "New message received": above everything, dialogs included, for 3 s from
 // the latest message. No fade: shown and removed at once.

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Pelnor
 
 // A transient bar at the bottom of the window: one text at a time, each for
 // 4 seconds. Texts that come while one is shown wait their turn; when

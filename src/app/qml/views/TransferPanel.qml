@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Pelnor
 
 // The upload in progress: percent, bar, speed and peak speed.
 Card {

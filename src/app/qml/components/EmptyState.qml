@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Pelnor
 
 // What a tab shows instead of an empty list; children go below the subtitle.
 Item {

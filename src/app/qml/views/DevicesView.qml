@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Pelnor
 
 // The phones found by discovery, in the order they were found. Rows do not
 // react to clicks. Without phones it shows where any phone can send from.
