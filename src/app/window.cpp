@@ -92,8 +92,8 @@ int runWindow(int argc, char** argv) {
     ArrivalNotices notices(*notifier, *window);
     frontend.setArrivalNotices(&notices);
     frontend.setAttached(true);
-    // The end hook (the notice and its timer) runs in QML on closing; after
-    // that nothing may be shown any more.
+    // On closing, QML removes the notice and its timer; after that nothing
+    // may be shown any more.
     QObject::connect(window, &QQuickWindow::visibleChanged, window, [&frontend, window] {
         if (!window->isVisible()) frontend.setAttached(false);
     });

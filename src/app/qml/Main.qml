@@ -4,7 +4,8 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Pelnor
 
-// MyApp with its only screen, ServerScreen: top bar, status, transfer, tabs.
+// The window: top bar, server status, the upload in progress and the three
+// tabs, with dialogs and overlays above them.
 ApplicationWindow {
     id: window
     required property ScreenState state
@@ -26,7 +27,7 @@ ApplicationWindow {
     Material.background: Theme.surface
     Material.foreground: Theme.textOnSurface
 
-    // The end hook: the notice and its timer go with the screen.
+    // The notice and its timer go with the window.
     onClosing: notice.remove()
 
     header: TopBar {

@@ -23,12 +23,12 @@ TabButton {
         Icon {
             glyph: tab.glyph
             size: 20
-            color: tab.checked ? "white" : Theme.textOnSurfaceVariant
+            color: tab.checked ? Theme.textOnAccent : Theme.textOnSurfaceVariant
             anchors.verticalCenter: parent.verticalCenter
         }
         Label {
             text: tab.label
-            color: tab.checked ? "white" : Theme.textOnSurfaceVariant
+            color: tab.checked ? Theme.textOnAccent : Theme.textOnSurfaceVariant
             font.weight: Font.Medium
             anchors.verticalCenter: parent.verticalCenter
         }
@@ -43,7 +43,7 @@ TabButton {
                 objectName: "count"
                 anchors.centerIn: parent
                 text: tab.count.toString()
-                color: "white"
+                color: Theme.textOnAccent
                 font.bold: true
                 font.pixelSize: 12
             }

@@ -96,7 +96,7 @@ Dialog {
                 width: ListView.view.width
                 height: rowLayout.implicitHeight + 12
                 radius: 8
-                color: selected ? Qt.rgba(0x4C / 255, 0xAF / 255, 0x50 / 255, 0.1) : Qt.rgba(0.62, 0.62, 0.62, 0.1)
+                color: selected ? Theme.acceptTint : Theme.neutralTint
 
                 RowLayout {
                     id: rowLayout

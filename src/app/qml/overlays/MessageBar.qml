@@ -72,7 +72,7 @@ Item {
         anchors.margins: 8
         height: label.implicitHeight + 28
         radius: 4
-        color: bar.success ? "#2E7D32" : Theme.inverseSurface
+        color: bar.success ? Theme.successBar : Theme.inverseSurface
         Label {
             id: label
             objectName: "messageBarText"
@@ -84,7 +84,7 @@ Item {
             text: bar.text
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            color: bar.success ? "white" : Theme.inverseOnSurface
+            color: bar.success ? Theme.textOnSuccessBar : Theme.inverseOnSurface
         }
     }
 }

@@ -74,7 +74,7 @@ Item {
                 IconCircle {
                     implicitWidth: 32
                     implicitHeight: 32
-                    color: Qt.rgba(0x4C / 255, 0xAF / 255, 0x50 / 255, 0.15)
+                    color: Theme.liveTint
                     glyph: Icons.wifi
                     iconColor: Theme.live
                     iconSize: 18

@@ -74,7 +74,7 @@ Item {
                             anchors.right: parent.right
                             spacing: 12
                             IconCircle {
-                                color: Qt.rgba(0x64 / 255, 0xB5 / 255, 0xF6 / 255, 0.15)
+                                color: Theme.linkTint
                                 glyph: Icons.file
                                 iconColor: Theme.link
                             }

@@ -72,7 +72,7 @@ Item {
                     spacing: 12
                     IconCircle {
                         Layout.alignment: Qt.AlignTop
-                        color: row.link ? Qt.rgba(0x64 / 255, 0xB5 / 255, 0xF6 / 255, 0.15) : Theme.primaryContainer
+                        color: row.link ? Theme.linkTint : Theme.primaryContainer
                         glyph: row.link ? Icons.link : Icons.message
                         iconColor: row.link ? Theme.link : Theme.primary
                     }

@@ -23,7 +23,7 @@ RowLayout {
         implicitWidth: panel.codeSize
         implicitHeight: panel.codeSize
         radius: 12
-        color: "white"
+        color: Theme.qrBackground
         QrCode {
             objectName: "sendQrCode"
             anchors.fill: parent

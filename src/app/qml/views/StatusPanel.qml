@@ -15,7 +15,7 @@ Card {
         IconCircle {
             color: panel.isServerRunning ? Theme.live : Theme.primary
             glyph: panel.isServerRunning ? Icons.check : Icons.cloudOff
-            iconColor: "white"
+            iconColor: Theme.textOnAccent
             implicitWidth: 48
             implicitHeight: 48
         }
