@@ -12,8 +12,6 @@ Item {
     signal openRequested(string text)
     signal clearConfirmed()
 
-    function isLink(text) { return text.indexOf("http://") >= 0 || text.indexOf("https://") >= 0 }
-
     ColumnLayout {
         anchors.fill: parent
         anchors.margins: 12
@@ -51,8 +49,7 @@ Item {
             delegate: Card {
                 id: row
                 required property string text
-                required property int index
-                readonly property bool link: view.isLink(text)
+                required property bool isLink  // the look only: a click opens what linkToOpen allows
                 objectName: "messageRow"
                 width: ListView.view.width
                 padding: 12
@@ -61,8 +58,8 @@ Item {
                 MouseArea {
                     objectName: "rowArea"
                     anchors.fill: parent
-                    enabled: row.link
-                    cursorShape: row.link ? Qt.PointingHandCursor : Qt.ArrowCursor
+                    enabled: row.isLink
+                    cursorShape: row.isLink ? Qt.PointingHandCursor : Qt.ArrowCursor
                     onClicked: view.openRequested(row.text)
                 }
 
@@ -72,9 +69,9 @@ Item {
                     spacing: 12
                     IconCircle {
                         Layout.alignment: Qt.AlignTop
-                        color: row.link ? Theme.linkTint : Theme.primaryContainer
-                        glyph: row.link ? Icons.link : Icons.message
-                        iconColor: row.link ? Theme.link : Theme.primary
+                        color: row.isLink ? Theme.linkTint : Theme.primaryContainer
+                        glyph: row.isLink ? Icons.link : Icons.message
+                        iconColor: row.isLink ? Theme.link : Theme.primary
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
@@ -84,12 +81,12 @@ Item {
                             text: row.text
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
-                            color: row.link ? Theme.link : Theme.textOnSurface
-                            font.underline: row.link
+                            color: row.isLink ? Theme.link : Theme.textOnSurface
+                            font.underline: row.isLink
                             Layout.fillWidth: true
                         }
                         Label {
-                            visible: row.link
+                            visible: row.isLink
                             text: "Tap to open link"
                             color: Theme.textOnSurfaceVariant
                             font.pixelSize: 12
@@ -105,7 +102,7 @@ Item {
                     }
                     ToolButton {
                         objectName: "openButton"
-                        visible: row.link
+                        visible: row.isLink
                         Layout.alignment: Qt.AlignVCenter
                         contentItem: Icon { glyph: Icons.openInNew; size: 20; color: Theme.link }
                         ToolTip.visible: hovered
