@@ -45,7 +45,8 @@ private:
 
 // The received texts. Each row also says whether it looks like a link: the
 // core's looksLikeLink, the one rule for the look (what a click may open is
-// linkToOpen's to decide).
+// linkToOpen's to decide). The base is named in full so that the module's
+// type description (and with it qmllint) knows it.
 class MessagesModel : public pelnor::TextListModel {
     Q_OBJECT
     QML_ELEMENT

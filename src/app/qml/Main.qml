@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -18,7 +20,7 @@ ApplicationWindow {
     minimumWidth: 480
     minimumHeight: 480
     visible: true
-    title: Qt.application.displayName
+    title: Application.displayName
     color: Theme.surface
 
     Material.theme: Material.Dark
@@ -189,10 +191,9 @@ ApplicationWindow {
         function onNoticeRequested() { notice.show() }
         function onMessageBarRequested(text, success) { messageBar.show(text, success) }
         function onFileOffered(id, androidName, files) {
-            const dialog = offerDialog.createObject(window.contentItem,
-                                                    { offerId: id, androidName: androidName, offeredFiles: files })
-            dialog.objectName = "offerDialog" + id
-            dialog.open()
+            offerDialog.createObject(window.contentItem, {
+                                         objectName: "offerDialog" + id, visible: true,
+                                         offerId: id, androidName: androidName, offeredFiles: files })
         }
     }
 

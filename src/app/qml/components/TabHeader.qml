@@ -32,21 +32,9 @@ TabButton {
             font.weight: Font.Medium
             anchors.verticalCenter: parent.verticalCenter
         }
-        Rectangle {
-            color: Theme.countBadge
-            radius: height / 2
-            implicitHeight: 20
-            implicitWidth: Math.max(20, countLabel.implicitWidth + 12)
+        CountBadge {
+            count: tab.count
             anchors.verticalCenter: parent.verticalCenter
-            Label {
-                id: countLabel
-                objectName: "count"
-                anchors.centerIn: parent
-                text: tab.count.toString()
-                color: Theme.textOnAccent
-                font.bold: true
-                font.pixelSize: 12
-            }
         }
     }
 }

@@ -26,7 +26,7 @@ ToolBar {
 
         Label {
             objectName: "title"
-            text: Qt.application.displayName
+            text: Application.displayName
             color: Theme.textOnTopBar
             font.pixelSize: 22
             font.weight: Font.Medium
