@@ -5,17 +5,21 @@
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
+# Warnings stop the build when ON (CI); a developer's build only reports them.
+WARNINGS_AS_ERRORS ?= OFF
+configure = cmake -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WARNINGS_AS_ERRORS) --preset
+
 .PHONY: deps run test test-asan build release bench fuzz clean install package package-check screenshots
 
 deps:
 	@scripts/install-deps
 
 build: deps
-	@cmake --preset dev >/dev/null
+	@$(configure) dev >/dev/null
 	@cmake --build --preset dev
 
 release: deps
-	@cmake --preset release >/dev/null
+	@$(configure) release >/dev/null
 	@cmake --build --preset release
 
 # The window when a display is available, the headless service otherwise.
@@ -40,20 +44,20 @@ package-check: package
 
 # Every benchmark once, one table; baselines measured in the same run (needs root).
 bench: deps
-	@cmake --preset release -DPELNOR_BUILD_BENCH=ON >/dev/null
+	@$(configure) release -DPELNOR_BUILD_BENCH=ON >/dev/null
 	@cmake --build --preset release
 	@bench/run build/release
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps
-	@cmake --preset asan >/dev/null
+	@$(configure) asan >/dev/null
 	@cmake --build --preset asan
 	@ctest --preset asan
 
 # Each fuzz target for FUZZ_SECONDS (default 60), after replaying the kept inputs.
 FUZZ_SECONDS ?= 60
 fuzz: deps
-	@cmake --preset fuzz >/dev/null
+	@$(configure) fuzz >/dev/null
 	@cmake --build --preset fuzz
 	@ctest --preset fuzz
 	@scripts/fuzz $(FUZZ_SECONDS)

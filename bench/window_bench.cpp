@@ -60,7 +60,7 @@ class NoDesktop final : public DesktopServices {
 public:
     QString revealFile(const QString&) override { return {}; }
     QString shareFile(const QString&) override { return {}; }
-    bool canOpenUri(const QString&) override { return false; }
+    void canOpenUri(const QString&, std::function<void(bool)> answer) override { answer(false); }
     bool openUri(const QString&) override { return false; }
     void copyText(const QString&) override {}
 };

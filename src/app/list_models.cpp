@@ -1,5 +1,7 @@
 #include "list_models.hpp"
 
+#include "messages/uri_reference.hpp"
+
 namespace pelnor {
 
 int TextListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
@@ -36,6 +38,19 @@ void TextListModel::clear() {
     m_rows.clear();
     endRemoveRows();
     emit countChanged();
+}
+
+QVariant MessagesModel::data(const QModelIndex& index, int role) const {
+    if (role != IsLinkRole) return TextListModel::data(index, role);
+    if (!index.isValid() || index.row() >= count()) return {};
+    const QByteArray text = textAt(index.row()).toUtf8();
+    return looksLikeLink({text.constData(), static_cast<size_t>(text.size())});
+}
+
+QHash<int, QByteArray> MessagesModel::roleNames() const {
+    QHash<int, QByteArray> roles = TextListModel::roleNames();
+    roles.insert(IsLinkRole, "isLink");
+    return roles;
 }
 
 int FilesModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }

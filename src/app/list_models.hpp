@@ -14,7 +14,7 @@
 
 namespace pelnor {
 
-// An ordered list of texts: the devices and the messages.
+// An ordered list of texts: the devices.
 class TextListModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -41,6 +41,24 @@ signals:
 
 private:
     std::vector<QString> m_rows;
+};
+
+// The received texts. Each row also says whether it looks like a link: the
+// core's looksLikeLink, the one rule for the look (what a click may open is
+// linkToOpen's to decide). The base is named in full so that the module's
+// type description (and with it qmllint) knows it.
+class MessagesModel : public pelnor::TextListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the application")
+
+public:
+    enum Role { IsLinkRole = TextRole + 1 };
+
+    using TextListModel::TextListModel;
+
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
 };
 
 // The received files: an insertion-ordered map from file name to FileInfo.

@@ -35,7 +35,7 @@ class ScreenState : public QObject {
     Q_PROPERTY(QString transferSpeed READ transferSpeed NOTIFY transferSpeedChanged)
     Q_PROPERTY(QString maxSpeed READ maxSpeed NOTIFY maxSpeedChanged)
     Q_PROPERTY(pelnor::TextListModel* devices READ devices CONSTANT)
-    Q_PROPERTY(pelnor::TextListModel* messages READ messages CONSTANT)
+    Q_PROPERTY(pelnor::MessagesModel* messages READ messages CONSTANT)
     Q_PROPERTY(pelnor::FilesModel* files READ files CONSTANT)
 
 public:
@@ -49,7 +49,7 @@ public:
     QString transferSpeed() const { return m_transferSpeed; }
     QString maxSpeed() const { return m_maxSpeed; }
     TextListModel* devices() { return &m_devices; }
-    TextListModel* messages() { return &m_messages; }
+    MessagesModel* messages() { return &m_messages; }
     FilesModel* files() { return &m_files; }
 
     // Every field of the update at once.
@@ -100,7 +100,7 @@ private:
     QString m_transferSpeed;
     QString m_maxSpeed;
     TextListModel m_devices;
-    TextListModel m_messages;
+    MessagesModel m_messages;
     FilesModel m_files;
 
     int m_nextOfferId = 1;

@@ -168,9 +168,9 @@ int runWindow(int argc, char** argv) {
     ArrivalNotices notices(*notifier, *window);
     frontend.setArrivalNotices(&notices);
     frontend.setAttached(true);
-    // The end hook (the notice and its timer) runs in QML on closing; after
-    // that nothing may be shown any more.
-    // Hidden in the tray it stays attached: dialogs and bars wait for it.
+    // On closing, QML removes the notice and its timer; after that nothing
+    // may be shown any more. Hidden in the tray, the window stays attached:
+    // dialogs and bars wait for it.
     QObject::connect(window, &QQuickWindow::visibleChanged, window, [&frontend, window, &closeToTray] {
         if (!window->isVisible() && !closeToTray.hidden()) frontend.setAttached(false);
     });

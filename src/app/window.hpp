@@ -14,9 +14,9 @@ int runWindow(int argc, char** argv);
 // Application name and the Material style; before the application object exists.
 void configureApplication();
 
-// Loads ServerScreen's window with its state and actions; false when QML
-// failed to load. Whether this build carries a real companion app decides
-// what "Get App" does.
+// Loads the window (the module's Main.qml) with its state, actions and
+// settings; false when QML failed to load. Whether this build carries a real
+// companion app decides what "Get App" does.
 bool loadServerScreen(QQmlApplicationEngine& engine, ScreenState& state, ScreenActions& actions, Settings& settings);
 
 }  // namespace pelnor

@@ -67,12 +67,11 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("hello\nworld"));
     }
 
-    // The answer of canOpenUri, once it has come.
+    // The answer of canOpenUri, once it has come; none after 8 s without one.
     std::optional<bool> canOpen(const QString& uri) {
         std::optional<bool> answer;
         services->canOpenUri(uri, [&answer](bool can) { answer = can; });
-        QTest::qWaitFor([&] { return answer.has_value(); }, 8000);
-        return answer;
+        return QTest::qWaitFor([&] { return answer.has_value(); }, 8000) ? answer : std::nullopt;
     }
 
     void opensOnlyWhatHasADefaultHandler() {

@@ -162,8 +162,9 @@ private slots:
         QVERIFY(!highlight || highlight->childItems().isEmpty());
     }
 
-    // A row looks like a link when the text holds a web address; a click
-    // opens it only when the whole text is one.
+    // A row looks like a link when the text holds a web address (the
+    // messages model's isLink role); a click opens it only when the whole
+    // text is one.
     void messageRowsTellLinksFromPlainTexts_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("link");
@@ -173,6 +174,8 @@ private slots:
         QTest::newRow("http") << "http://example.com" << true << "http://example.com";
         QTest::newRow("non-ASCII") << "https://example.com/caf\u00e9" << true << "https://example.com/caf%C3%A9";
         QTest::newRow("link amid words") << "see https://example.com now" << true << "";
+        QTest::newRow("link after non-ASCII words") << "caf\u00e9 \u2192 https://example.com" << true << "";
+        QTest::newRow("link on a second line") << "look:\nhttp://example.com" << true << "";
         QTest::newRow("local file") << "file:///etc/passwd#http://x" << true << "";
         QTest::newRow("script") << "javascript:alert(1)//http://x" << true << "";
         QTest::newRow("no URI") << "http://[::1/e" << true << "";
@@ -186,6 +189,8 @@ private slots:
         screen->selectTab(1);
         screen->state.apply(message(text.toStdString()));
         QCOMPARE(screen->text("messageText"), text);
+        MessagesModel* model = screen->state.messages();
+        QCOMPARE(model->data(model->index(0), MessagesModel::IsLinkRole), QVariant(link));
         QCOMPARE(screen->visibleItems("copyButton").size(), 1);
         QCOMPARE(screen->visibleItems("openButton").size(), link ? 1 : 0);
 

@@ -337,8 +337,9 @@ TEST(CallHistory, DeepOrSwellingDocumentsAreRefusedAndNothingIsWritten) {
         service.clock.advance(1);
         const HttpReply reply = service.push(c.body);
         EXPECT_EQ(reply.status, c.status) << reply.body;
-        if (c.status == 400)
+        if (c.status == 400) {
             EXPECT_THAT(reply.body, StartsWith(std::string("Error processing call history: ") + c.says));
+        }
     }
     EXPECT_THAT(service.files(), ::testing::SizeIs(1));
     EXPECT_THAT(service.errorLines(), IsEmpty());

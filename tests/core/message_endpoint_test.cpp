@@ -241,7 +241,9 @@ TEST_F(MessageEndpoint, AnswersListsOpensOrForwardsEachText) {
         EXPECT_THAT(std::vector(messages.begin() + messagesBefore.size(), messages.end()), ElementsAreArray(c.listed));
         const auto asked = running.frontend.openedUris();
         EXPECT_THAT(std::vector(asked.begin() + askedBefore, asked.end()), ElementsAreArray(c.asked));
-        if (c.status != 200) EXPECT_TRUE(running.log.waitForLine(c.answer));
+        if (c.status != 200) {
+            EXPECT_TRUE(running.log.waitForLine(c.answer));
+        }
 
         const std::string sentinel = "sentinel " + std::to_string(++round);
         EXPECT_EQ(forwardedBefore(sentinel, c.listed.empty() ? c.body : c.listed.front()), c.forwarded);

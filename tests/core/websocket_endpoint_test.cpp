@@ -230,7 +230,9 @@ TEST(WebSocketEndpoint, RefusesWhatIsNoUpgradeWithItsPage) {
         EXPECT_EQ(reply.status, c.status);
         EXPECT_EQ(reply.body, c.body);
         EXPECT_EQ(reply.header("content-type"), "text/html");
-        if (c.method == "HEAD") EXPECT_EQ(reply.header("content-length"), "0");
+        if (c.method == "HEAD") {
+            EXPECT_EQ(reply.header("content-length"), "0");
+        }
     }
     EXPECT_EQ(httpRequest(running.port(), "POST", "/ws", "x", upgrade).body, "Route not found");
     EXPECT_THAT(running.log.linesStartingWith("WebSocket"), IsEmpty());

@@ -1,10 +1,13 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Pelnor
 
-// MyApp with its only screen, ServerScreen: top bar, status, transfer, tabs.
+// The window: top bar, server status, the upload in progress and the three
+// tabs, with dialogs and overlays above them.
 ApplicationWindow {
     id: window
     required property ScreenState state
@@ -18,7 +21,7 @@ ApplicationWindow {
     minimumWidth: 480
     minimumHeight: 480
     visible: true
-    title: Qt.application.displayName
+    title: Application.displayName
     color: Theme.surface
 
     Material.theme: Material.Dark
@@ -27,7 +30,7 @@ ApplicationWindow {
     Material.background: Theme.surface
     Material.foreground: Theme.textOnSurface
 
-    // The end hook: the notice and its timer go with the screen.
+    // The notice and its timer go with the window.
     onClosing: notice.remove()
 
     header: TopBar {
@@ -207,10 +210,9 @@ ApplicationWindow {
         function onNoticeRequested() { notice.show() }
         function onMessageBarRequested(text, success) { messageBar.show(text, success) }
         function onFileOffered(id, androidName, files) {
-            const dialog = offerDialog.createObject(window.contentItem,
-                                                    { offerId: id, androidName: androidName, offeredFiles: files })
-            dialog.objectName = "offerDialog" + id
-            dialog.open()
+            offerDialog.createObject(window.contentItem, {
+                                         objectName: "offerDialog" + id, visible: true,
+                                         offerId: id, androidName: androidName, offeredFiles: files })
         }
     }
 

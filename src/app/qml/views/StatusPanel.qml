@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Pelnor
 
 // Whether the HTTP service runs. No control: nothing here starts or stops it.
 Card {
@@ -14,7 +15,7 @@ Card {
         IconCircle {
             color: panel.isServerRunning ? Theme.live : Theme.primary
             glyph: panel.isServerRunning ? Icons.check : Icons.cloudOff
-            iconColor: "white"
+            iconColor: Theme.textOnAccent
             implicitWidth: 48
             implicitHeight: 48
         }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Pelnor
 
 // A dismissible confirmation: a click outside or Escape closes it without effect.
 Dialog {

@@ -1,7 +1,10 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Pelnor
 
 // A phone offers files: the user accepts some or rejects all. Not
 // dismissible: only a confirmed "Reject All" or "Accept Selected" closes it.
@@ -86,60 +89,11 @@ Dialog {
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
 
-            delegate: Rectangle {
-                id: row
-                required property var modelData
-                required property int index
-                readonly property bool selected: dialog.isSelected(modelData.name)
+            delegate: OfferRow {
                 objectName: "offerRow" + index
                 width: ListView.view.width
-                height: rowLayout.implicitHeight + 12
-                radius: 8
-                color: selected ? Qt.rgba(0x4C / 255, 0xAF / 255, 0x50 / 255, 0.1) : Qt.rgba(0.62, 0.62, 0.62, 0.1)
-
-                RowLayout {
-                    id: rowLayout
-                    anchors.fill: parent
-                    anchors.margins: 6
-                    spacing: 4
-                    CheckBox {
-                        objectName: "offerCheck"
-                        checked: row.selected
-                        onToggled: dialog.setSelected(row.modelData.name, checked)
-                    }
-                    ColumnLayout {
-                        Layout.fillWidth: true
-                        spacing: 2
-                        Label {
-                            objectName: "offerName"
-                            text: row.modelData.name
-                            textFormat: Text.PlainText
-                            color: Theme.textOnSurface
-                            font.weight: Font.Medium
-                            wrapMode: Text.Wrap
-                            Layout.fillWidth: true
-                        }
-                        Label {
-                            objectName: "offerDetails"
-                            text: "Size: " + row.modelData.size + "\nType: " + row.modelData.type
-                            textFormat: Text.PlainText
-                            color: Theme.textOnSurfaceVariant
-                            font.pixelSize: 13
-                            wrapMode: Text.Wrap
-                            Layout.fillWidth: true
-                        }
-                    }
-                    ToolButton {
-                        objectName: "offerAccept"
-                        contentItem: Icon { glyph: Icons.acceptCircle; color: row.selected ? Theme.accept : Theme.neutral }
-                        onClicked: dialog.setSelected(row.modelData.name, true)
-                    }
-                    ToolButton {
-                        objectName: "offerReject"
-                        contentItem: Icon { glyph: Icons.rejectCircle; color: row.selected ? Theme.neutral : Theme.reject }
-                        onClicked: dialog.setSelected(row.modelData.name, false)
-                    }
-                }
+                selected: dialog.isSelected(modelData.name)
+                onSelectionAsked: wanted => dialog.setSelected(modelData.name, wanted)
             }
         }
 

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -23,7 +25,7 @@ RowLayout {
         implicitWidth: panel.codeSize
         implicitHeight: panel.codeSize
         radius: 12
-        color: "white"
+        color: Theme.qrBackground
         QrCode {
             objectName: "sendQrCode"
             anchors.fill: parent
@@ -80,25 +82,24 @@ RowLayout {
                     id: choice
                     required property string modelData
                     required property int index
-                    readonly property bool chosen: index === panel.current
+                    readonly property bool chosen: choice.index === panel.current
                     objectName: "address_" + modelData
                     text: modelData
                     implicitHeight: 32
-                    implicitWidth: choiceLabel.implicitWidth + 28
+                    implicitWidth: implicitContentWidth + 28
                     background: Rectangle {
                         radius: 8
                         color: choice.chosen ? Theme.secondaryContainer : "transparent"
                         border.color: choice.chosen ? Theme.secondaryContainer : Theme.outline
                     }
                     contentItem: Label {
-                        id: choiceLabel
                         text: choice.text
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                         color: choice.chosen ? Theme.textOnSecondaryContainer : Theme.textOnSurfaceVariant
                         font.weight: Font.Medium
                     }
-                    onClicked: panel.current = index
+                    onClicked: panel.current = choice.index
                 }
             }
         }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Pelnor
 
 // One tab: icon, label and a count badge. Selected: a dark blue pill.
 TabButton {
@@ -22,30 +23,18 @@ TabButton {
         Icon {
             glyph: tab.glyph
             size: 20
-            color: tab.checked ? "white" : Theme.textOnSurfaceVariant
+            color: tab.checked ? Theme.textOnAccent : Theme.textOnSurfaceVariant
             anchors.verticalCenter: parent.verticalCenter
         }
         Label {
             text: tab.label
-            color: tab.checked ? "white" : Theme.textOnSurfaceVariant
+            color: tab.checked ? Theme.textOnAccent : Theme.textOnSurfaceVariant
             font.weight: Font.Medium
             anchors.verticalCenter: parent.verticalCenter
         }
-        Rectangle {
-            color: Theme.countBadge
-            radius: height / 2
-            implicitHeight: 20
-            implicitWidth: Math.max(20, countLabel.implicitWidth + 12)
+        CountBadge {
+            count: tab.count
             anchors.verticalCenter: parent.verticalCenter
-            Label {
-                id: countLabel
-                objectName: "count"
-                anchors.centerIn: parent
-                text: tab.count.toString()
-                color: "white"
-                font.bold: true
-                font.pixelSize: 12
-            }
         }
     }
 }

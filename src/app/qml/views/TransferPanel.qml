@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Pelnor
 
 // The upload in progress: percent, bar, speed and peak speed.
 Card {
@@ -35,7 +36,7 @@ Card {
                     objectName: "percentText"
                     anchors.centerIn: parent
                     text: panel.progressText
-                    color: "white"
+                    color: Theme.textOnAccent
                     font.bold: true
                 }
             }
@@ -47,7 +48,7 @@ Card {
             Layout.fillWidth: true
             implicitHeight: 8
             radius: 4
-            color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.1)
+            color: Theme.primaryTint
             Rectangle {
                 objectName: "progressFill"
                 height: parent.height

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Pelnor
 
 // The phones found by discovery, in the order they were found. Rows do not
 // react to clicks. Without phones it shows where any phone can send from.
@@ -73,7 +74,7 @@ Item {
                 IconCircle {
                     implicitWidth: 32
                     implicitHeight: 32
-                    color: Qt.rgba(0x4C / 255, 0xAF / 255, 0x50 / 255, 0.15)
+                    color: Theme.liveTint
                     glyph: Icons.wifi
                     iconColor: Theme.live
                     iconSize: 18

@@ -1,6 +1,7 @@
 import QtQuick
+import Pelnor
 
 // The dim behind a modal dialog. Qt 6.4's default is light in the dark theme.
 Rectangle {
-    color: Qt.rgba(0, 0, 0, 0.5)
+    color: Theme.modalDim
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Pelnor
 
 // A transient bar at the bottom of the window: one text at a time, each for
 // 4 seconds. Texts that come while one is shown wait their turn; when
@@ -71,7 +72,7 @@ Item {
         anchors.margins: 8
         height: label.implicitHeight + 28
         radius: 4
-        color: bar.success ? "#2E7D32" : Theme.inverseSurface
+        color: bar.success ? Theme.successBar : Theme.inverseSurface
         Label {
             id: label
             objectName: "messageBarText"
@@ -83,7 +84,7 @@ Item {
             text: bar.text
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            color: bar.success ? "white" : Theme.inverseOnSurface
+            color: bar.success ? Theme.textOnSuccessBar : Theme.inverseOnSurface
         }
     }
 }

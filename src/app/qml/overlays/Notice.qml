@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Qt5Compat.GraphicalEffects
+import Pelnor
 
 // "New message received": above everything, dialogs included, for 3 s from
 // the latest message. No fade: shown and removed at once.
@@ -15,7 +16,7 @@ Item {
         visible = true
         timer.start()
     }
-    // The end hook: the notice and its timer go.
+    // When the window closes: the notice and its timer go.
     function remove() {
         timer.stop()
         visible = false
@@ -42,7 +43,7 @@ Item {
         verticalOffset: 2
         radius: 8
         samples: 17
-        color: Qt.rgba(0, 0, 0, 0.1)
+        color: Theme.noticeShadow
     }
 
     Rectangle {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Pelnor
 
 // A small blue button with white text and a small icon before it, no shadow.
 Button {
@@ -8,7 +9,7 @@ Button {
     property string glyph
 
     Material.background: Theme.actionButton
-    Material.foreground: "white"
+    Material.foreground: Theme.textOnAccent
     Material.elevation: 0
     topInset: 0
     bottomInset: 0
@@ -17,10 +18,10 @@ Button {
     rightPadding: 14
     contentItem: Row {
         spacing: 6
-        Icon { glyph: button.glyph; size: 16; color: "white"; anchors.verticalCenter: parent.verticalCenter }
+        Icon { glyph: button.glyph; size: 16; color: Theme.textOnAccent; anchors.verticalCenter: parent.verticalCenter }
         Label {
             text: button.text
-            color: "white"
+            color: Theme.textOnAccent
             font.pixelSize: 13
             font.weight: Font.Medium
             anchors.verticalCenter: parent.verticalCenter

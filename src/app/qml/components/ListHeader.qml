@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Pelnor
 
 // A list's bold label with its "Clear All" button.
 RowLayout {

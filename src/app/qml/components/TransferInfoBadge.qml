@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Pelnor
 
 // A small badge of the transfer panel: icon and text.
 Rectangle {
@@ -8,7 +9,7 @@ Rectangle {
     property alias text: label.text
 
     color: Theme.surface
-    border.color: Qt.rgba(1, 1, 1, 0.12)
+    border.color: Theme.badgeBorder
     radius: 12
     implicitHeight: 28
     implicitWidth: row.implicitWidth + 20

@@ -2,10 +2,11 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Qt5Compat.GraphicalEffects
+import Pelnor
 
-// A rounded panel: the cards' default look (elevation 3, radius 16). The
-// panel draws its own surface, so its elevation is drawn here too: the soft
-// key and ambient shadow of Material's level 3.
+// A rounded panel at the cards' elevation. The panel draws its own surface,
+// so its elevation is drawn here too: a soft shadow below, as Material draws
+// its level 3.
 Pane {
     id: card
     property color color: Theme.surfaceContainerLow
@@ -16,7 +17,7 @@ Pane {
         objectName: "cardSurface"
         color: card.color
         radius: Theme.cardRadius
-        border.color: Qt.rgba(1, 1, 1, 0.04)
+        border.color: Theme.cardBorder
         layer.enabled: card.Material.elevation > 0
         layer.effect: DropShadow {
             transparentBorder: true

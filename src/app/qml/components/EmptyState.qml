@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Pelnor
 
 // What a tab shows instead of an empty list; children go below the subtitle.
 Item {
@@ -24,7 +25,7 @@ Item {
             Layout.alignment: Qt.AlignHCenter
             implicitWidth: 96
             implicitHeight: 96
-            color: Qt.rgba(0x64 / 255, 0xB5 / 255, 0xF6 / 255, 0.12)
+            color: Theme.linkTintFaint
             iconColor: Theme.link
             iconSize: 48
         }

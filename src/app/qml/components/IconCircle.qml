@@ -1,4 +1,5 @@
 import QtQuick
+import Pelnor
 
 // An icon centred in a filled circle.
 Rectangle {

@@ -1,7 +1,10 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Pelnor
 
 // The files received since launch. A row expands on click to its details and actions.
 Item {
@@ -73,7 +76,7 @@ Item {
                             anchors.right: parent.right
                             spacing: 12
                             IconCircle {
-                                color: Qt.rgba(0x64 / 255, 0xB5 / 255, 0xF6 / 255, 0.15)
+                                color: Theme.linkTint
                                 glyph: Icons.file
                                 iconColor: Theme.link
                             }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Pelnor
 
 // Title, "Send from Phone", "Get App" and the connection badge.
 ToolBar {
@@ -25,7 +26,7 @@ ToolBar {
 
         Label {
             objectName: "title"
-            text: Qt.application.displayName
+            text: Application.displayName
             color: Theme.textOnTopBar
             font.pixelSize: 22
             font.weight: Font.Medium
@@ -36,17 +37,17 @@ ToolBar {
             objectName: "sendFromPhoneButton"
             text: "Send from Phone"
             Material.background: Theme.topBarTonalButton
-            Material.foreground: "white"
+            Material.foreground: Theme.textOnTopBar
             Material.elevation: 0
             leftPadding: 14
             rightPadding: 16
             contentItem: Row {
                 spacing: 8
-                Icon { glyph: Icons.qrCode; size: 20; color: "white"; anchors.verticalCenter: parent.verticalCenter }
+                Icon { glyph: Icons.qrCode; size: 20; color: Theme.textOnTopBar; anchors.verticalCenter: parent.verticalCenter }
                 Label {
                     visible: !bar.narrow
                     text: "Send from Phone"
-                    color: "white"
+                    color: Theme.textOnTopBar
                     font.weight: Font.Medium
                     anchors.verticalCenter: parent.verticalCenter
                 }
@@ -60,17 +61,17 @@ ToolBar {
             objectName: "getAppButton"
             text: "Get App"
             Material.background: Theme.live
-            Material.foreground: "white"
+            Material.foreground: Theme.textOnTopBar
             Material.elevation: 2
             icon.width: 0
             leftPadding: 14
             rightPadding: 16
             contentItem: Row {
                 spacing: 8
-                Icon { glyph: Icons.android; size: 20; color: "white"; anchors.verticalCenter: parent.verticalCenter }
+                Icon { glyph: Icons.android; size: 20; color: Theme.textOnTopBar; anchors.verticalCenter: parent.verticalCenter }
                 Label {
                     text: "Get App"
-                    color: "white"
+                    color: Theme.textOnTopBar
                     font.weight: Font.Medium
                     anchors.verticalCenter: parent.verticalCenter
                 }
@@ -79,6 +80,7 @@ ToolBar {
         }
 
         Rectangle {
+            id: badge
             objectName: "connectionBadge"
             readonly property string text: bar.isConnected ? "Connected" : "Disconnected"
             color: bar.isConnected ? Theme.live : Theme.lost
@@ -92,13 +94,13 @@ ToolBar {
                 Icon {
                     glyph: bar.isConnected ? Icons.link : Icons.linkOff
                     size: 18
-                    color: "white"
+                    color: Theme.textOnTopBar
                     anchors.verticalCenter: parent.verticalCenter
                 }
                 Label {
                     objectName: "connectionText"
-                    text: parent.parent.text
-                    color: "white"
+                    text: badge.text
+                    color: Theme.textOnTopBar
                     font.weight: Font.Medium
                     anchors.verticalCenter: parent.verticalCenter
                 }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Pelnor
 
 // Shown while the companion app is copied; closes only when the copy ends.
 Dialog {

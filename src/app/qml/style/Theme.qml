@@ -40,12 +40,17 @@ QtObject {
     readonly property color topBar: "#1976D2"
     readonly property color textOnTopBar: "white"
     readonly property color topBarTonalButton: Qt.rgba(1, 1, 1, 0.16)  // quieter than "Get App"
+    readonly property color textOnAccent: "white"                   // text and icons on coloured buttons, pills, badges
     readonly property int cardRadius: 16
     readonly property int cardElevation: 3
     readonly property int cardShadowOffset: 3                       // level 3: a soft shadow below
     readonly property int cardShadowRadius: 8
     readonly property color cardShadow: Qt.rgba(0, 0, 0, 0.45)
-    readonly property int themeTransition: 200
+    readonly property color cardBorder: Qt.rgba(1, 1, 1, 0.04)
+    readonly property color badgeBorder: Qt.rgba(1, 1, 1, 0.12)
+    readonly property color noticeShadow: Qt.rgba(0, 0, 0, 0.1)
+    readonly property color modalDim: Qt.rgba(0, 0, 0, 0.5)
+    readonly property color qrBackground: "white"                   // the code's light modules and quiet zone
 
     // Colours that carry meaning on the screen.
     readonly property color live: "#4CAF50"                          // green: connected, running
@@ -57,4 +62,14 @@ QtObject {
     readonly property color accept: "#4CAF50"
     readonly property color reject: "#F44336"
     readonly property color neutral: "#9E9E9E"
+    readonly property color successBar: "#2E7D32"                   // dark green: a bar that reports success
+    readonly property color textOnSuccessBar: "white"
+
+    // Tints: a colour above at low opacity, the ground of an icon circle or a row.
+    readonly property color linkTint: Qt.rgba(link.r, link.g, link.b, 0.15)
+    readonly property color linkTintFaint: Qt.rgba(link.r, link.g, link.b, 0.12)  // the large empty-list circle
+    readonly property color liveTint: Qt.rgba(live.r, live.g, live.b, 0.15)
+    readonly property color acceptTint: Qt.rgba(accept.r, accept.g, accept.b, 0.1)
+    readonly property color neutralTint: Qt.rgba(neutral.r, neutral.g, neutral.b, 0.1)
+    readonly property color primaryTint: Qt.rgba(primary.r, primary.g, primary.b, 0.1)  // the progress track
 }

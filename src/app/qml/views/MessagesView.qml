@@ -1,7 +1,10 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Pelnor
 
 // The received texts, oldest first. Link rows open on click; every row can be copied.
 Item {
@@ -10,8 +13,6 @@ Item {
     signal copyRequested(string text)
     signal openRequested(string text)
     signal clearConfirmed()
-
-    function isLink(text) { return text.indexOf("http://") >= 0 || text.indexOf("https://") >= 0 }
 
     ColumnLayout {
         anchors.fill: parent
@@ -50,8 +51,7 @@ Item {
             delegate: Card {
                 id: row
                 required property string text
-                required property int index
-                readonly property bool link: view.isLink(text)
+                required property bool isLink  // the look only: a click opens what linkToOpen allows
                 objectName: "messageRow"
                 width: ListView.view.width
                 padding: 12
@@ -60,8 +60,8 @@ Item {
                 MouseArea {
                     objectName: "rowArea"
                     anchors.fill: parent
-                    enabled: row.link
-                    cursorShape: row.link ? Qt.PointingHandCursor : Qt.ArrowCursor
+                    enabled: row.isLink
+                    cursorShape: row.isLink ? Qt.PointingHandCursor : Qt.ArrowCursor
                     onClicked: view.openRequested(row.text)
                 }
 
@@ -71,9 +71,9 @@ Item {
                     spacing: 12
                     IconCircle {
                         Layout.alignment: Qt.AlignTop
-                        color: row.link ? Qt.rgba(0x64 / 255, 0xB5 / 255, 0xF6 / 255, 0.15) : Theme.primaryContainer
-                        glyph: row.link ? Icons.link : Icons.message
-                        iconColor: row.link ? Theme.link : Theme.primary
+                        color: row.isLink ? Theme.linkTint : Theme.primaryContainer
+                        glyph: row.isLink ? Icons.link : Icons.message
+                        iconColor: row.isLink ? Theme.link : Theme.primary
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
@@ -83,12 +83,12 @@ Item {
                             text: row.text
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
-                            color: row.link ? Theme.link : Theme.textOnSurface
-                            font.underline: row.link
+                            color: row.isLink ? Theme.link : Theme.textOnSurface
+                            font.underline: row.isLink
                             Layout.fillWidth: true
                         }
                         Label {
-                            visible: row.link
+                            visible: row.isLink
                             text: "Tap to open link"
                             color: Theme.textOnSurfaceVariant
                             font.pixelSize: 12
@@ -104,7 +104,7 @@ Item {
                     }
                     ToolButton {
                         objectName: "openButton"
-                        visible: row.link
+                        visible: row.isLink
                         Layout.alignment: Qt.AlignVCenter
                         contentItem: Icon { glyph: Icons.openInNew; size: 20; color: Theme.link }
                         ToolTip.visible: hovered
