@@ -7,6 +7,7 @@
 #include "screen_fixture.hpp"
 #include "service.hpp"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -160,6 +161,28 @@ private slots:
         QVERIFY(tabList);
         const auto* highlight = tabList->property("highlightItem").value<QQuickItem*>();
         QVERIFY(!highlight || highlight->childItems().isEmpty());
+    }
+
+    void ctrlAndANumberSelectsThatTab() {
+        for (const auto& [key, view] : {std::pair{Qt::Key_2, "messagesView"}, std::pair{Qt::Key_3, "filesView"},
+                                        std::pair{Qt::Key_1, "devicesView"}}) {
+            QTest::keyClick(screen->window(), key, Qt::ControlModifier);
+            screen->settle();
+            QVERIFY2(screen->shown(view), view);
+        }
+    }
+
+    void iconOnlyButtonsHaveNamesForScreenReaders() {
+        screen->state.apply(message("https://example.org"));
+        screen->selectTab(1);
+        for (const auto& [button, name] :
+             {std::pair{"copyButton", "Copy message"}, std::pair{"openButton", "Open link"}}) {
+            const auto items = screen->visibleItems(button);
+            QVERIFY2(!items.isEmpty(), button);
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(items.first());
+            QVERIFY2(accessible, button);
+            QCOMPARE(accessible->text(QAccessible::Name), QString(name));
+        }
     }
 
     // A row looks like a link when the text holds a web address (the

@@ -52,11 +52,13 @@ Rectangle {
         ToolButton {
             objectName: "offerAccept"
             contentItem: Icon { glyph: Icons.acceptCircle; color: row.selected ? Theme.accept : Theme.neutral }
+            Accessible.name: "Accept " + row.modelData.name
             onClicked: row.selectionAsked(true)
         }
         ToolButton {
             objectName: "offerReject"
             contentItem: Icon { glyph: Icons.rejectCircle; color: row.selected ? Theme.neutral : Theme.reject }
+            Accessible.name: "Reject " + row.modelData.name
             onClicked: row.selectionAsked(false)
         }
     }

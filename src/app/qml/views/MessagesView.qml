@@ -100,6 +100,7 @@ Item {
                         contentItem: Icon { glyph: Icons.copy; size: 20; color: Theme.textOnSurfaceVariant }
                         ToolTip.visible: hovered
                         ToolTip.text: "Copy message"
+                        Accessible.name: ToolTip.text
                         onClicked: view.copyRequested(row.text)
                     }
                     ToolButton {
@@ -109,6 +110,7 @@ Item {
                         contentItem: Icon { glyph: Icons.openInNew; size: 20; color: Theme.link }
                         ToolTip.visible: hovered
                         ToolTip.text: "Open link"
+                        Accessible.name: ToolTip.text
                         onClicked: view.openRequested(row.text)
                     }
                 }
