@@ -5,21 +5,17 @@
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-# Warnings stop the build when ON (CI); a developer's build only reports them.
-WARNINGS_AS_ERRORS ?= OFF
-configure = cmake -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WARNINGS_AS_ERRORS) --preset
-
 .PHONY: deps run test test-asan build release bench fuzz clean install package package-check screenshots
 
 deps:
 	@scripts/install-deps
 
 build: deps
-	@$(configure) dev >/dev/null
+	@cmake --preset dev >/dev/null
 	@cmake --build --preset dev
 
 release: deps
-	@$(configure) release >/dev/null
+	@cmake --preset release >/dev/null
 	@cmake --build --preset release
 
 # The window when a display is available, the headless service otherwise.
@@ -44,20 +40,20 @@ package-check: package
 
 # Every benchmark once, one table; baselines measured in the same run (needs root).
 bench: deps
-	@$(configure) release -DPELNOR_BUILD_BENCH=ON >/dev/null
+	@cmake --preset release -DPELNOR_BUILD_BENCH=ON >/dev/null
 	@cmake --build --preset release
 	@bench/run build/release
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps
-	@$(configure) asan >/dev/null
+	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan
 	@ctest --preset asan
 
 # Each fuzz target for FUZZ_SECONDS (default 60), after replaying the kept inputs.
 FUZZ_SECONDS ?= 60
 fuzz: deps
-	@$(configure) fuzz >/dev/null
+	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz
 	@ctest --preset fuzz
 	@scripts/fuzz $(FUZZ_SECONDS)

@@ -4,8 +4,10 @@
 # some fields is intended (the others keep their defaults), so the warning
 # about the fields it leaves out is off.
 #
-# Warnings are errors where CMAKE_COMPILE_WARNING_AS_ERROR is on: CI sets it
-# (make WARNINGS_AS_ERRORS=ON); a developer's build only reports them.
+# Warnings are errors in the dev preset, the build of `make test` for
+# developers and CI alike (one set of flags, so the two share the compiler
+# cache). The sanitizer, fuzz and release builds use other compilers or
+# optimisation levels, whose extra warnings they only report.
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   add_compile_options(-Wall -Wextra -Wno-missing-field-initializers)
 endif()
