@@ -1,5 +1,7 @@
 #include "upload/disk_writer.hpp"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -7,6 +9,8 @@
 
 namespace pelnor {
 namespace {
+
+constexpr std::size_t blockAlignment = 2 * 1024 * 1024;
 
 template <class OnDisk, class Work>
 awaitable<void> runJob(std::shared_ptr<OnDisk> onDisk, Work work) {
@@ -18,10 +22,15 @@ awaitable<void> runJob(std::shared_ptr<OnDisk> onDisk, Work work) {
 
 DiskWriter::OnDisk::OnDisk(const std::filesystem::path& directory, std::size_t bufferSize)
     : file(directory), buffers(std::make_unique_for_overwrite<char[]>(2 * bufferSize)), bufferSize(bufferSize) {
-    // Page-aligned at least, so the blocks suit any direct granule up to a page.
-    const std::size_t alignment = std::max<std::size_t>(4096, file.alignment());
-    blocks = {static_cast<char*>(::operator new[](blockCount* blockSize, std::align_val_t(alignment))),
-              AlignedDelete{alignment}};
+    // Aligned to a huge page, which suits any direct granule, and backed by
+    // huge pages where the system has them: each direct write pins its
+    // buffer's pages, and with 4 KiB pages that was a tenth of the CPU time.
+    constexpr std::size_t size = blockCount * blockSize;
+    blocks = {static_cast<char*>(::operator new[](size, std::align_val_t(blockAlignment))),
+              AlignedDelete{blockAlignment}};
+#ifdef MADV_HUGEPAGE
+    ::madvise(blocks.get(), size, MADV_HUGEPAGE);
+#endif
 }
 
 DiskWriter::InFlight::InFlight(net::io_context::executor_type loop) : wake(loop) {
