@@ -44,7 +44,9 @@ DiskWriter::DiskWriter(net::io_context::executor_type loop, net::thread_pool& di
       m_onDisk(std::make_shared<OnDisk>(directory, bufferSize)),
       m_inFlight(std::make_shared<InFlight>(loop)) {
     static_assert(blockSize % (1024 * 1024) == 0, "a multiple of every direct granule");
-    m_onDisk->file.reserve(maxSize);
+    // Room set aside lets the blocks be written side by side; a file that
+    // fits in the blocks gains nothing from it and pays for its bookkeeping.
+    if (maxSize > static_cast<std::int64_t>(blockCount * blockSize)) m_onDisk->file.reserve(maxSize);
 }
 
 std::span<char> DiskWriter::buffer(int which) {
@@ -106,9 +108,14 @@ awaitable<void> DiskWriter::settle() {
 
 awaitable<void> DiskWriter::commit(std::filesystem::path target) {
     co_await write();
-    if (m_filled > 0) send();
     co_await settle();
-    auto makeDurable = [target = std::move(target)](OnDisk& onDisk) { onDisk.file.commit(target); };
+    // The last block and the fsync in one job: one trip to a disk thread less
+    // per file, which counts when an album arrives file by file.
+    const std::span<const char> last(m_onDisk->blocks.get() + m_block * blockSize, m_filled);
+    auto makeDurable = [target = std::move(target), offset = m_offset, last](OnDisk& onDisk) {
+        onDisk.file.writeAt(offset, last);
+        onDisk.file.commit(target);
+    };
     co_await onDisk(std::move(makeDurable));
 }
 
