@@ -4,8 +4,9 @@
       posts SOURCE as a multipart file COUNT times over one keep-alive
       connection to 127.0.0.1:PORT/PATH and prints the seconds taken. With
       STORED_DIR (nginx, which stores bodies there), each stored body is
-      fsynced and removed before the next request goes out, so that every
-      file is durable before the next one starts, as the service's are.
+      fsynced before the next request goes out, so that every file is
+      durable before the next one starts, as the service's are. Each upload
+      names its file NAME-<number>.EXT after SOURCE's NAME.EXT.
 
 Run by bench/upload inside its network namespace with Debian's python3.
 """
@@ -19,28 +20,29 @@ import time
 def files(port, path, source, count, stored_dir=None):
     with open(source, "rb") as f:
         content = f.read()
-    name = os.path.basename(source)
-    head = (
-        "--BENCHBOUNDARY\r\nContent-Disposition: form-data; name=\"file\"; "
-        f"filename=\"{name}\"\r\nContent-Type: application/octet-stream\r\n\r\n"
-    ).encode()
-    body = head + content + b"\r\n--BENCHBOUNDARY--\r\n"
+    stem, extension = os.path.splitext(os.path.basename(source))
+    tail = b"\r\n--BENCHBOUNDARY--\r\n"
     headers = {"Content-Type": "multipart/form-data; boundary=BENCHBOUNDARY"}
     connection = http.client.HTTPConnection("127.0.0.1", port)
+    synced = set()
     began = time.monotonic()
-    for _ in range(count):
-        connection.request("POST", path, body=body, headers=headers)
+    for number in range(count):
+        # Each file its own name, as an album's photos have.
+        head = (
+            "--BENCHBOUNDARY\r\nContent-Disposition: form-data; name=\"file\"; "
+            f"filename=\"{stem}-{number}{extension}\"\r\nContent-Type: application/octet-stream\r\n\r\n"
+        ).encode()
+        connection.request("POST", path, body=head + content + tail, headers=headers)
         answer = connection.getresponse()
         answer.read()
         if answer.status != 200:
             sys.exit(f"upload_clients: {path} answered {answer.status}")
         if stored_dir:
-            for stored in os.listdir(stored_dir):
-                full = os.path.join(stored_dir, stored)
-                fd = os.open(full, os.O_RDONLY)
+            for stored in set(os.listdir(stored_dir)) - synced:
+                fd = os.open(os.path.join(stored_dir, stored), os.O_RDONLY)
                 os.fsync(fd)
                 os.close(fd)
-                os.unlink(full)
+                synced.add(stored)
     print(f"{time.monotonic() - began:.4f}")
 
 
