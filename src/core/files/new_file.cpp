@@ -1,18 +1,24 @@
 #include "files/new_file.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <string>
 #include <utility>
 
 namespace pelnor {
 namespace {
 
-// Writeback is started for every window of this size as it fills, and the
-// window before it is waited for, so that the final fsync finds little left
-// to do and the disk works while the bytes are still arriving.
+// Writeback of bytes written through the page cache is started for every
+// window of this size as it fills, and the window before it is waited for
+// and dropped from the cache, so that the final fsync finds little left to do,
+// the disk works while the bytes are still arriving, and a large file does not
+// push the user's working set out of memory.
 constexpr std::int64_t writebackWindow = 8 * 1024 * 1024;
 
 [[noreturn]] void throwErrno() { throw std::system_error(errno, std::generic_category()); }
@@ -25,61 +31,170 @@ void syncDirectory(const std::filesystem::path& directory) {
     ::close(fd);
 }
 
+bool isPowerOfTwo(std::uint64_t value) { return value != 0 && (value & (value - 1)) == 0; }
+
+#ifdef __linux__
+// Linux states the direct-I/O alignment of a file since 6.1; a file system
+// that states none there has no true direct I/O (tmpfs accepts O_DIRECT and
+// copies into its page cache all the same).
+bool kernelStatesDirectAlignment() {
+    utsname name{};
+    if (::uname(&name) != 0) return false;
+    int major = 0, minor = 0;
+    if (std::sscanf(name.release, "%d.%d", &major, &minor) != 2) return false;
+    return major > 6 || (major == 6 && minor >= 1);
+}
+
+// The granule of direct writes to the open file `fd`, or 0 when its bytes
+// should go through the page cache: the alignment the file system states,
+// else (an older kernel) its block size, a multiple of the device's logical
+// block size, to be tried.
+std::size_t directAlignment(int fd) {
+    std::uint64_t alignment = 0;
+#ifdef STATX_DIOALIGN
+    struct statx status {};
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_DIOALIGN, &status) == 0 && (status.stx_mask & STATX_DIOALIGN)) {
+        if (status.stx_dio_offset_align == 0) return 0;
+        alignment = std::max(status.stx_dio_offset_align, status.stx_dio_mem_align);
+    }
+#endif
+    if (alignment == 0) {
+        if (kernelStatesDirectAlignment()) return 0;
+        struct stat status {};
+        if (::fstat(fd, &status) != 0) return 0;
+        alignment = static_cast<std::uint64_t>(status.st_blksize);
+    }
+    // Anything else would be a file system this writer knows nothing about.
+    return isPowerOfTwo(alignment) && alignment <= 1024 * 1024 ? alignment : 0;
+}
+
+// A second descriptor of the same file with O_DIRECT, or -1. Through
+// /proc, not the name, which someone else could have replaced meanwhile.
+int openDirect(int fd) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return ::open(self.c_str(), O_WRONLY | O_DIRECT | O_CLOEXEC);
+}
+#endif
+
 }  // namespace
 
 NewFile::NewFile(std::filesystem::path path) : m_path(std::move(path)) {
     m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (m_fd < 0) throwErrno();
+#ifdef __linux__
+    if (const std::size_t alignment = directAlignment(m_fd)) {
+        m_directFd = openDirect(m_fd);  // EINVAL where the file system refuses it
+        if (m_directFd >= 0) m_alignment = alignment;
+    }
+#endif
 }
 
 NewFile::NewFile(NewFile&& other) noexcept
     : m_path(std::move(other.m_path)),
       m_fd(std::exchange(other.m_fd, -1)),
+      m_directFd(std::exchange(other.m_directFd, -1)),
+      m_alignment(other.m_alignment),
+      m_reserved(other.m_reserved),
+      m_directRefused(other.m_directRefused.load()),
       m_writeError(other.m_writeError),
-      m_written(other.m_written),
+      m_end(other.m_end),
       m_writebackStarted(other.m_writebackStarted),
+      m_writebackDone(other.m_writebackDone),
       m_finished(std::exchange(other.m_finished, true)) {}
 
 NewFile::~NewFile() {
     if (m_finished) return;
+    if (m_directFd >= 0) ::close(m_directFd);
     if (m_fd >= 0) ::close(m_fd);
     ::unlink(m_path.c_str());  // ours alone: it was created exclusively
 }
 
-void NewFile::write(std::span<const char> bytes) {
-    if (m_writeError) return;
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(m_fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            m_writeError = std::error_code(errno, std::generic_category());
-            return;
-        }
-        bytes = bytes.subspan(static_cast<std::size_t>(n));
-        m_written += n;
-    }
-    if (m_written - m_writebackStarted >= writebackWindow) startWriteback();
+void NewFile::reserve(std::int64_t size) {
+#ifdef __linux__
+    if (m_alignment <= 1 || size <= 0) return;
+    // Even a failed attempt may have grown the file: finish() cuts it to size.
+    m_reserved = std::max(m_reserved, size);
+    ::fallocate(m_fd, 0, 0, size);
+#endif
 }
 
-void NewFile::startWriteback() {
+void NewFile::write(std::span<const char> bytes) {
+    std::int64_t end = 0;
+    {
+        const std::lock_guard lock(m_lock);
+        end = m_end;
+    }
+    writeAt(end, bytes);
+}
+
+void NewFile::writeAt(std::int64_t offset, std::span<const char> bytes) {
+    {
+        const std::lock_guard lock(m_lock);
+        if (m_writeError) return;
+    }
+    const auto aligned = [this](std::uint64_t value) { return value % m_alignment == 0; };
+    while (m_alignment > 1 && !m_directRefused && bytes.size() >= m_alignment &&
+           aligned(static_cast<std::uint64_t>(offset)) && aligned(reinterpret_cast<std::uintptr_t>(bytes.data()))) {
+        const std::size_t length = bytes.size() - bytes.size() % m_alignment;
+        const ssize_t n = ::pwrite(m_directFd, bytes.data(), length, offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EINVAL) {
+            m_directRefused = true;  // the file system's last word: the page cache it is
+            break;
+        }
+        if (n < 0) return fail(errno);
+        bytes = bytes.subspan(static_cast<std::size_t>(n));
+        offset += n;
+        const std::lock_guard lock(m_lock);
+        m_end = std::max(m_end, offset);
+    }
+    if (!bytes.empty()) writeCached(offset, bytes);
+}
+
+void NewFile::writeCached(std::int64_t offset, std::span<const char> bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::pwrite(m_fd, bytes.data(), bytes.size(), offset);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail(errno);
+        }
+        bytes = bytes.subspan(static_cast<std::size_t>(n));
+        offset += n;
+    }
+    std::int64_t start = 0, waitFrom = 0;
+    {
+        const std::lock_guard lock(m_lock);
+        m_end = std::max(m_end, offset);
+        if (m_end - m_writebackStarted < writebackWindow) return;
+        start = std::exchange(m_writebackStarted, m_end);
+        waitFrom = std::exchange(m_writebackDone, start);
+    }
 #ifdef __linux__
-    const std::int64_t start = m_writebackStarted;
-    const std::int64_t length = m_written - start;
-    ::sync_file_range(m_fd, start, length, SYNC_FILE_RANGE_WRITE);
-    // Waiting for the previous window keeps the dirty pages of one file
-    // bounded, so the kernel never has to flush a large backlog at once.
-    if (start > 0) {
-        const std::int64_t previous = std::max<std::int64_t>(0, start - writebackWindow);
-        ::sync_file_range(m_fd, previous, start - previous,
+    ::sync_file_range(m_fd, start, offset - start, SYNC_FILE_RANGE_WRITE);
+    // Waiting for the window before keeps the dirty pages of one file
+    // bounded, so the kernel never has to flush a large backlog at once; once
+    // written, its pages are dropped.
+    if (start > waitFrom) {
+        ::sync_file_range(m_fd, waitFrom, start - waitFrom,
                           SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+        ::posix_fadvise(m_fd, waitFrom, start - waitFrom, POSIX_FADV_DONTNEED);
     }
 #endif
-    m_writebackStarted = m_written;
+}
+
+void NewFile::fail(int error) {
+    const std::lock_guard lock(m_lock);
+    if (!m_writeError) m_writeError = std::error_code(error, std::generic_category());
 }
 
 void NewFile::finish(const std::optional<std::filesystem::path>& target) {
     if (m_writeError) throw std::system_error(m_writeError);
+    if (m_reserved > m_end && ::ftruncate(m_fd, m_end) != 0) throwErrno();
     if (::fsync(m_fd) != 0) throwErrno();
+#ifdef __linux__
+    ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_DONTNEED);  // all of it is on disk now
+#endif
+    if (m_directFd >= 0) ::close(std::exchange(m_directFd, -1));
     if (::close(std::exchange(m_fd, -1)) != 0) throwErrno();
     if (target) {
         if (::rename(m_path.c_str(), target->c_str()) != 0) throwErrno();

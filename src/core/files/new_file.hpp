@@ -4,9 +4,21 @@
 // and the new one is this program's alone until it is finished. finish()
 // makes its bytes, and then its name, survive a power loss. A file dropped
 // unfinished is removed.
+//
+// Where the file system has direct I/O (it states its alignment through
+// statx), the bytes bypass the page cache: pieces that start at a multiple of
+// alignment() in memory and in the file go straight to the device, so a large
+// file neither costs a copy into the cache nor evicts what the user is
+// working on. Anything else (an unaligned piece, the last bytes of a piece, a
+// file system without direct I/O or one that refuses it at the first write)
+// goes through the page cache, whose pages are written back as the bytes
+// arrive and dropped once they are on disk. Either way the result is the same
+// file, byte for byte.
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <system_error>
@@ -24,27 +36,49 @@ public:
     NewFile(const NewFile&) = delete;
     NewFile& operator=(const NewFile&) = delete;
 
-    // Appends. A failed write (a full disk) is remembered and reported by
-    // finish(); the bytes after it are dropped. Writeback starts as the bytes
-    // arrive, so that finish() finds little left to do.
+    // The granule of direct writes, in memory and in the file: a power of
+    // two, or 1 when every byte goes through the page cache.
+    std::size_t alignment() const { return m_alignment; }
+
+    // Sets aside room for up to `size` bytes when the bytes go straight to
+    // the device, so that pieces at the end can be written side by side (a
+    // file system serialises direct writes that grow a file). The file still
+    // ends where the bytes written end. Best effort: a failure changes
+    // nothing.
+    void reserve(std::int64_t size);
+
+    // Appends, after the bytes appended so far.
     void write(std::span<const char> bytes);
+
+    // Writes `bytes` at `offset`. Several threads may write at once, each its
+    // own range. A failed write (a full disk) is remembered and reported by
+    // finish(); the bytes after it are dropped.
+    void writeAt(std::int64_t offset, std::span<const char> bytes);
 
     // Flushes the bytes to disk and closes the file; then renames it onto
     // `target`, when given; then makes the name durable. Throws
     // std::system_error with the first failure, before which the file is
-    // still this object's (and removed with it).
+    // still this object's (and removed with it). Call it once no write runs.
     void finish(const std::optional<std::filesystem::path>& target = std::nullopt);
 
     const std::filesystem::path& path() const { return m_path; }
 
 private:
-    void startWriteback();
+    void writeCached(std::int64_t offset, std::span<const char> bytes);
+    void fail(int error);
 
     std::filesystem::path m_path;
-    int m_fd = -1;
+    int m_fd = -1;        // the ordinary descriptor
+    int m_directFd = -1;  // the same file with O_DIRECT, where direct I/O is used
+    std::size_t m_alignment = 1;
+    std::int64_t m_reserved = 0;
+    std::atomic<bool> m_directRefused = false;  // EINVAL at a direct write
+
+    std::mutex m_lock;  // what the writing threads share:
     std::error_code m_writeError;
-    std::int64_t m_written = 0;
-    std::int64_t m_writebackStarted = 0;  // bytes handed to the disk so far
+    std::int64_t m_end = 0;               // where the bytes written end
+    std::int64_t m_writebackStarted = 0;  // cached bytes handed to the disk so far
+    std::int64_t m_writebackDone = 0;     // and those on disk and dropped from the cache
     bool m_finished = false;
 };
 

@@ -31,11 +31,12 @@ void PartContent::pass(const char* data, std::size_t count) {
 // end of the last search could begin with.
 void PartContent::findDelimiter() {
     if (m_ended || m_delimiter.empty()) return;
-    const std::string_view filled(m_buffers[m_current].data(), m_filled);
-    const std::size_t at = filled.find(m_delimiter, m_searchFrom);
-    if (at != std::string_view::npos) {
+    // memmem, not find(): on binary content find() stops at every CR (one
+    // byte in 256), and the search was an eighth of an upload's CPU time.
+    const char* from = m_buffers[m_current].data() + m_searchFrom;
+    if (const void* at = ::memmem(from, m_filled - m_searchFrom, m_delimiter.data(), m_delimiter.size())) {
         m_ended = true;
-        m_filled = at;
+        m_filled = static_cast<std::size_t>(static_cast<const char*>(at) - m_buffers[m_current].data());
         return;
     }
     m_searchFrom = m_filled - std::min(m_filled, m_holdBack);

@@ -8,6 +8,7 @@
 
 #include "files/new_file.hpp"
 
+#include <cstdint>
 #include <filesystem>
 #include <span>
 #include <string_view>
@@ -19,9 +20,14 @@ public:
     // Creates the temporary file; throws std::system_error.
     explicit UploadFile(const std::filesystem::path& directory);
 
-    // Appends. A failed write (a full disk) is remembered and reported by
-    // commit(); the bytes after it are dropped.
+    // Appends, or writes at `offset` (from several threads at once, each its
+    // own range). A failed write (a full disk) is remembered and reported by
+    // commit(); the bytes after it are dropped. Pieces laid out by
+    // alignment() and the room reserved go straight to the disk (see NewFile).
     void write(std::span<const char> bytes) { m_file.write(bytes); }
+    void writeAt(std::int64_t offset, std::span<const char> bytes) { m_file.writeAt(offset, bytes); }
+    std::size_t alignment() const { return m_file.alignment(); }
+    void reserve(std::int64_t size) { m_file.reserve(size); }
 
     // Makes the bytes durable, renames the file onto `target`, then makes the
     // rename durable. Throws std::system_error with the first failure.

@@ -11,6 +11,7 @@
 #include <boost/asio/experimental/awaitable_operators.hpp>
 
 #include <charconv>
+#include <exception>
 #include <memory>
 
 namespace pelnor {
@@ -48,7 +49,8 @@ struct ReceivedFile {
 
 // The header phase, the data phase, then the file made durable under its
 // name. Throws on any failure; its temporary file is gone by then.
-awaitable<ReceivedFile> receiveFile(const Context& context, Exchange& exchange, TransferMeter& meter) {
+awaitable<ReceivedFile> receiveFile(const Context& context, Exchange& exchange, TransferMeter& meter,
+                                    std::int64_t contentLength) {
     const std::filesystem::path& directory = context.downloadDirectory;
     auto header = std::make_unique<HeaderScanner>(context.config.maxUploadHeaderBuffer);
     {
@@ -64,24 +66,34 @@ awaitable<ReceivedFile> receiveFile(const Context& context, Exchange& exchange, 
     ReceivedFile received{.name = lastPathComponent(header->fileName())};
     checkFileName(received.name, directory);
     received.path = directory / received.name;
-    DiskWriter file(context.diskThreads, directory, contentBufferSize);
+    // The file is at most the body long.
+    DiskWriter file(context.executor, context.diskThreads, directory, contentBufferSize, contentLength);
     PartContent content(file.buffer(0), file.buffer(1), header->delimiterLine(),
                         [&file](std::span<const char> bytes) { file.queue(bytes); });
     content.feed(header->content());
     header.reset();
 
-    for (;;) {
-        // The next read and the disk write of the bytes before it, side by side.
-        const std::size_t n = co_await (exchange.readSome(content.space()) && file.write());
-        if (n == 0) break;
-        content.received(n);
-        if (auto sample = meter.sample(content.arrived(), context.clock.nowMicros())) {
-            context.update({.progress = sample->progress,
-                            .transferSpeed = perSecond(sample->speed),
-                            .maxSpeed = perSecond(sample->peakSpeed)});
+    std::exception_ptr failure;
+    try {
+        for (;;) {
+            // The next read and the disk write of the bytes before it, side by side.
+            const std::size_t n = co_await (exchange.readSome(content.space()) && file.write());
+            if (n == 0) break;
+            content.received(n);
+            if (auto sample = meter.sample(content.arrived(), context.clock.nowMicros())) {
+                context.update({.progress = sample->progress,
+                                .transferSpeed = perSecond(sample->speed),
+                                .maxSpeed = perSecond(sample->peakSpeed)});
+            }
         }
+        content.finish();
+    } catch (...) {
+        failure = std::current_exception();
     }
-    content.finish();
+    if (failure) {
+        co_await file.settle();
+        std::rethrow_exception(failure);
+    }
     co_await file.commit(received.path);
     received.size = content.written();
     co_return received;
@@ -112,7 +124,7 @@ awaitable<Response> receiveUpload(const Context& context, Exchange& exchange) {
     std::optional<ReceivedFile> received;
     std::string failure;
     try {
-        received = co_await receiveFile(context, exchange, meter);
+        received = co_await receiveFile(context, exchange, meter, contentLength);
     } catch (const std::exception& e) {
         failure = describe(e);
     }

@@ -1,0 +1,206 @@
+// Uploads on the file systems a Downloads directory lives on: straight to the
+// device where the file system has direct I/O (ext4), through the page cache
+// where it has not (tmpfs); the same bytes either way, nothing of the file
+// left in the page cache, and a failure leaves neither a temporary nor a
+// target. Real mounts (root), real sockets.
+
+#include "files/new_file.hpp"
+#include "http_client.hpp"
+#include "running_service.hpp"
+#include "upload/disk_writer.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <random>
+
+namespace pelnor::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+const Headers multipart = {{"Content-Type", "multipart/form-data; boundary=XYZ"}};
+
+std::string partBody(const std::string& name, const std::string& content) {
+    return "--XYZ\r\nContent-Disposition: form-data; name=\"file\"; filename=\"" + name + "\"\r\n\r\n" + content +
+           "\r\n--XYZ--\r\n";
+}
+
+std::string randomBytes(std::size_t size, unsigned seed) {
+    std::mt19937 generator(seed);
+    std::string bytes(size, '\0');
+    for (auto& byte : bytes) byte = static_cast<char>(generator());
+    return bytes;
+}
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::vector<std::string> namesIn(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.path().filename() != "lost+found") names.push_back(entry.path().filename());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Pages of the file in the page cache.
+std::size_t cachedPages(const std::filesystem::path& path) {
+    const auto size = std::filesystem::file_size(path);
+    if (size == 0) return 0;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    void* map = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+    ::close(fd);
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> resident((size + page - 1) / page);
+    ::mincore(map, size, resident.data());
+    ::munmap(map, size);
+    return static_cast<std::size_t>(std::count_if(resident.begin(), resident.end(), [](auto r) { return r & 1; }));
+}
+
+// A fresh file system of its own, mounted for the test's life.
+class Disk {
+public:
+    Disk(const std::string& type, int mib) : m_mount(m_dir.path() / "mnt") {
+        std::filesystem::create_directory(m_mount);
+        const std::string size = std::to_string(mib) + "M";
+        if (type == "tmpfs") {
+            m_mounted = ::mount("pelnor-test", m_mount.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
+        } else {
+            const std::string image = m_dir.path() / "disk.img";
+            const std::string make = "truncate -s " + size + " " + image + " && mkfs." + type + " -q -F " + image +
+                                     " >/dev/null 2>&1 && mount -o loop " + image + " " + m_mount.string() +
+                                     " 2>/dev/null";
+            m_mounted = std::system(make.c_str()) == 0;
+        }
+    }
+    ~Disk() {
+        if (m_mounted && ::umount(m_mount.c_str()) != 0) ::umount2(m_mount.c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return m_mounted; }
+    const std::filesystem::path& path() const { return m_mount; }
+
+private:
+    TempDir m_dir;
+    std::filesystem::path m_mount;
+    bool m_mounted = false;
+};
+
+std::size_t alignmentOn(const std::filesystem::path& directory) { return NewFile(directory / "probe").alignment(); }
+
+// Sizes around the direct granule and the writer's blocks, and one that
+// wraps round every block with an odd tail.
+std::vector<std::size_t> sizesAround(std::size_t alignment) {
+    const std::size_t block = DiskWriter::blockSize;
+    return {0,
+            1,
+            alignment - 1,
+            alignment,
+            alignment + 1,
+            block - 1,
+            block,
+            block + 1,
+            (DiskWriter::blockCount + 1) * block + alignment + 3};
+}
+
+TEST(DurableUpload, EverySizeArrivesByteForByteWithNothingLeftInThePageCache) {
+    struct Case {
+        const char* fileSystem;
+        bool direct;       // straight to the device, or through the page cache
+        bool cachedAfter;  // tmpfs is the page cache
+    } cases[] = {{"ext4", true, false}, {"tmpfs", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fileSystem);
+        Disk disk(c.fileSystem, 64);
+        if (!disk.mounted()) GTEST_SKIP() << "cannot mount " << c.fileSystem << " (needs root)";
+        const std::size_t alignment = alignmentOn(disk.path());
+        EXPECT_EQ(alignment > 1, c.direct) << alignment;
+        RunningService::Options options;
+        options.config.downloadDirectory = disk.path();
+        RunningService running(options);
+        for (const std::size_t size : sizesAround(std::max<std::size_t>(alignment, 512))) {
+            SCOPED_TRACE(size);
+            const std::string content = randomBytes(size, static_cast<unsigned>(size));
+            const HttpReply reply = httpRequest(running.port(), "POST", "/file", partBody("f.bin", content), multipart);
+            ASSERT_EQ(reply.status, 200) << reply.body;
+            const auto saved = disk.path() / "f.bin";
+            if (!c.cachedAfter) EXPECT_EQ(cachedPages(saved), 0u);
+            EXPECT_TRUE(readFile(saved) == content);
+            EXPECT_THAT(namesIn(disk.path()), ElementsAre("f.bin"));  // no temporary, nothing else
+        }
+    }
+}
+
+// Direct writes that run out of room, and cached ones: the failure is
+// reported, the earlier file stays, and the space is free again.
+TEST(DurableUpload, AFullFileSystemLeavesNeitherTemporaryNorTarget) {
+    for (const char* fileSystem : {"ext4", "tmpfs"}) {
+        SCOPED_TRACE(fileSystem);
+        Disk disk(fileSystem, 16);
+        if (!disk.mounted()) GTEST_SKIP() << "cannot mount " << fileSystem << " (needs root)";
+        RunningService::Options options;
+        options.config.downloadDirectory = disk.path();
+        RunningService running(options);
+        std::ofstream(disk.path() / "big.bin") << "earlier";
+        const HttpReply reply =
+            httpRequest(running.port(), "POST", "/file", partBody("big.bin", randomBytes(24 << 20, 7)), multipart);
+        EXPECT_EQ(reply.status, 500);
+        EXPECT_EQ(reply.body, "Error processing file: No space left on device");
+        EXPECT_THAT(namesIn(disk.path()), ElementsAre("big.bin"));
+        EXPECT_EQ(readFile(disk.path() / "big.bin"), "earlier");
+        const std::string fits = randomBytes(10 << 20, 8);
+        ASSERT_EQ(httpRequest(running.port(), "POST", "/file", partBody("fits.bin", fits), multipart).status, 200);
+        EXPECT_TRUE(readFile(disk.path() / "fits.bin") == fits);
+    }
+}
+
+// The writer's own rules, without a network: pieces written side by side
+// from several threads, an unaligned tail, room reserved beyond the end, and
+// appends in unaligned memory (as call histories write) give the exact file.
+TEST(DurableUpload, PiecesFromSeveralThreadsAndAnUnalignedTailMakeTheExactFile) {
+    Disk disk("ext4", 64);
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount ext4 (needs root)";
+    const std::size_t piece = 1 << 20;
+    const std::string content = randomBytes(8 * piece + 777, 9);
+    std::unique_ptr<char[], void (*)(char*)> aligned(
+        static_cast<char*>(::operator new[](content.size(), std::align_val_t(4096))),
+        [](char* p) { ::operator delete[](p, std::align_val_t(4096)); });
+    std::memcpy(aligned.get(), content.data(), content.size());
+    {
+        NewFile file(disk.path() / "threads.part");
+        ASSERT_GT(file.alignment(), 1u);
+        file.reserve(static_cast<std::int64_t>(content.size() + 5 * piece));
+        std::vector<std::thread> writers;
+        for (std::size_t at = 0; at < content.size(); at += piece) {
+            writers.emplace_back([&, at] {
+                file.writeAt(static_cast<std::int64_t>(at),
+                             std::span<const char>(aligned.get() + at, std::min(piece, content.size() - at)));
+            });
+        }
+        for (auto& writer : writers) writer.join();
+        file.finish(disk.path() / "threads.bin");
+    }
+    EXPECT_EQ(cachedPages(disk.path() / "threads.bin"), 0u);
+    EXPECT_TRUE(readFile(disk.path() / "threads.bin") == content);
+
+    {
+        NewFile file(disk.path() / "appended.json");
+        file.write(std::span<const char>(content.data() + 1, 5000));
+        file.write(std::span<const char>(content.data() + 5001, 3 * piece));
+        file.finish();
+    }
+    EXPECT_TRUE(readFile(disk.path() / "appended.json") == content.substr(1, 5000 + 3 * piece));
+    EXPECT_THAT(namesIn(disk.path()), ElementsAre("appended.json", "threads.bin"));
+}
+
+}  // namespace
+}  // namespace pelnor::test
