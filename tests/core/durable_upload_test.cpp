@@ -133,7 +133,9 @@ TEST(DurableUpload, EverySizeArrivesByteForByteWithNothingLeftInThePageCache) {
             const HttpReply reply = httpRequest(running.port(), "POST", "/file", partBody("f.bin", content), multipart);
             ASSERT_EQ(reply.status, 200) << reply.body;
             const auto saved = disk.path() / "f.bin";
-            if (!c.cachedAfter) EXPECT_EQ(cachedPages(saved), 0u);
+            if (!c.cachedAfter) {
+                EXPECT_EQ(cachedPages(saved), 0u);
+            }
             EXPECT_TRUE(readFile(saved) == content);
             EXPECT_THAT(namesIn(disk.path()), ElementsAre("f.bin"));  // no temporary, nothing else
         }
