@@ -4,6 +4,9 @@
 #include "phone/json_document.hpp"
 
 #include <charconv>
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
 #include <random>
 
 #include <nlohmann/json.hpp>
@@ -221,17 +224,70 @@ TEST(JsonLayout, LayoutPastItsLimitFails) {
     EXPECT_GT(document.root().layout().size(), 1'000'000u);
 }
 
-TEST(JsonLayout, LargeObjectsFindRepeatedKeysThroughTheirIndex) {
+TEST(JsonLayout, LargeObjectsFindRepeatedKeys) {
     std::string text = "{";
     for (int i = 0; i < 40; ++i) text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
     text += "\"k3\":\"again\",\"k39\":[],\"new\":true}";
     const JsonDocument document = JsonDocument::parse(text);
     const JsonValue root = document.root();
-    ASSERT_EQ(root.size(), 41u);
-    EXPECT_EQ(root.key(3), "k3");
-    EXPECT_EQ(root.memberValue(3).text(), "again");
-    EXPECT_TRUE(root.memberValue(39).is(JsonKind::Array));
-    EXPECT_EQ(root.key(40), "new");
+    EXPECT_EQ(root.size(), 41u);
+    EXPECT_EQ(root.member("k3")->text(), "again");
+    EXPECT_TRUE(root.member("k39")->is(JsonKind::Array));
+    EXPECT_EQ(root.member("k2")->text(), "2");
+    EXPECT_FALSE(root.member("k40"));
+    const std::string compact = root.compact();
+    EXPECT_THAT(compact, ::testing::StartsWith(R"({"k0":0,"k1":1,"k2":2,"k3":"again","k4":4,)"));
+    EXPECT_THAT(compact, ::testing::EndsWith(R"("k38":38,"k39":[],"new":true})"));
+}
+
+TEST(JsonLayout, ReadsEachKindOfValue) {
+    const JsonDocument document = JsonDocument::parse(
+        R"({"n":null,"t":true,"f":false,"i":-12,"big":123456789012345678901234567890,"r":2.5,"tiny":1e-400,)"
+        R"("s":"a\u00e9","a":[1,[2],{"x":3}],"o":{"y":[]}})");
+    const JsonValue root = document.root();
+    EXPECT_TRUE(root.member("n")->is(JsonKind::Null));
+    EXPECT_TRUE(root.member("t")->boolean());
+    EXPECT_FALSE(root.member("f")->boolean());
+    EXPECT_EQ(root.member("i")->text(), "-12");
+    EXPECT_EQ(root.member("big")->text(), "123456789012345678901234567890");
+    EXPECT_EQ(root.member("r")->real(), 2.5);
+    EXPECT_EQ(root.member("tiny")->real(), 0.0);
+    EXPECT_EQ(root.member("s")->text(), "a\u00e9");
+
+    const JsonValue array = *root.member("a");
+    ASSERT_EQ(array.size(), 3u);
+    std::vector<std::string> elements;
+    for (const JsonValue element : array.elements()) elements.push_back(element.compact());
+    EXPECT_THAT(elements, ::testing::ElementsAre("1", "[2]", R"({"x":3})"));
+    EXPECT_EQ(root.member("o")->size(), 1u);
+    EXPECT_TRUE(root.member("o")->elements().begin() == root.member("o")->elements().end());
+    EXPECT_FALSE(array.member("x"));
+}
+
+TEST(JsonLayout, ReadingPastTheMemoryLimitIsRefused) {
+    std::string text = "[";
+    for (int i = 0; i < 100000; ++i) text += "1,";
+    text += "1]";
+    EXPECT_THROW(JsonDocument::parse(text, JsonDocument::maxDepth, text.size() / 2), JsonTooLarge);
+    EXPECT_EQ(JsonDocument::parse(text, JsonDocument::maxDepth, 2 * text.size()).root().size(), 100001u);
+}
+
+// The window's process takes the desktop's locale, whose decimal separator
+// may be a comma; a real must still be written with its point.
+TEST(JsonLayout, RealsKeepTheirPointUnderADecimalCommaLocale) {
+    const std::string locales = ::testing::TempDir() + "json_layout_locales";
+    std::filesystem::create_directories(locales);
+    const std::string make = "localedef -i de_DE -f UTF-8 " + locales + "/de_DE.UTF-8 >/dev/null 2>&1";
+    if (std::system(make.c_str()) != 0) GTEST_SKIP() << "no German locale can be made here";
+    ::setenv("LOCPATH", locales.c_str(), 1);
+    const locale_t german = ::newlocale(LC_ALL_MASK, "de_DE.UTF-8", nullptr);
+    ::unsetenv("LOCPATH");
+    ASSERT_TRUE(german);
+    const locale_t before = ::uselocale(german);
+    const std::string compact = JsonDocument::parse(R"({"a":[1.5,-0.25,2e3,7]})").root().compact();
+    ::uselocale(before);
+    ::freelocale(german);
+    EXPECT_EQ(compact, R"({"a":[1.5,-0.25,2000.0,7]})");
 }
 
 TEST(JsonLayout, CompactFormHasNoBlanks) {

@@ -126,10 +126,11 @@ TEST(Limits, AJsonBodyWhoseDocumentWouldPassTheBudgetGets503) {
     options.config.bodyMemoryBudget = 2 * 1024 * 1024;
     RunningService running(options);
 
-    std::string ones = "[1";  // many small values: a document many times its text
-    while (ones.size() < 200'000) ones += ",1";
+    // The body takes 1.2 of the 2 MiB; its document would need more than the rest.
+    std::string ones = "[1";
+    while (ones.size() < 1'200'000) ones += ",1";
     ones += "]";
-    std::string calls = "[";  // a call log: about its text
+    std::string calls = "[";  // a call log well within the budget
     while (calls.size() < 200'000) calls += R"({"number":"+491511234567","name":"Anna Example","duration":42},)";
     calls += "{}]";
     const std::string offered = R"({"android_name":"Pixel","file_list_for_accept":)";

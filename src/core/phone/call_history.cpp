@@ -106,10 +106,10 @@ awaitable<Response> receive(const Context& context, const fs::path& directory, E
     // A real call log is a few levels deep, and its layout a small multiple
     // of its body; a small but deeply nested body would otherwise lay out
     // to gigabytes. Nothing else runs until the file is written, so the
-    // document may take what the body budget has left.
-    const JsonDocument document =
-        parseWithinBudget(context.bodyBudget, decodeBody(body, exchange.field("content-type")), config.maxJsonDepth);
-    std::string().swap(body);  // the document keeps what it needs, and the layout can be large
+    // document may take what the body budget has left. The body goes once
+    // read: the document keeps what it needs, and the layout can be large.
+    const JsonDocument document = parseWithinBudget(
+        context.bodyBudget, decodeBody(std::move(body), exchange.field("content-type")), config.maxJsonDepth);
     const JsonValue root = document.root();
     if (!root.is(JsonKind::Object))
         throw Failure(std::string(texts::callHistoryNotAnObject) + std::string(describeKind(root.kind())));

@@ -41,12 +41,10 @@ FileOffer readOffer(const MemoryBudget& bodyBudget, std::string_view text) {
     if (!androidName || !androidName->is(JsonKind::String)) throw Failure(std::string(texts::offerWithoutAndroidName));
 
     FileOffer offer{std::string(androidName->text()), {}};
-    offer.files.reserve(files->size());
-    for (std::size_t i = 0; i < files->size(); ++i) {
-        const JsonValue file = files->element(i);
+    for (const JsonValue file : files->elements()) {
         const std::optional<JsonValue> name = file.member("name");
         if (!name || !name->is(JsonKind::String))
-            throw Failure(std::string(texts::offeredFileWithoutName) + std::to_string(i));
+            throw Failure(std::string(texts::offeredFileWithoutName) + std::to_string(offer.files.size()));
         offer.files.push_back(
             {std::string(name->text()), textForm(file.member("size")), textForm(file.member("type"))});
     }
@@ -88,8 +86,9 @@ awaitable<void> withdrawWhenGone(Frontend& frontend, tcp::socket& socket, std::u
 // Failures are left to the service's dispatcher on purpose (500 "Internal
 // Server Error", reported on standard error, nothing in the diagnostic log).
 awaitable<Response> receiveFileOffer(const Context& context, OpenOffers& open, Exchange& exchange) {
-    const std::string body = co_await exchange.readBody(context.config.maxJsonBody);
-    FileOffer offer = readOffer(context.bodyBudget, decodeBody(body, exchange.field("content-type")));
+    std::string body = co_await exchange.readBody(context.config.maxJsonBody);
+    // The body goes as soon as it is read: the dialog may stay open long.
+    FileOffer offer = readOffer(context.bodyBudget, decodeBody(std::move(body), exchange.field("content-type")));
 
     if (!context.frontend.attached()) co_return Response::ok(std::string(texts::widgetNotMounted));
     if (open.count >= context.config.maxOpenOffers)

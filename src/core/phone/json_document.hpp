@@ -22,7 +22,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace pelnor {
 
@@ -54,29 +53,26 @@ class JsonDocument;
 
 enum class JsonKind : std::uint8_t { Null, Boolean, Integer, Real, String, Array, Object };
 
-// How a document stores one value.
-struct JsonSlot {
-    JsonKind kind = JsonKind::Null;
-    std::uint64_t offset = 0;  // in the text pool, or of the first child slot, or a real's bits
-    std::uint64_t size = 0;    // text length, or number of elements/members, or a boolean
-};
-
-// One value inside a document; valid while the document lives.
+// One value inside a document; valid while the document lives. Containers
+// are read in order: counting, iterating and finding a member each take a
+// pass over the container.
 class JsonValue {
 public:
-    JsonKind kind() const { return m_slot.kind; }
-    bool is(JsonKind kind) const { return m_slot.kind == kind; }
+    class Elements;
+
+    JsonKind kind() const;
+    bool is(JsonKind kind) const { return this->kind() == kind; }
 
     // String: the text; Integer: its decimal digits.
     std::string_view text() const;
-    bool boolean() const { return m_slot.size != 0; }
+    bool boolean() const;
     double real() const;
 
-    // Elements of an array, members of an object.
-    std::size_t size() const { return isContainer() ? m_slot.size : 0; }
-    JsonValue element(std::size_t index) const;
-    std::string_view key(std::size_t index) const;   // of an object's member
-    JsonValue memberValue(std::size_t index) const;  // of an object's member
+    // Elements of an array, distinct keys of an object, 0 for the rest.
+    std::size_t size() const;
+    // An array's elements in order; none for other kinds.
+    Elements elements() const;
+    // An object's member; a key sent twice gives its last value.
     std::optional<JsonValue> member(std::string_view key) const;
 
     // The value in the file layout (two-space indentation), or compact (no
@@ -88,14 +84,45 @@ public:
 
 private:
     friend class JsonDocument;
-    JsonValue(const JsonDocument* document, JsonSlot slot) : m_document(document), m_slot(slot) {}
-    bool isContainer() const { return m_slot.kind == JsonKind::Array || m_slot.kind == JsonKind::Object; }
+    friend class JsonWriter;
+    JsonValue(const JsonDocument* document, std::size_t at) : m_document(document), m_at(at) {}
     std::string write(bool indented, std::size_t limit) const;
 
     const JsonDocument* m_document;
-    JsonSlot m_slot;
+    std::size_t m_at;  // where the value starts in the document's tape
 };
 
+class JsonValue::Elements {
+public:
+    class iterator {
+    public:
+        JsonValue operator*() const { return {m_document, m_at}; }
+        iterator& operator++();
+        bool operator==(const iterator& other) const { return m_at == other.m_at; }
+
+    private:
+        friend class Elements;
+        iterator(const JsonDocument* document, std::size_t at) : m_document(document), m_at(at) {}
+        const JsonDocument* m_document;
+        std::size_t m_at;
+    };
+    iterator begin() const { return {m_document, m_first}; }
+    iterator end() const { return {m_document, m_end}; }
+
+private:
+    friend class JsonValue;
+    Elements(const JsonDocument* document, std::size_t first, std::size_t end)
+        : m_document(document), m_first(first), m_end(end) {}
+    const JsonDocument* m_document;
+    std::size_t m_first;
+    std::size_t m_end;
+};
+
+// The document is one byte tape in reading order: each value is a tag byte,
+// then a length and its text for numbers, strings and keys; a container is
+// its opening tag, its children (an object's as key, value, key, value...)
+// and an end tag. It takes about as many bytes as the JSON text it came
+// from, never many times more, whatever the text holds.
 class JsonDocument {
 public:
     // Deeper nesting is refused: every open level costs memory while reading.
@@ -103,20 +130,18 @@ public:
 
     // Throws JsonError for text that is not exactly one JSON value (blanks
     // around it allowed), JsonTooDeep for one that nests deeper than
-    // `depthLimit` (at most maxDepth), JsonTooLarge soon after the document
-    // takes more than `memoryLimit` bytes (its texts and slots; a document
-    // of many small values takes many times its text).
+    // `depthLimit` (at most maxDepth), JsonTooLarge as soon as reading it
+    // would take more than `memoryLimit` bytes.
     static JsonDocument parse(std::string_view text, std::size_t depthLimit = maxDepth,
                               std::size_t memoryLimit = static_cast<std::size_t>(-1));
 
-    JsonValue root() const { return {this, m_root}; }
+    JsonValue root() const { return {this, 0}; }
 
 private:
     friend class JsonValue;
+    friend class JsonWriter;
     friend class JsonDocumentBuilder;
-    std::string m_pool;             // texts of strings, keys and integers
-    std::vector<JsonSlot> m_slots;  // children of containers; an object's as key, value, key, value...
-    JsonSlot m_root;
+    std::string m_tape;
 };
 
 // What a kind of value is called in failure texts: "an array", "a number", ...

@@ -173,18 +173,29 @@ void checkUtf8(std::string_view bytes) {
 
 std::optional<std::string> charsetOf(std::string_view contentType) { return MediaTypeReader(contentType).charset(); }
 
-std::string decodeBody(std::string_view bytes, const std::optional<std::string>& contentType) {
-    std::optional<Charset> charset;
+namespace {
+
+Charset bodyCharset(const std::optional<std::string>& contentType) {
     if (contentType) {
-        if (auto name = charsetOf(*contentType)) charset = knownCharset(*name);
+        if (auto name = charsetOf(*contentType)) return knownCharset(*name).value_or(Charset::Utf8);
     }
-    switch (charset.value_or(Charset::Utf8)) {
+    return Charset::Utf8;
+}
+
+}  // namespace
+
+std::string decodeBody(std::string_view bytes, const std::optional<std::string>& contentType) {
+    if (bodyCharset(contentType) == Charset::Latin1) return latin1ToUtf8(bytes);
+    return decodeBody(std::string(bytes), contentType);
+}
+
+std::string decodeBody(std::string&& bytes, const std::optional<std::string>& contentType) {
+    switch (bodyCharset(contentType)) {
     case Charset::Latin1: return latin1ToUtf8(bytes);
-    case Charset::Ascii: checkAscii(bytes); return std::string(bytes);
-    case Charset::Utf8: break;
+    case Charset::Ascii: checkAscii(bytes); break;
+    case Charset::Utf8: checkUtf8(bytes); break;
     }
-    checkUtf8(bytes);
-    return std::string(bytes);
+    return std::move(bytes);
 }
 
 }  // namespace pelnor

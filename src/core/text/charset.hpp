@@ -20,7 +20,10 @@ public:
 // The body as UTF-8. `contentType` is the request's Content-Type value, none
 // when the header is absent. Known charsets: UTF-8, ISO-8859-1 (latin1) and
 // US-ASCII under their usual names, letter case ignored. Throws DecodeError.
+// A body handed over whole is returned as it is when it is UTF-8 already,
+// without a copy.
 std::string decodeBody(std::string_view bytes, const std::optional<std::string>& contentType);
+std::string decodeBody(std::string&& bytes, const std::optional<std::string>& contentType);
 
 // The charset parameter of a media type ("text/plain; charset=utf-8"),
 // lower-cased, unquoted; none when absent. Throws DecodeError for a value
