@@ -39,6 +39,7 @@ void ScreenState::apply(const StateUpdate& update) {
     assign(this, m_isServerRunning, update.isServerRunning, &ScreenState::isServerRunningChanged);
     assign(this, m_isConnected, update.isConnected, &ScreenState::isConnectedChanged);
     assign(this, m_isReceivingFile, update.isReceivingFile, &ScreenState::isReceivingFileChanged);
+    assignText(this, m_receivingFile, update.receivingFile, &ScreenState::receivingFileChanged);
     assign(this, m_progress, update.progress, &ScreenState::progressChanged);
     assignText(this, m_transferSpeed, update.transferSpeed, &ScreenState::transferSpeedChanged);
     assignText(this, m_maxSpeed, update.maxSpeed, &ScreenState::maxSpeedChanged);

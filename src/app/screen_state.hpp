@@ -30,6 +30,7 @@ class ScreenState : public QObject {
     Q_PROPERTY(bool isServerRunning READ isServerRunning NOTIFY isServerRunningChanged)
     Q_PROPERTY(bool isConnected READ isConnected NOTIFY isConnectedChanged)
     Q_PROPERTY(bool isReceivingFile READ isReceivingFile NOTIFY isReceivingFileChanged)
+    Q_PROPERTY(QString receivingFile READ receivingFile NOTIFY receivingFileChanged)
     Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
     Q_PROPERTY(QString progressText READ progressText NOTIFY progressChanged)
     Q_PROPERTY(QString transferSpeed READ transferSpeed NOTIFY transferSpeedChanged)
@@ -44,6 +45,7 @@ public:
     bool isServerRunning() const { return m_isServerRunning; }
     bool isConnected() const { return m_isConnected; }
     bool isReceivingFile() const { return m_isReceivingFile; }
+    QString receivingFile() const { return m_receivingFile; }
     double progress() const { return m_progress; }
     QString progressText() const { return formatPercent(m_progress); }
     QString transferSpeed() const { return m_transferSpeed; }
@@ -79,6 +81,7 @@ signals:
     void isServerRunningChanged();
     void isConnectedChanged();
     void isReceivingFileChanged();
+    void receivingFileChanged();
     void progressChanged();
     void transferSpeedChanged();
     void maxSpeedChanged();
@@ -96,6 +99,7 @@ private:
     bool m_isServerRunning = false;
     bool m_isConnected = false;
     bool m_isReceivingFile = false;
+    QString m_receivingFile;
     double m_progress = 0.0;
     QString m_transferSpeed;
     QString m_maxSpeed;

@@ -7,6 +7,8 @@
 namespace pelnor {
 
 QString trayToolTip(const ScreenState& state) {
+    if (state.isReceivingFile() && !state.receivingFile().isEmpty())
+        return QObject::tr("Pelnor — receiving %1 %2").arg(state.receivingFile(), state.progressText());
     if (state.isReceivingFile()) return QObject::tr("Pelnor — receiving %1").arg(state.progressText());
     if (state.isServerRunning()) return QObject::tr("Pelnor — ready");
     return QObject::tr("Pelnor — starting");
@@ -23,8 +25,8 @@ Tray::Tray(ScreenState& state, QObject* parent)
     connect(&m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger) emit toggleRequested();
     });
-    for (auto changed :
-         {&ScreenState::isServerRunningChanged, &ScreenState::isReceivingFileChanged, &ScreenState::progressChanged})
+    for (auto changed : {&ScreenState::isServerRunningChanged, &ScreenState::isReceivingFileChanged,
+                         &ScreenState::receivingFileChanged, &ScreenState::progressChanged})
         connect(&state, changed, this, &Tray::refreshToolTip);
     refreshToolTip();
 }

@@ -22,6 +22,7 @@ struct FileInfo {
 struct StateUpdate {
     std::optional<bool> isServerRunning;
     std::optional<bool> isReceivingFile;
+    std::optional<std::string> receivingFile;  // the name of the file arriving, once known
     std::optional<bool> isConnected;
     std::optional<double> progress;              // percent
     std::optional<std::string> transferSpeed;    // with "/s", or empty

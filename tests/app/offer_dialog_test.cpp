@@ -166,6 +166,49 @@ private slots:
         QVERIFY(answers[0].second.acceptedFiles.empty());
     }
 
+    // Without the mouse: Tab reaches each row's tick, Space toggles it,
+    // Ctrl+A ticks all, Enter asks to accept and Enter confirms.
+    void keysSelectAndAccept() {
+        open(offer("phone", {"a", "b", "c"}));
+        for (int i = 0; i < 10 && screen->focused()->objectName() != "offerCheck"; ++i) screen->press(Qt::Key_Tab);
+        QCOMPARE(screen->focused()->objectName(), QString("offerCheck"));
+        screen->press(Qt::Key_Space);
+        QVERIFY(rowChecked(1, 0) && !rowChecked(1, 1));
+        screen->press(Qt::Key_Return);
+        QTRY_VERIFY(screen->object("confirmSelectionDialog")->property("opened").toBool());
+        QCOMPARE(screen->object("confirmSelectionDialog")->property("text").toString(),
+                 QString("Are you sure you want to accept 1 selected files?"));
+        screen->pressEscape();
+        QTRY_VERIFY(!screen->object("confirmSelectionDialog")->property("visible").toBool());
+
+        screen->press(Qt::Key_A, Qt::ControlModifier);
+        QVERIFY(rowChecked(1, 0) && rowChecked(1, 1) && rowChecked(1, 2));
+        screen->press(Qt::Key_Return);
+        QTRY_VERIFY(screen->object("confirmSelectionDialog")->property("opened").toBool());
+        screen->press(Qt::Key_Return);
+        QTRY_COMPARE(answers.size(), size_t(1));
+        QCOMPARE(names(answers[0].second.acceptedFiles), (QStringList{"a", "b", "c"}));
+    }
+
+    // Keys act on the dialog on top only.
+    void keysGoToTheTopDialog() {
+        open(offer("first phone", {"one"}));
+        open(offer("second phone", {"two"}));
+        screen->press(Qt::Key_A, Qt::ControlModifier);
+        QVERIFY(rowChecked(2, 0));
+        QVERIFY(!rowChecked(1, 0));
+        screen->press(Qt::Key_Return);
+        QObject* confirmation = dialog(2)->findChild<QObject*>("confirmSelectionDialog");
+        QVERIFY(confirmation);
+        QTRY_VERIFY(confirmation->property("opened").toBool());
+        screen->press(Qt::Key_Return);
+        QTRY_COMPARE(answers.size(), size_t(1));
+        QCOMPARE(answers[0].first, 2);
+        QCOMPARE(names(answers[0].second.acceptedFiles), QStringList{"two"});
+        QTRY_VERIFY(!dialog(2));
+        QVERIFY(dialog(1)->property("opened").toBool());
+    }
+
     void backingOutOfAConfirmationKeepsTheSelection_data() {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("how");

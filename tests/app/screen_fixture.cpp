@@ -120,8 +120,8 @@ void Screen::click(QQuickItem* target) {
     clickAt(target->mapToScene(QPointF(target->width() / 2, target->height() / 2)));
 }
 
-void Screen::pressEscape() {
-    QTest::keyClick(m_window, Qt::Key_Escape);
+void Screen::press(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QTest::keyClick(m_window, key, modifiers);
     QTest::qWait(20);
 }
 

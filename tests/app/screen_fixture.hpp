@@ -39,7 +39,11 @@ public:
     void click(QQuickItem* item);
     void click(const QString& name) { click(item(name)); }
     void clickAt(QPointF scenePoint);
-    void pressEscape();
+    // A key press sent to the window, as from the keyboard; events then settle.
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    void pressEscape() { press(Qt::Key_Escape); }
+    // The item that has keyboard focus now.
+    QQuickItem* focused() const { return m_window->activeFocusItem(); }
     // The topmost open popup's "confirmButton"/"cancelButton".
     void clickInTopDialog(const QString& name);
 

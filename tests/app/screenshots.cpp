@@ -8,8 +8,8 @@
 #include "tray.hpp"
 #include "window.hpp"
 
-#include <QDir>
 #include <QApplication>
+#include <QDir>
 #include <QMenu>
 #include <QQmlEngine>
 #include <QTest>
@@ -141,6 +141,17 @@ int main(int argc, char** argv) {
         QTest::qWait(600);
         preparing->setProperty("visible", true);
         save(screen, "14-preparing-app-dialog");
+    }
+    {
+        // Without the mouse: Ctrl+2 puts the keys in the list (its current
+        // row ringed), Tab then reaches the row's buttons.
+        Screen screen;
+        fill(screen);
+        screen.press(Qt::Key_2, Qt::ControlModifier);
+        screen.press(Qt::Key_Down);
+        save(screen, "15-keyboard-list-focus");
+        screen.press(Qt::Key_Tab);
+        save(screen, "16-keyboard-button-focus");
     }
     {
         // Example addresses, the same in every picture.

@@ -44,6 +44,10 @@ private slots:
         receiving.progress = 42.46;
         state.apply(receiving);
         QCOMPARE(tray.toolTip(), QString("Pelnor — receiving 42.5%"));
+        StateUpdate named;
+        named.receivingFile = "photo.jpg";
+        state.apply(named);
+        QCOMPARE(tray.toolTip(), QString("Pelnor — receiving photo.jpg 42.5%"));
         StateUpdate done;
         done.isReceivingFile = false;
         state.apply(done);

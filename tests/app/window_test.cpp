@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <unistd.h>
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <thread>
@@ -116,6 +117,14 @@ private slots:
         screen->state.apply(update);
         QVERIFY(screen->shown("transferPanel"));
         QCOMPARE(screen->text("percentText"), shown);
+        QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(screen->item("progressTrack"));
+        QCOMPARE(bar->role(), QAccessible::ProgressBar);
+        QCOMPARE(bar->text(QAccessible::Name), "Receiving file, " + shown);
+        QCOMPARE(bar->text(QAccessible::Description), QString("Speed: 1.0 MB/s"));
+        if (QAccessibleValueInterface* value = bar->valueInterface()) {  // where Qt reads values of progress bars
+            QCOMPARE(value->currentValue().toDouble(), progress);
+            QCOMPARE(value->maximumValue().toDouble(), 100.0);
+        }
         const double width = screen->item("progressFill")->width() / screen->item("progressTrack")->width();
         QVERIFY2(qAbs(width - filled) < 0.002, qPrintable(QString::number(width)));
     }
@@ -172,17 +181,128 @@ private slots:
         }
     }
 
-    void iconOnlyButtonsHaveNamesForScreenReaders() {
+    // What a screen reader says for each control: a role and a name that
+    // tells what it does, counts on the tabs.
+    void controlsHaveRolesAndNamesForScreenReaders() {
+        screen->state.apply(message("https://example.org"));
+        screen->state.apply(storedFile("holiday.jpg", "/d/holiday.jpg"));
+        const auto check = [this](const char* control, QAccessible::Role role, const QString& name) {
+            const auto items = screen->visibleItems(control);
+            QVERIFY2(!items.isEmpty(), control);
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(items.first());
+            QVERIFY2(accessible, control);
+            QCOMPARE(accessible->role(), role);
+            QCOMPARE(accessible->text(QAccessible::Name), name);
+        };
+        check("devicesTab", QAccessible::PageTab, "Devices, 0");
+        check("messagesTab", QAccessible::PageTab, "Messages, 1");
+        check("filesTab", QAccessible::PageTab, "Files, 1");
+        check("connectionBadge", QAccessible::StaticText, "Disconnected");
+
+        screen->selectTab(1);
+        check("messagesList", QAccessible::List, "Messages");
+        const auto row = QAccessible::queryAccessibleInterface(screen->item("messageRow"));
+        QCOMPARE(row->text(QAccessible::Name), QString("https://example.org"));
+        check("copyButton", QAccessible::Button, "Copy message");
+        check("openButton", QAccessible::Button, "Open link");
+
+        screen->selectTab(2);
+        check("expandButton", QAccessible::Button, "Show details of holiday.jpg");
+        screen->click("expandButton");
+        check("expandButton", QAccessible::Button, "Hide details of holiday.jpg");
+        check("openButton", QAccessible::Button, "Open");
+        check("shareButton", QAccessible::Button, "Share");
+        check("deleteButton", QAccessible::Button, "Delete");
+    }
+
+    // Tab walks the controls in reading order, round and round, each with its
+    // ring; Shift+Tab walks back within a row.
+    void tabReachesEveryControlInReadingOrder() {
         screen->state.apply(message("https://example.org"));
         screen->selectTab(1);
-        for (const auto& [button, name] :
-             {std::pair{"copyButton", "Copy message"}, std::pair{"openButton", "Open link"}}) {
-            const auto items = screen->visibleItems(button);
-            QVERIFY2(!items.isEmpty(), button);
-            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(items.first());
-            QVERIFY2(accessible, button);
-            QCOMPARE(accessible->text(QAccessible::Name), QString(name));
+        const QStringList expected{"sendFromPhoneButton", "devicesTab",   "messagesTab", "filesTab",
+                                   "clearAllButton",      "messagesList", "copyButton",  "openButton"};
+        // The named item that holds the focus (the list when its row has it).
+        const auto stop = [&] {
+            QQuickItem* item = screen->focused();
+            while (item && !expected.contains(item->objectName())) item = item->parentItem();
+            return item;
+        };
+        QStringList visited;
+        for (int i = 0; i < 20 && visited.size() < expected.size(); ++i) {
+            screen->press(Qt::Key_Tab);
+            QQuickItem* item = stop();
+            if (!item || visited.contains(item->objectName())) continue;
+            visited << item->objectName();
+            if (item->objectName() == "messagesList") continue;  // its ring is on the current row
+            const auto children = item->childItems();
+            QVERIFY2(std::any_of(children.begin(), children.end(),
+                                 [](QQuickItem* child) { return child->property("shown").toBool(); }),
+                     qPrintable(item->objectName() + " shows no focus ring"));
         }
+        // The walk began where the click on the tab left the focus.
+        visited = visited.mid(visited.indexOf(expected.first())) + visited.mid(0, visited.indexOf(expected.first()));
+        QCOMPARE(visited, expected);
+        while (stop()->objectName() != "openButton") screen->press(Qt::Key_Tab);
+        screen->press(Qt::Key_Backtab);
+        QCOMPARE(stop()->objectName(), QString("copyButton"));
+    }
+
+    // After Ctrl+2 the keys go to the list: the arrows move, Ctrl+C copies,
+    // Enter opens the row only when it is a link.
+    void keysCopyAndOpenTheCurrentMessage() {
+        screen->state.apply(message("plain text"));
+        screen->state.apply(message("https://example.org/a"));
+        screen->press(Qt::Key_2, Qt::ControlModifier);
+        QQuickItem* list = screen->item("messagesList");
+        QVERIFY(screen->focused() == list || list->isAncestorOf(screen->focused()));
+        screen->press(Qt::Key_Return);
+        QVERIFY(screen->desktop.opened.isEmpty());
+        screen->press(Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(screen->desktop.copied, QStringList{"plain text"});
+        QCOMPARE(screen->messageBar(), QString("Message copied to clipboard"));
+        screen->press(Qt::Key_Down);
+        screen->press(Qt::Key_Return);
+        QCOMPARE(screen->desktop.opened, QStringList{"https://example.org/a"});
+    }
+
+    // After Ctrl+3: Enter folds a row open and shut, Delete asks, and the
+    // dialog answers Enter (delete) and Escape (keep).
+    void keysExpandAndDeleteTheCurrentFile_data() {
+        QTest::addColumn<Qt::Key>("answer");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("enter deletes") << Qt::Key_Return << true;
+        QTest::newRow("escape keeps") << Qt::Key_Escape << false;
+    }
+    void keysExpandAndDeleteTheCurrentFile() {
+        QFETCH(Qt::Key, answer);
+        QFETCH(bool, deleted);
+        const auto first = screen->downloads() / "first.txt";
+        const auto second = screen->downloads() / "second.txt";
+        writeFile(first);
+        writeFile(second);
+        screen->state.apply(storedFile("first.txt", first.string()));
+        screen->state.apply(storedFile("second.txt", second.string()));
+        screen->press(Qt::Key_3, Qt::ControlModifier);
+        screen->press(Qt::Key_Down);
+        screen->press(Qt::Key_Return);
+        QCOMPARE(texts(screen->visibleItems("infoValue")).value(0), QString::fromStdString(second.string()));
+        screen->press(Qt::Key_Return);
+        QVERIFY(!screen->shown("details"));
+
+        screen->press(Qt::Key_Delete);
+        QTRY_VERIFY(screen->object("deleteFileDialog")->property("opened").toBool());
+        QCOMPARE(screen->object("deleteFileDialog")->property("text").toString(),
+                 QString("Are you sure you want to delete second.txt?"));
+        screen->press(answer);
+        QTRY_VERIFY(!screen->object("deleteFileDialog")->property("visible").toBool());
+        QCOMPARE(std::filesystem::exists(second), !deleted);
+        QVERIFY(std::filesystem::exists(first));
+        QCOMPARE(screen->state.files()->count(), deleted ? 1 : 2);
+        // The keys go back to the list.
+        screen->press(Qt::Key_Up);
+        screen->press(Qt::Key_Return);
+        QCOMPARE(texts(screen->visibleItems("infoValue")).value(0), QString::fromStdString(first.string()));
     }
 
     // A row looks like a link when the text holds a web address (the

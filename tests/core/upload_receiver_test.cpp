@@ -131,6 +131,7 @@ TEST(UploadReceiver, SavesTheExactBytesAndRecordsTheFileInOneUpdate) {
     ASSERT_EQ(updates.size(), before + 2);
     const StateUpdate& start = updates[before];
     EXPECT_EQ(start.isReceivingFile, true);
+    EXPECT_EQ(start.receivingFile, "");  // not known before the part's header
     EXPECT_EQ(start.progress, 0.0);
     EXPECT_EQ(start.transferSpeed, "0 B/s");
     EXPECT_FALSE(start.maxSpeed);
@@ -196,6 +197,7 @@ TEST(UploadReceiver, ProgressFollowsTheClockAndTheLastUpdateSetsOneHundred) {
     EXPECT_EQ(sample.transferSpeed, formatFileSize(written * 1000 / 50) + "/s");
     EXPECT_EQ(sample.maxSpeed, sample.transferSpeed);
     EXPECT_FALSE(sample.isReceivingFile);
+    EXPECT_EQ(sample.receivingFile, "p.bin");  // for the tray's tool tip
     EXPECT_EQ(updates[before + 2].progress, 100.0);
     EXPECT_EQ(updates[before + 2].storedFile->second.maxSpeed, formatFileSize(written * 1000 / 50));
     EXPECT_EQ(running.frontend.screen().maxSpeed, formatFileSize(written * 1000 / 50) + "/s");

@@ -14,11 +14,16 @@ e2e_skip() { echo "SKIP: $*"; exit 77; }
 e2e_cleanup() {
     local pid ns
     for pid in "${E2E_PIDS[@]:-}"; do [ -n "$pid" ] && kill "$pid" 2>/dev/null || true; done
-    for ns in "${E2E_NAMESPACES[@]:-}"; do [ -n "$ns" ] && ip netns del "$ns" 2>/dev/null || true; done
     # e2e_namespace usually runs in a command substitution: its names come back through this file.
     if [ -n "$E2E_TMP" ] && [ -f "$E2E_TMP/namespaces" ]; then
-        while read -r ns; do ip netns del "$ns" 2>/dev/null || true; done <"$E2E_TMP/namespaces"
+        while read -r ns; do E2E_NAMESPACES+=("$ns"); done <"$E2E_TMP/namespaces"
     fi
+    # What a test started inside a namespace (a display, a bus and what they launched) ends with it.
+    for ns in "${E2E_NAMESPACES[@]:-}"; do
+        [ -n "$ns" ] || continue
+        ip netns pids "$ns" 2>/dev/null | xargs -r kill 2>/dev/null || true
+        ip netns del "$ns" 2>/dev/null || true
+    done
     [ -n "$E2E_TMP" ] && rm -rf "$E2E_TMP"
     return 0
 }
@@ -64,6 +69,41 @@ e2e_start_desktop() {
     E2E_DESKTOP_PID=$!
     E2E_PIDS+=("$E2E_DESKTOP_PID")
     e2e_wait_for_log "HTTP Server running on http://0.0.0.0:8080" 10
+}
+
+# e2e_window_session NS: a virtual display and a session bus of their own,
+# both inside NS; e2e_in_window_session runs a command there (same namespace,
+# display, bus). e2e_start_window BINARY then runs BINARY with its window in
+# that session, accessibility on; standard error goes to $E2E_TMP/desktop.log.
+# Waits for the HTTP service.
+e2e_window_session() {
+    local ns=$1 i
+    command -v Xvfb >/dev/null && command -v dbus-daemon >/dev/null || e2e_skip "Xvfb or dbus is not installed"
+    mkdir -p "$E2E_TMP/home" "$E2E_TMP/runtime"
+    chmod 700 "$E2E_TMP/runtime"
+    E2E_WINDOW_NS=$ns
+    ip netns exec "$ns" Xvfb :7 -screen 0 1280x1024x24 -nolisten tcp 2>"$E2E_TMP/xvfb.log" &
+    E2E_PIDS+=("$!")
+    E2E_BUS=$(ip netns exec "$ns" env -i HOME="$E2E_TMP/home" PATH="$PATH" dbus-daemon --session --fork --print-address=1)
+    for ((i = 0; i < 100; i++)); do
+        e2e_in_window_session xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+        sleep 0.05
+    done
+    e2e_fail "the virtual display did not start: $(cat "$E2E_TMP/xvfb.log")"
+}
+
+e2e_start_window() {
+    local binary=$1
+    e2e_in_window_session env QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$binary" \
+        2>"$E2E_TMP/desktop.log" &
+    E2E_DESKTOP_PID=$!
+    E2E_PIDS+=("$E2E_DESKTOP_PID")
+    e2e_wait_for_log "HTTP Server running on http://0.0.0.0:8080" 10
+}
+
+e2e_in_window_session() {
+    ip netns exec "$E2E_WINDOW_NS" env -i HOME="$E2E_TMP/home" PATH="$PATH" DISPLAY=:7 \
+        DBUS_SESSION_BUS_ADDRESS="$E2E_BUS" XDG_RUNTIME_DIR="$E2E_TMP/runtime" "$@"
 }
 
 # e2e_wait_for_log LINE SECONDS: waits until the desktop log holds LINE.

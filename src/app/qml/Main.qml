@@ -64,6 +64,7 @@ ApplicationWindow {
             objectName: "transferPanel"
             Layout.fillWidth: true
             visible: window.state.isReceivingFile
+            fileName: window.state.receivingFile
             progress: window.state.progress
             progressText: window.state.progressText
             transferSpeed: window.state.transferSpeed
@@ -127,6 +128,7 @@ ApplicationWindow {
                         devices: window.state.devices
                     }
                     MessagesView {
+                        id: messagesView
                         objectName: "messagesView"
                         messages: window.state.messages
                         onCopyRequested: text => window.actions.copyMessage(text)
@@ -134,6 +136,7 @@ ApplicationWindow {
                         onClearConfirmed: window.actions.clearMessages()
                     }
                     FilesView {
+                        id: filesView
                         objectName: "filesView"
                         files: window.state.files
                         onOpenRequested: path => window.actions.openFile(path)
@@ -163,10 +166,28 @@ ApplicationWindow {
         sequence: "Ctrl+,"
         onActivated: settingsDialog.open()
     }
-    // The tabs by number: Devices, Messages, Files.
+    // Ctrl+W: as the window's close button (into the tray where there is one).
+    Shortcut {
+        sequence: "Ctrl+W"
+        onActivated: window.close()
+    }
+    // The tabs by number: Devices, Messages, Files; the keys then go to the
+    // tab's list.
     Shortcut { sequence: "Ctrl+1"; onActivated: tabs.currentIndex = 0 }
-    Shortcut { sequence: "Ctrl+2"; onActivated: tabs.currentIndex = 1 }
-    Shortcut { sequence: "Ctrl+3"; onActivated: tabs.currentIndex = 2 }
+    Shortcut {
+        sequence: "Ctrl+2"
+        onActivated: {
+            tabs.currentIndex = 1
+            messagesView.focusList()
+        }
+    }
+    Shortcut {
+        sequence: "Ctrl+3"
+        onActivated: {
+            tabs.currentIndex = 2
+            filesView.focusList()
+        }
+    }
 
     SendDialog {
         id: sendDialog

@@ -81,7 +81,8 @@ awaitable<ReceivedFile> receiveFile(const Context& context, Exchange& exchange, 
             if (n == 0) break;
             content.received(n);
             if (auto sample = meter.sample(content.arrived(), context.clock.nowMicros())) {
-                context.update({.progress = sample->progress,
+                context.update({.receivingFile = received.name,
+                                .progress = sample->progress,
                                 .transferSpeed = perSecond(sample->speed),
                                 .maxSpeed = perSecond(sample->peakSpeed)});
             }
@@ -118,7 +119,7 @@ awaitable<Response> receiveUpload(const Context& context, Exchange& exchange) {
     const std::int64_t contentLength = parseContentLength(exchange.field("content-length"));
     if (contentLength < 1) co_return Response{http::status::bad_request, std::string(texts::invalidContentLength)};
 
-    context.update({.isReceivingFile = true, .progress = 0.0, .transferSpeed = perSecond(0)});
+    context.update({.isReceivingFile = true, .receivingFile = "", .progress = 0.0, .transferSpeed = perSecond(0)});
     TransferMeter meter(context.clock.nowMicros(), contentLength, context.config.progressInterval.count());
 
     std::optional<ReceivedFile> received;

@@ -16,6 +16,8 @@ Button {
     implicitHeight: 34
     leftPadding: 12
     rightPadding: 14
+    Accessible.name: text
+    FocusRing { cornerRadius: 4 }
     contentItem: Row {
         spacing: 6
         Icon { glyph: button.glyph; size: 16; color: Theme.textOnAccent; anchors.verticalCenter: parent.verticalCenter }

@@ -11,6 +11,8 @@ TabButton {
     required property string label
 
     implicitHeight: 52
+    Accessible.name: label + ", " + count
+    FocusRing { anchors.margins: 2; cornerRadius: 12 }
     background: Rectangle {
         anchors.fill: parent
         anchors.margins: 4

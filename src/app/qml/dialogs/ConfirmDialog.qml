@@ -3,7 +3,8 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Pelnor
 
-// A dismissible confirmation: a click outside or Escape closes it without effect.
+// A dismissible confirmation: a click outside or Escape closes it without
+// effect; Enter confirms.
 Dialog {
     id: dialog
     property alias text: body.text
@@ -12,6 +13,7 @@ Dialog {
     signal confirmed()
 
     modal: true
+    focus: true
     Overlay.modal: ModalDim {}
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     anchors.centerIn: Overlay.overlay
@@ -35,6 +37,7 @@ Dialog {
             flat: true
             font.capitalization: Font.MixedCase
             onClicked: dialog.close()
+            FocusRing {}
         }
         Button {
             objectName: "confirmButton"
@@ -42,6 +45,13 @@ Dialog {
             flat: true
             font.capitalization: Font.MixedCase
             onClicked: dialog.confirmed()
+            FocusRing {}
         }
+    }
+
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        enabled: dialog.opened
+        onActivated: dialog.confirmed()
     }
 }

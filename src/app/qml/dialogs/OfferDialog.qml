@@ -8,6 +8,8 @@ import Pelnor
 
 // A phone offers files: the user accepts some or rejects all. Not
 // dismissible: only a confirmed "Reject All" or "Accept Selected" closes it.
+// Keys: Enter is "Accept Selected", Ctrl+A selects every file, Space ticks
+// the focused one.
 Dialog {
     id: dialog
     required property int offerId
@@ -57,6 +59,7 @@ Dialog {
     }
 
     modal: true
+    focus: true
     Overlay.modal: ModalDim {}
     closePolicy: Popup.NoAutoClose
     anchors.centerIn: Overlay.overlay
@@ -110,6 +113,7 @@ Dialog {
                     Label { text: "Select All"; color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
                 }
                 onClicked: dialog.setAll(true)
+                FocusRing {}
             }
             Item { Layout.fillWidth: true }
             Button {
@@ -122,6 +126,7 @@ Dialog {
                     Label { text: "Clear All"; color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
                 }
                 onClicked: dialog.setAll(false)
+                FocusRing {}
             }
             Item { Layout.fillWidth: true }
         }
@@ -135,6 +140,7 @@ Dialog {
             flat: true
             font.capitalization: Font.MixedCase
             onClicked: rejectDialog.open()
+            FocusRing {}
         }
         Button {
             objectName: "acceptSelectedButton"
@@ -144,16 +150,31 @@ Dialog {
             Material.accent: Theme.primary
             Material.foreground: Theme.textOnPrimary
             Material.elevation: 2
-            onClicked: {
-                const accepted = dialog.acceptedFiles()
-                if (accepted.length === 0) {
-                    dialog.nothingSelected()
-                    return
-                }
-                acceptDialog.accepted = accepted
-                acceptDialog.open()
-            }
+            onClicked: dialog.acceptSelected()
+            FocusRing {}
         }
+    }
+
+    function acceptSelected() {
+        const accepted = acceptedFiles()
+        if (accepted.length === 0) {
+            nothingSelected()
+            return
+        }
+        acceptDialog.accepted = accepted
+        acceptDialog.open()
+    }
+    // Only while no confirmation is open over the dialog.
+    readonly property bool answersKeys: opened && !rejectDialog.visible && !acceptDialog.visible
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        enabled: dialog.answersKeys
+        onActivated: dialog.acceptSelected()
+    }
+    Shortcut {
+        sequence: "Ctrl+A"
+        enabled: dialog.answersKeys
+        onActivated: dialog.setAll(true)
     }
 
     ConfirmDialog {

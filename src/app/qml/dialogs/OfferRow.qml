@@ -25,7 +25,9 @@ Rectangle {
         CheckBox {
             objectName: "offerCheck"
             checked: row.selected
+            Accessible.name: "Select " + row.modelData.name
             onToggled: row.selectionAsked(checked)
+            FocusRing { anchors.margins: 6; cornerRadius: 4 }
         }
         ColumnLayout {
             Layout.fillWidth: true
@@ -54,12 +56,14 @@ Rectangle {
             contentItem: Icon { glyph: Icons.acceptCircle; color: row.selected ? Theme.accept : Theme.neutral }
             Accessible.name: "Accept " + row.modelData.name
             onClicked: row.selectionAsked(true)
+            FocusRing { anchors.margins: 4; cornerRadius: width / 2 }
         }
         ToolButton {
             objectName: "offerReject"
             contentItem: Icon { glyph: Icons.rejectCircle; color: row.selected ? Theme.neutral : Theme.reject }
             Accessible.name: "Reject " + row.modelData.name
             onClicked: row.selectionAsked(false)
+            FocusRing { anchors.margins: 4; cornerRadius: width / 2 }
         }
     }
 }

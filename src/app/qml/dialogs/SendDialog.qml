@@ -11,6 +11,7 @@ Dialog {
     property bool withoutApp: false
 
     modal: true
+    focus: true
     Overlay.modal: ModalDim {}
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     anchors.centerIn: Overlay.overlay
@@ -58,6 +59,7 @@ Dialog {
             text: "Close"
             flat: true
             font.capitalization: Font.MixedCase
+            FocusRing {}
             onClicked: dialog.close()
         }
     }

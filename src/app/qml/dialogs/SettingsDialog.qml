@@ -13,6 +13,7 @@ Dialog {
 
     title: "Settings"
     modal: true
+    focus: true
     Overlay.modal: ModalDim {}
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     anchors.centerIn: Overlay.overlay
@@ -37,6 +38,7 @@ Dialog {
             text: "Start Pelnor when you log in"
             checked: dialog.settings.startAtLogin
             onToggled: dialog.settings.startAtLogin = checked
+            FocusRing { anchors.margins: 4 }
             Layout.fillWidth: true
         }
         Switch {
@@ -44,6 +46,7 @@ Dialog {
             text: "Keep receiving in the tray when the window is closed"
             checked: dialog.settings.keepRunning
             onToggled: dialog.settings.keepRunning = checked
+            FocusRing { anchors.margins: 4 }
             Layout.fillWidth: true
         }
         Switch {
@@ -51,6 +54,7 @@ Dialog {
             text: "Open links from phones automatically"
             checked: dialog.settings.openLinks
             onToggled: dialog.settings.openLinks = checked
+            FocusRing { anchors.margins: 4 }
             Layout.fillWidth: true
         }
 
@@ -74,6 +78,7 @@ Dialog {
                 text: "Change…"
                 flat: true
                 font.capitalization: Font.MixedCase
+                FocusRing {}
                 onClicked: dialog.settings.pickDownloadFolder()
             }
         }
@@ -103,6 +108,7 @@ Dialog {
             text: "Restart Now"
             flat: true
             font.capitalization: Font.MixedCase
+            FocusRing {}
             onClicked: dialog.settings.restart()
         }
         Button {
@@ -110,6 +116,7 @@ Dialog {
             text: "Close"
             flat: true
             font.capitalization: Font.MixedCase
+            FocusRing {}
             onClicked: dialog.close()
         }
     }

@@ -73,6 +73,9 @@ Item {
         height: label.implicitHeight + 28
         radius: 4
         color: bar.success ? Theme.successBar : Theme.inverseSurface
+        // Announced by screen readers as it appears.
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: bar.text
         Label {
             id: label
             objectName: "messageBarText"

@@ -48,6 +48,8 @@ Item {
 
     Rectangle {
         id: bubble
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: "New message received"
         color: Theme.primaryContainer
         radius: 12
         width: row.implicitWidth + 32

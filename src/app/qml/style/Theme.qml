@@ -51,6 +51,9 @@ QtObject {
     readonly property color noticeShadow: Qt.rgba(0, 0, 0, 0.1)
     readonly property color modalDim: Qt.rgba(0, 0, 0, 0.5)
     readonly property color qrBackground: "white"                   // the code's light modules and quiet zone
+    readonly property color focusRing: "white"                      // keyboard focus, on the dark ground and the blue bar alike
+    readonly property int focusRingWidth: 2
+    readonly property int focusRingGap: 2
 
     // Colours that carry meaning on the screen.
     readonly property color live: "#4CAF50"                          // green: connected, running

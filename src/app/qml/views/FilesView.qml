@@ -6,7 +6,9 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Pelnor
 
-// The files received since launch. A row expands on click to its details and actions.
+// The files received since launch. A row expands on click to its details and
+// actions. Keys in the list: the arrows move between rows, Enter expands or
+// folds a row, Delete asks to delete its file.
 Item {
     id: view
     required property var files
@@ -14,6 +16,11 @@ Item {
     signal shareRequested(string path)
     signal deleteConfirmed(string name, string path)
     signal clearConfirmed()
+
+    function focusList() {
+        if (list.visible)
+            list.forceActiveFocus(Qt.ShortcutFocusReason)
+    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -38,6 +45,7 @@ Item {
         }
 
         ListView {
+            id: list
             objectName: "filesList"
             Layout.fillWidth: true
             Layout.fillHeight: true
@@ -47,6 +55,21 @@ Item {
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
+            activeFocusOnTab: true
+            Accessible.role: Accessible.List
+            Accessible.name: "Files"
+            Keys.onPressed: event => {
+                const row = list.currentItem
+                if (!row)
+                    return
+                if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                    row.expanded = !row.expanded
+                    event.accepted = true
+                } else if (event.key === Qt.Key_Delete) {
+                    deleteDialog.ask(row.name, row.path)
+                    event.accepted = true
+                }
+            }
 
             delegate: Card {
                 id: row
@@ -60,6 +83,14 @@ Item {
                 width: ListView.view.width
                 padding: 12
                 contentHeight: content.implicitHeight
+                Accessible.role: Accessible.ListItem
+                Accessible.name: row.name
+
+                FocusRing {
+                    parent: row
+                    shown: row.ListView.isCurrentItem && row.ListView.view.activeFocus
+                    cornerRadius: Theme.cardRadius
+                }
 
                 ColumnLayout {
                     id: content
@@ -69,11 +100,11 @@ Item {
 
                     Item {
                         Layout.fillWidth: true
-                        implicitHeight: summary.implicitHeight
+                        implicitHeight: Math.max(summary.implicitHeight, expandButton.implicitHeight)
                         RowLayout {
                             id: summary
                             anchors.left: parent.left
-                            anchors.right: parent.right
+                            anchors.right: expandButton.left
                             spacing: 12
                             IconCircle {
                                 color: Theme.linkTint
@@ -99,15 +130,24 @@ Item {
                                     font.pixelSize: 13
                                 }
                             }
-                            Icon {
-                                glyph: row.expanded ? Icons.expandLess : Icons.expandMore
-                                color: Theme.textOnSurfaceVariant
-                            }
                         }
                         MouseArea {
                             objectName: "expandArea"
                             anchors.fill: parent
                             onClicked: row.expanded = !row.expanded
+                        }
+                        ToolButton {
+                            id: expandButton
+                            objectName: "expandButton"
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            contentItem: Icon {
+                                glyph: row.expanded ? Icons.expandLess : Icons.expandMore
+                                color: Theme.textOnSurfaceVariant
+                            }
+                            Accessible.name: (row.expanded ? "Hide details of " : "Show details of ") + row.name
+                            onClicked: row.expanded = !row.expanded
+                            FocusRing { cornerRadius: width / 2 }
                         }
                     }
 

@@ -6,13 +6,20 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Pelnor
 
-// The received texts, oldest first. Link rows open on click; every row can be copied.
+// The received texts, oldest first. Link rows open on click; every row can be
+// copied. Keys in the list: the arrows move between rows, Enter opens a link
+// row, Ctrl+C copies the row.
 Item {
     id: view
     required property var messages
     signal copyRequested(string text)
     signal openRequested(string text)
     signal clearConfirmed()
+
+    function focusList() {
+        if (list.visible)
+            list.forceActiveFocus(Qt.ShortcutFocusReason)
+    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -47,6 +54,21 @@ Item {
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
+            activeFocusOnTab: true
+            Accessible.role: Accessible.List
+            Accessible.name: "Messages"
+            Keys.onPressed: event => {
+                const row = list.currentItem
+                if (!row)
+                    return
+                if (event.matches(StandardKey.Copy)) {
+                    view.copyRequested(row.text)
+                    event.accepted = true
+                } else if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && row.isLink) {
+                    view.openRequested(row.text)
+                    event.accepted = true
+                }
+            }
 
             delegate: Card {
                 id: row
@@ -56,6 +78,14 @@ Item {
                 width: ListView.view.width
                 padding: 12
                 contentHeight: content.implicitHeight
+                Accessible.role: Accessible.ListItem
+                Accessible.name: row.text
+
+                FocusRing {
+                    parent: row
+                    shown: row.ListView.isCurrentItem && row.ListView.view.activeFocus
+                    cornerRadius: Theme.cardRadius
+                }
 
                 MouseArea {
                     objectName: "rowArea"
@@ -102,6 +132,7 @@ Item {
                         ToolTip.text: "Copy message"
                         Accessible.name: ToolTip.text
                         onClicked: view.copyRequested(row.text)
+                        FocusRing { cornerRadius: width / 2 }
                     }
                     ToolButton {
                         objectName: "openButton"
@@ -112,6 +143,7 @@ Item {
                         ToolTip.text: "Open link"
                         Accessible.name: ToolTip.text
                         onClicked: view.openRequested(row.text)
+                        FocusRing { cornerRadius: width / 2 }
                     }
                 }
             }

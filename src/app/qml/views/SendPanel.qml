@@ -100,6 +100,7 @@ RowLayout {
                         font.weight: Font.Medium
                     }
                     onClicked: panel.current = choice.index
+                    FocusRing {}
                 }
             }
         }

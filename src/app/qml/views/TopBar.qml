@@ -54,6 +54,7 @@ ToolBar {
             }
             ToolTip.visible: bar.narrow && hovered
             ToolTip.text: text
+            FocusRing { anchors.margins: 4; cornerRadius: 6 }
             onClicked: bar.sendFromPhoneClicked()
         }
 
@@ -76,12 +77,15 @@ ToolBar {
                     anchors.verticalCenter: parent.verticalCenter
                 }
             }
+            FocusRing { anchors.margins: 4; cornerRadius: 6 }
             onClicked: bar.getAppClicked()
         }
 
         Rectangle {
             id: badge
             objectName: "connectionBadge"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             readonly property string text: bar.isConnected ? "Connected" : "Disconnected"
             color: bar.isConnected ? Theme.live : Theme.lost
             radius: height / 2

@@ -6,6 +6,7 @@ import Pelnor
 // The upload in progress: percent, bar, speed and peak speed.
 Card {
     id: panel
+    required property string fileName  // empty until known
     required property double progress
     required property string progressText
     required property string transferSpeed
@@ -45,6 +46,14 @@ Card {
         // 8 px, rounded; the fill is clipped by the track's rounding.
         Rectangle {
             objectName: "progressTrack"
+            // Read by assistive tools as a progress bar: the percent in its
+            // name, and as its value where Qt gives progress bars one.
+            readonly property real value: panel.progress
+            readonly property real minimumValue: 0
+            readonly property real maximumValue: 100
+            Accessible.role: Accessible.ProgressBar
+            Accessible.name: "Receiving " + (panel.fileName || "file") + ", " + panel.progressText
+            Accessible.description: "Speed: " + panel.transferSpeed
             Layout.fillWidth: true
             implicitHeight: 8
             radius: 4
