@@ -121,6 +121,11 @@ void Screen::click(QQuickItem* target) {
 }
 
 void Screen::press(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    // Shortcuts answer only in the active window (under Xvfb, one nobody clicked yet is not).
+    if (!m_window->isActive()) {
+        m_window->requestActivate();
+        if (!QTest::qWaitForWindowActive(m_window)) qWarning("press: the window cannot be activated");
+    }
     QTest::keyClick(m_window, key, modifiers);
     QTest::qWait(20);
 }

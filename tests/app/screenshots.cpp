@@ -143,17 +143,6 @@ int main(int argc, char** argv) {
         save(screen, "14-preparing-app-dialog");
     }
     {
-        // Without the mouse: Ctrl+2 puts the keys in the list (its current
-        // row ringed), Tab then reaches the row's buttons.
-        Screen screen;
-        fill(screen);
-        screen.press(Qt::Key_2, Qt::ControlModifier);
-        screen.press(Qt::Key_Down);
-        save(screen, "15-keyboard-list-focus");
-        screen.press(Qt::Key_Tab);
-        save(screen, "16-keyboard-button-focus");
-    }
-    {
         // Example addresses, the same in every picture.
         Screen screen;
         screen.state.apply(base());
@@ -182,6 +171,17 @@ int main(int argc, char** argv) {
         settle();
         tray.menu().grab().save(outputDir + "/21-tray-menu.png");
         std::printf("%s/21-tray-menu.png\n", qPrintable(outputDir));
+    }
+    {
+        // Without the mouse: Ctrl+2 puts the keys in the list (its current
+        // row ringed), Tab then reaches the row's buttons.
+        Screen screen;
+        fill(screen);
+        screen.press(Qt::Key_2, Qt::ControlModifier);
+        screen.press(Qt::Key_Down);
+        save(screen, "22-keyboard-list-focus");
+        screen.press(Qt::Key_Tab);
+        save(screen, "23-keyboard-button-focus");
     }
     return 0;
 }

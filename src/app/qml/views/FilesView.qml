@@ -88,7 +88,9 @@ Item {
 
                 FocusRing {
                     parent: row
-                    shown: row.ListView.isCurrentItem && row.ListView.view.activeFocus
+                    // On the row that has the keys, not while one of its buttons has them.
+                    shown: row.ListView.isCurrentItem
+                           && (row.Window.activeFocusItem === row || row.Window.activeFocusItem === row.ListView.view)
                     cornerRadius: Theme.cardRadius
                 }
 
