@@ -8,8 +8,8 @@
 #include "tray.hpp"
 #include "window.hpp"
 
-#include <QDir>
 #include <QApplication>
+#include <QDir>
 #include <QMenu>
 #include <QQmlEngine>
 #include <QTest>

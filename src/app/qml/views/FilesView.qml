@@ -6,13 +6,15 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Pelnor
 
-// The files received since launch. A row expands on click to its details and actions.
+// The files received, the kept history first. A row expands on click to its
+// details and actions; a file gone from its path is dimmed and can only leave the list.
 Item {
     id: view
     required property var files
     signal openRequested(string path)
     signal shareRequested(string path)
     signal deleteConfirmed(string name, string path)
+    signal removeRequested(string name)
     signal clearConfirmed()
 
     ColumnLayout {
@@ -55,6 +57,7 @@ Item {
                 required property string size
                 required property string speed
                 required property string maxSpeed
+                required property bool missing
                 property bool expanded: false
                 objectName: "fileRow"
                 width: ListView.view.width
@@ -75,6 +78,7 @@ Item {
                             anchors.left: parent.left
                             anchors.right: parent.right
                             spacing: 12
+                            opacity: row.missing ? Theme.missingFile : 1
                             IconCircle {
                                 color: Theme.linkTint
                                 glyph: Icons.file
@@ -96,6 +100,13 @@ Item {
                                     objectName: "fileSize"
                                     text: "Size: " + row.size
                                     color: Theme.textOnSurfaceVariant
+                                    font.pixelSize: 13
+                                }
+                                Label {
+                                    objectName: "fileMissing"
+                                    visible: row.missing
+                                    text: "Missing: moved or deleted outside Pelnor"
+                                    color: Theme.error
                                     font.pixelSize: 13
                                 }
                             }
@@ -128,6 +139,7 @@ Item {
                                 objectName: "openButton"
                                 glyph: Icons.folderOpen
                                 text: "Open"
+                                enabled: !row.missing
                                 onClicked: view.openRequested(row.path)
                             }
                             Item { Layout.fillWidth: true }
@@ -135,6 +147,7 @@ Item {
                                 objectName: "shareButton"
                                 glyph: Icons.share
                                 text: "Share"
+                                enabled: !row.missing
                                 onClicked: view.shareRequested(row.path)
                             }
                             Item { Layout.fillWidth: true }
@@ -142,7 +155,15 @@ Item {
                                 objectName: "deleteButton"
                                 glyph: Icons.deleteIcon
                                 text: "Delete"
+                                visible: !row.missing
                                 onClicked: deleteDialog.ask(row.name, row.path)
+                            }
+                            ActionButton {
+                                objectName: "removeButton"
+                                glyph: Icons.clearAll
+                                text: "Remove from list"
+                                visible: row.missing
+                                onClicked: view.removeRequested(row.name)
                             }
                             Item { Layout.fillWidth: true }
                         }
