@@ -1,6 +1,7 @@
 #include "list_models.hpp"
 
 #include "messages/uri_reference.hpp"
+#include "thumbnails.hpp"
 
 #include <QFileInfo>
 
@@ -67,13 +68,14 @@ QVariant FilesModel::data(const QModelIndex& index, int role) const {
     case SpeedRole: return row.speed;
     case MaxSpeedRole: return row.maxSpeed;
     case MissingRole: return row.missing;
+    case ThumbnailRole: return thumbnailSource(row.path);
     default: return {};
     }
 }
 
 QHash<int, QByteArray> FilesModel::roleNames() const {
-    return {{NameRole, "name"},   {PathRole, "path"},         {SizeRole, "size"},
-            {SpeedRole, "speed"}, {MaxSpeedRole, "maxSpeed"}, {MissingRole, "missing"}};
+    return {{NameRole, "name"},         {PathRole, "path"},       {SizeRole, "size"},          {SpeedRole, "speed"},
+            {MaxSpeedRole, "maxSpeed"}, {MissingRole, "missing"}, {ThumbnailRole, "thumbnail"}};
 }
 
 namespace {

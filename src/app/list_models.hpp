@@ -69,7 +69,7 @@ class FilesModel : public QAbstractListModel {
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
-    enum Role { NameRole = Qt::UserRole + 1, PathRole, SizeRole, SpeedRole, MaxSpeedRole, MissingRole };
+    enum Role { NameRole = Qt::UserRole + 1, PathRole, SizeRole, SpeedRole, MaxSpeedRole, MissingRole, ThumbnailRole };
 
     using QAbstractListModel::QAbstractListModel;
 

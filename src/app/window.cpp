@@ -13,6 +13,7 @@
 #include "settings.hpp"
 #include "single_instance.hpp"
 #include "texts.hpp"
+#include "thumbnails.hpp"
 #include "tray.hpp"
 
 #include <QtQml/qqmlextensionplugin.h>
@@ -44,6 +45,7 @@ void configureApplication() {
 
 bool loadServerScreen(QQmlApplicationEngine& engine, ScreenState& state, ScreenActions& actions, Settings& settings) {
     engine.addImportPath("qrc:/qt/qml");
+    engine.addImageProvider("thumbnails", new ThumbnailProvider);  // the engine owns it
     engine.setInitialProperties({{"state", QVariant::fromValue(&state)},
                                  {"actions", QVariant::fromValue(&actions)},
                                  {"settings", QVariant::fromValue(&settings)},

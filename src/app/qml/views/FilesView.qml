@@ -58,6 +58,7 @@ Item {
                 required property string speed
                 required property string maxSpeed
                 required property bool missing
+                required property string thumbnail
                 property bool expanded: false
                 objectName: "fileRow"
                 width: ListView.view.width
@@ -79,10 +80,29 @@ Item {
                             anchors.right: parent.right
                             spacing: 12
                             opacity: row.missing ? Theme.missingFile : 1
-                            IconCircle {
-                                color: Theme.linkTint
-                                glyph: Icons.file
-                                iconColor: Theme.link
+                            // The picture of what arrived when there is one, else the icon.
+                            Item {
+                                implicitWidth: Theme.thumbnailSize
+                                implicitHeight: Theme.thumbnailSize
+                                Image {
+                                    id: thumbnail
+                                    objectName: "fileThumbnail"
+                                    anchors.fill: parent
+                                    source: row.missing ? "" : row.thumbnail
+                                    sourceSize.width: Theme.thumbnailSize * 2
+                                    sourceSize.height: Theme.thumbnailSize * 2
+                                    fillMode: Image.PreserveAspectCrop
+                                    asynchronous: true
+                                    visible: status === Image.Ready
+                                }
+                                IconCircle {
+                                    objectName: "fileIcon"
+                                    anchors.fill: parent
+                                    visible: thumbnail.status !== Image.Ready
+                                    color: Theme.linkTint
+                                    glyph: Icons.file
+                                    iconColor: Theme.link
+                                }
                             }
                             ColumnLayout {
                                 Layout.fillWidth: true
