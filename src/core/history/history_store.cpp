@@ -326,12 +326,15 @@ struct HistoryStore::Impl {
 
     void enqueue(Change change) {
         if (!db) return;
+        bool first = false;
         {
             const std::lock_guard lock(mutex);
+            first = queue.empty();
             queue.push_back(std::move(change));
             ++queued;
         }
-        changed.notify_one();
+        // Only the first change of a batch wakes the writer; it gathers the rest itself.
+        if (first) changed.notify_one();
     }
 
     void writeLoop() {
