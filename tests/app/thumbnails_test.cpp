@@ -93,6 +93,7 @@ private slots:
         QTest::newRow("PNG") << encoded(picture, "PNG") << QSize(128, 64) << false;
         QTest::newRow("JPEG") << encoded(picture, "JPEG") << QSize(128, 64) << false;
         QTest::newRow("JPEG turned by EXIF") << withOrientationSix(encoded(picture, "JPEG")) << QSize(64, 128) << true;
+        QTest::newRow("WebP") << encoded(picture, "WEBP") << QSize(128, 64) << false;
         QTest::newRow("small PNG stays its size") << encoded(landscape(40, 20), "PNG") << QSize(40, 20) << false;
     }
     void picturesGetUprightThumbnailsInTheSharedCache() {

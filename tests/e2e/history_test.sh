@@ -3,7 +3,7 @@
 # another: what arrives is kept with its sender across a restart; a kill -9
 # in the middle of a burst of texts leaves a database that opens whole and
 # lacks at most the last second; an unreadable database is moved aside and
-# the service starts with a fresh one.
+# the service (headless, then the window offscreen) starts with a fresh one.
 source "$(dirname "$0")/lib.sh"
 binary=$1
 e2e_init
@@ -96,4 +96,22 @@ e2e_stop_desktop
 [ "$(query "SELECT text FROM messages")" = "fresh start" ] || e2e_fail "the fresh database does not hold the new text"
 ls "$db".unreadable-* >/dev/null || e2e_fail "the unreadable database is gone"
 
-echo "PASS: history kept across restarts and kill -9 ($kept kept, $due due), unreadable database moved aside"
+# 4. The window (offscreen) over an unreadable database: it opens all the
+# same, and what arrives is kept.
+rm -f "$db".unreadable-*
+printf 'not a database %.0s' {1..500} >"$db"
+mkdir -p "$E2E_TMP/runtime" && chmod 700 "$E2E_TMP/runtime"
+ip netns exec "$desk" env -i HOME="$E2E_TMP/home" PATH="$PATH" XDG_RUNTIME_DIR="$E2E_TMP/runtime" \
+    QT_QPA_PLATFORM=offscreen "$binary" 2>"$E2E_TMP/desktop.log" &
+E2E_DESKTOP_PID=$!
+E2E_PIDS+=("$E2E_DESKTOP_PID")
+e2e_wait_for_log "HTTP Server running on http://0.0.0.0:8080" 20
+grep -q "is unreadable .* moved to $db.unreadable-" "$E2E_TMP/desktop.log" || e2e_fail "no log line for the moved database"
+send "to the window"
+sleep 1
+kill -0 "$E2E_DESKTOP_PID" 2>/dev/null || e2e_fail "the window ended by itself"
+[ "$(query "SELECT text FROM messages")" = "to the window" ] || e2e_fail "the window's service did not keep the text"
+kill -TERM "$E2E_DESKTOP_PID"
+wait "$E2E_DESKTOP_PID" 2>/dev/null || true
+
+echo "PASS: history kept across restarts and kill -9 ($kept kept, $due due), unreadable database moved aside (headless and window)"
