@@ -73,7 +73,7 @@ double startSeconds(const std::filesystem::path& file, const QTemporaryDir& home
     const auto start = Clock::now();
     HistoryStore history(file, quiet);
     ScreenState state;
-    state.restore(history.restored());
+    state.restore(history.takeRestored());
     ScreenActions actions(state, desktop, quiet, home.path().toStdString() + "/Downloads",
                           ":/assets/android_pelnor.apk");
     actions.keepHistoryIn(history);

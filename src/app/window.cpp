@@ -126,7 +126,7 @@ int runWindow(int argc, char** argv) {
     // The history is read before anything can arrive, so the restored rows
     // come first; the window shows them from its first frame.
     HistoryStore history(defaultHistoryFile(), log);
-    state.restore(history.restored());
+    state.restore(history.takeRestored());
     ScreenActions actions(state, *services, log, downloads, ":/assets/android_pelnor.apk");
     actions.keepHistoryIn(history);
     QtFrontend frontend(state, *services);

@@ -71,13 +71,13 @@ class HistoryTest : public QObject {
         }
         store = std::make_unique<HistoryStore>(databaseFile(), quiet);
         screen->actions->keepHistoryIn(*store);
-        screen->state.restore(store->restored());
+        screen->state.restore(store->takeRestored());
     }
 
     // What the database holds once everything queued is written.
     History reopened() {
         store->flush();
-        return HistoryStore(databaseFile(), quiet).restored();
+        return HistoryStore(databaseFile(), quiet).takeRestored();
     }
 
 private slots:

@@ -93,7 +93,7 @@ TEST(History, WhatTheServiceReceivedIsThereAfterARestart) {
     const std::int64_t after = systemClock().nowMicros() / 1000;
 
     HistoryStore reopened(file, log.log());
-    const History& history = reopened.restored();
+    const History history = reopened.takeRestored();
     EXPECT_EQ(texts(history), shown.messages);
     EXPECT_EQ(files(history), shown.files);
     ASSERT_EQ(history.files.size(), 1u);
@@ -151,8 +151,9 @@ TEST(History, ChangesHoldAfterReopening) {
             c.change(store);
         }
         HistoryStore reopened(file, log.log());
-        EXPECT_EQ(texts(reopened.restored()), c.messages);
-        EXPECT_EQ(files(reopened.restored()), c.files);
+        const History history = reopened.takeRestored();
+        EXPECT_EQ(texts(history), c.messages);
+        EXPECT_EQ(files(history), c.files);
     }
 }
 
@@ -169,7 +170,7 @@ TEST(History, KeepsTheNewestTenThousandOfEach) {
         }
     }
     HistoryStore reopened(file, log.log());
-    const History& history = reopened.restored();
+    const History history = reopened.takeRestored();
     ASSERT_EQ(history.messages.size(), 10'000u);
     ASSERT_EQ(history.files.size(), 10'000u);
     EXPECT_EQ(history.messages.front().text, "text 50");
@@ -217,7 +218,7 @@ TEST(History, AnUnreadableDatabaseIsMovedAsideAndAFreshOneUsed) {
             HistoryStore store(file, log.log());
             ASSERT_TRUE(store.movedAside());
             EXPECT_TRUE(store.keeping());
-            EXPECT_THAT(store.restored().messages, IsEmpty());
+            EXPECT_THAT(store.takeRestored().messages, IsEmpty());
             EXPECT_EQ(store.movedAside()->parent_path(), data.path());
             if (!wasDirectory) {
                 EXPECT_EQ(readAll(*store.movedAside()), original);
@@ -227,7 +228,7 @@ TEST(History, AnUnreadableDatabaseIsMovedAsideAndAFreshOneUsed) {
         }
         HistoryStore reopened(file, log.log());
         EXPECT_FALSE(reopened.movedAside());
-        EXPECT_EQ(texts(reopened.restored()), std::vector<std::string>{"after"});
+        EXPECT_EQ(texts(reopened.takeRestored()), std::vector<std::string>{"after"});
     }
 }
 

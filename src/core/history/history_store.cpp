@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <variant>
 
 namespace pelnor {
@@ -402,7 +403,7 @@ HistoryStore::HistoryStore(std::filesystem::path file, const Log& log, HistoryLi
 
 HistoryStore::~HistoryStore() = default;
 
-const History& HistoryStore::restored() const { return m->restored; }
+History HistoryStore::takeRestored() { return std::exchange(m->restored, {}); }
 const std::optional<std::filesystem::path>& HistoryStore::movedAside() const { return m->movedAside; }
 bool HistoryStore::keeping() const { return m->db != nullptr; }
 

@@ -2,7 +2,8 @@
 // The history: received texts and files kept across restarts in one SQLite
 // database (WAL journal, schema version in `PRAGMA user_version`).
 //
-// Reading happens once, when the store is made, before anything is written.
+// Reading happens once, when the store is made, before anything is written;
+// the owner takes what was read (takeRestored) to show it.
 // Every change after that is queued and written by the store's own thread,
 // in one transaction per batch, at most `commitInterval` after it was
 // queued; a caller never waits for the disk. A kill loses at most what was
@@ -67,8 +68,9 @@ public:
     HistoryStore(const HistoryStore&) = delete;
     HistoryStore& operator=(const HistoryStore&) = delete;
 
-    // What the database held when it was opened.
-    const History& restored() const;
+    // What the database held when it was opened, handed over: the store
+    // keeps no copy, and a second call finds nothing.
+    History takeRestored();
     // Where an unusable database went, when one was moved aside at opening.
     const std::optional<std::filesystem::path>& movedAside() const;
     // False when no database could be opened at all: changes are dropped.
