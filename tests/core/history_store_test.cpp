@@ -232,6 +232,28 @@ TEST(History, AnUnreadableDatabaseIsMovedAsideAndAFreshOneUsed) {
     }
 }
 
+TEST(History, ADatabaseAnotherProgramHoldsIsLeftAlone) {
+    TempDir data;
+    CapturingLog log;
+    const auto file = data.path() / "history.sqlite3";
+    {
+        RawDatabase other(file);
+        other.execute("PRAGMA locking_mode = EXCLUSIVE");
+        other.execute("CREATE TABLE theirs(x)");
+        other.execute("BEGIN EXCLUSIVE");
+        other.execute("INSERT INTO theirs VALUES(1)");
+        HistoryStore store(file, log.log());
+        EXPECT_FALSE(store.keeping());
+        EXPECT_FALSE(store.movedAside());
+        EXPECT_THAT(log.lines(), ElementsAre(HasSubstr("in use by another program")));
+        other.execute("COMMIT");
+    }
+    HistoryStore later(file, log.log());
+    EXPECT_TRUE(later.keeping());
+    EXPECT_FALSE(later.movedAside());
+    EXPECT_EQ(RawDatabase(file).text("SELECT count(*) FROM theirs"), "1");
+}
+
 TEST(History, WithoutAPlaceToWriteNothingIsKeptAndNothingFails) {
     TempDir data;
     CapturingLog log;

@@ -19,7 +19,10 @@ using namespace std::string_literals;
 
 class SqlError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit SqlError(const std::string& message, int code = SQLITE_ERROR) : std::runtime_error(message), code(code) {}
+    // Another program holds the database: it is in use, not damaged.
+    bool busy() const { return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED; }
+    int code;
 };
 
 // The schema, one step per version: step i takes user_version i to i + 1.
@@ -52,9 +55,10 @@ using Database = std::unique_ptr<sqlite3, CloseDatabase>;
 class Statement {
 public:
     Statement(sqlite3* db, std::string_view sql) : m_db(db) {
-        if (sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &m_statement,
-                               nullptr) != SQLITE_OK)
-            throw SqlError(sqlite3_errmsg(db));
+        if (const int result = sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()),
+                                                  SQLITE_PREPARE_PERSISTENT, &m_statement, nullptr);
+            result != SQLITE_OK)
+            throw SqlError(sqlite3_errmsg(db), result);
     }
     ~Statement() { sqlite3_finalize(m_statement); }
     Statement(const Statement&) = delete;
@@ -75,7 +79,7 @@ public:
         if (result != SQLITE_DONE) {
             const std::string message = sqlite3_errmsg(m_db);
             sqlite3_reset(m_statement);
-            throw SqlError(message);
+            throw SqlError(message, result);
         }
         return false;
     }
@@ -98,7 +102,7 @@ public:
 
 private:
     void check(int result) const {
-        if (result != SQLITE_OK) throw SqlError(sqlite3_errmsg(m_db));
+        if (result != SQLITE_OK) throw SqlError(sqlite3_errmsg(m_db), result);
     }
     sqlite3* m_db;
     sqlite3_stmt* m_statement = nullptr;
@@ -106,10 +110,10 @@ private:
 
 void execute(sqlite3* db, const char* sql) {
     char* error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+    if (const int result = sqlite3_exec(db, sql, nullptr, nullptr, &error); result != SQLITE_OK) {
         const std::string message = error ? error : sqlite3_errmsg(db);
         sqlite3_free(error);
-        throw SqlError(message);
+        throw SqlError(message, result);
     }
 }
 
@@ -158,8 +162,9 @@ Database openDatabase(const std::filesystem::path& file, History& history) {
     sqlite3* raw = nullptr;
     const int opened = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     Database db(raw);
-    if (opened != SQLITE_OK) throw SqlError(raw ? sqlite3_errmsg(raw) : "out of memory");
+    if (opened != SQLITE_OK) throw SqlError(raw ? sqlite3_errmsg(raw) : "out of memory", opened);
     sqlite3_extended_result_codes(db.get(), 1);
+    sqlite3_busy_timeout(db.get(), 1000);  // another program's lock, briefly
     if (singleText(db.get(), "PRAGMA journal_mode = WAL") != "wal") throw SqlError("cannot use a write-ahead log");
     // Each commit is on disk when it returns: a kill or a power cut loses only what was still queued.
     execute(db.get(), "PRAGMA synchronous = FULL");
@@ -292,37 +297,50 @@ struct HistoryStore::Impl {
     void open(const std::filesystem::path& file) {
         std::error_code ec;
         std::filesystem::create_directories(file.parent_path(), ec);
+        std::string failure;
         try {
             db = openDatabase(file, restored);
             writer = std::make_unique<Writer>(db.get());
             return;
+        } catch (const SqlError& e) {
+            failure = e.what();
+            if (e.busy()) {
+                closeAll();
+                log.line("The history " + file.string() + " is in use by another program (" + failure +
+                         "); nothing is kept this time");
+                return;
+            }
         } catch (const std::exception& e) {
-            writer.reset();
-            db.reset();
-            restored = {};
-            if (!std::filesystem::exists(file, ec)) {
-                log.line("Cannot open the history " + file.string() + ": " + e.what() + "; nothing is kept");
-                return;
-            }
-            try {
-                movedAside = moveAside(file);
-                log.line("The history " + file.string() + " is unreadable (" + e.what() + "); moved to " +
-                         movedAside->string() + ", starting a new one");
-            } catch (const std::exception& moveFailure) {
-                log.line("The history " + file.string() + " is unreadable (" + e.what() +
-                         ") and cannot be moved aside: " + moveFailure.what() + "; nothing is kept");
-                return;
-            }
+            failure = e.what();
+        }
+        closeAll();
+        if (!std::filesystem::exists(file, ec)) {
+            log.line("Cannot open the history " + file.string() + ": " + failure + "; nothing is kept");
+            return;
+        }
+        try {
+            movedAside = moveAside(file);
+            log.line("The history " + file.string() + " is unreadable (" + failure + "); moved to " +
+                     movedAside->string() + ", starting a new one");
+        } catch (const std::exception& moveFailure) {
+            log.line("The history " + file.string() + " is unreadable (" + failure +
+                     ") and cannot be moved aside: " + moveFailure.what() + "; nothing is kept");
+            return;
         }
         try {
             History none;
             db = openDatabase(file, none);
             writer = std::make_unique<Writer>(db.get());
         } catch (const std::exception& e) {
-            writer.reset();
-            db.reset();
+            closeAll();
             log.line("Cannot create the history " + file.string() + ": " + e.what() + "; nothing is kept");
         }
+    }
+
+    void closeAll() {
+        writer.reset();
+        db.reset();
+        restored = {};
     }
 
     void enqueue(Change change) {

@@ -10,8 +10,9 @@
 // still queued; the journal keeps the file whole.
 //
 // The store never throws and never stops the program: a database that
-// cannot be opened or read is moved aside and a fresh one made; when even
-// that fails, the store keeps nothing and says so once in the log.
+// cannot be opened or read is moved aside and a fresh one made; one that
+// another program holds locked is left alone; in either case when no
+// database is usable, the store keeps nothing and says so once in the log.
 
 #include "log.hpp"
 #include "state_update.hpp"
