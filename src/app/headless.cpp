@@ -1,6 +1,7 @@
 #include "headless.hpp"
 
 #include "frontend.hpp"
+#include "history/history_store.hpp"
 #include "log.hpp"
 #include "service.hpp"
 #include "settings.hpp"
@@ -30,7 +31,10 @@ int runHeadless() {
     const Log log = Log::toStandardError();
     ServiceConfig config;
     applyStoredSettings(settingsFile(), config);
+    // Declared before the service, which queues into it until it has stopped.
+    HistoryStore history(defaultHistoryFile(), log);
     Service service(config, frontend, log);
+    service.keepHistoryIn(history);
     std::thread serviceThread([&] { service.run(); });
 
     int received = 0;

@@ -1,6 +1,9 @@
 #include "list_models.hpp"
 
 #include "messages/uri_reference.hpp"
+#include "thumbnails.hpp"
+
+#include <QFileInfo>
 
 namespace pelnor {
 
@@ -64,18 +67,31 @@ QVariant FilesModel::data(const QModelIndex& index, int role) const {
     case SizeRole: return row.size;
     case SpeedRole: return row.speed;
     case MaxSpeedRole: return row.maxSpeed;
+    case MissingRole: return row.missing;
+    case ThumbnailRole: return thumbnailSource(row.path);
     default: return {};
     }
 }
 
 QHash<int, QByteArray> FilesModel::roleNames() const {
-    return {
-        {NameRole, "name"}, {PathRole, "path"}, {SizeRole, "size"}, {SpeedRole, "speed"}, {MaxSpeedRole, "maxSpeed"}};
+    return {{NameRole, "name"},         {PathRole, "path"},       {SizeRole, "size"},          {SpeedRole, "speed"},
+            {MaxSpeedRole, "maxSpeed"}, {MissingRole, "missing"}, {ThumbnailRole, "thumbnail"}};
 }
 
+namespace {
+
+bool fileMissing(const QString& path) { return !QFileInfo::exists(path); }
+
+}  // namespace
+
 void FilesModel::store(const QString& name, const FileInfo& info) {
-    Row row{name, QString::fromStdString(info.path), QString::fromStdString(info.size),
-            QString::fromStdString(info.speed), QString::fromStdString(info.maxSpeed)};
+    const QString path = QString::fromStdString(info.path);
+    Row row{name,
+            path,
+            QString::fromStdString(info.size),
+            QString::fromStdString(info.speed),
+            QString::fromStdString(info.maxSpeed),
+            fileMissing(path)};
     if (auto known = m_rowByName.constFind(name); known != m_rowByName.constEnd()) {
         const int at = *known;
         m_rows[static_cast<size_t>(at)] = std::move(row);
@@ -108,6 +124,16 @@ void FilesModel::clear() {
     m_rowByName.clear();
     endRemoveRows();
     emit countChanged();
+}
+
+void FilesModel::recheckMissing() {
+    for (int at = 0; at < count(); ++at) {
+        Row& row = m_rows[static_cast<size_t>(at)];
+        const bool missing = fileMissing(row.path);
+        if (missing == row.missing) continue;
+        row.missing = missing;
+        emit dataChanged(index(at), index(at), {MissingRole});
+    }
 }
 
 int FilesModel::rowOf(const QString& name) const { return m_rowByName.value(name, -1); }

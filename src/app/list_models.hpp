@@ -69,7 +69,7 @@ class FilesModel : public QAbstractListModel {
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
-    enum Role { NameRole = Qt::UserRole + 1, PathRole, SizeRole, SpeedRole, MaxSpeedRole };
+    enum Role { NameRole = Qt::UserRole + 1, PathRole, SizeRole, SpeedRole, MaxSpeedRole, MissingRole, ThumbnailRole };
 
     using QAbstractListModel::QAbstractListModel;
 
@@ -79,7 +79,11 @@ public:
 
     int count() const { return static_cast<int>(m_rows.size()); }
     // A new name is appended; a known one keeps its row and takes the new details.
+    // Whether its file is missing is looked up now.
     void store(const QString& name, const FileInfo& info);
+    // Looks again which files are gone from their paths (deleted or moved
+    // outside the program); rows that changed are updated in place.
+    Q_INVOKABLE void recheckMissing();
     // False when no entry has that name.
     bool remove(const QString& name);
     void clear();
@@ -95,6 +99,7 @@ private:
         QString size;
         QString speed;
         QString maxSpeed;
+        bool missing = false;  // no file at `path` when last looked
     };
     std::vector<Row> m_rows;
     QHash<QString, int> m_rowByName;  // kept in step with m_rows

@@ -1,6 +1,7 @@
 #include "screen_actions.hpp"
 
 #include "desktop_services.hpp"
+#include "history/history_store.hpp"
 #include "messages/uri_reference.hpp"
 #include "screen_state.hpp"
 #include "texts.hpp"
@@ -69,11 +70,17 @@ void ScreenActions::openLink(const QString& text) {
 }
 
 void ScreenActions::openFile(const QString& path) {
-    if (const QString error = m_services.revealFile(path); !error.isEmpty()) bar(texts::errorOpeningFile, error);
+    if (const QString error = m_services.revealFile(path); !error.isEmpty()) {
+        bar(texts::errorOpeningFile, error);
+        m_state.files()->recheckMissing();
+    }
 }
 
 void ScreenActions::shareFile(const QString& path) {
-    if (const QString error = m_services.shareFile(path); !error.isEmpty()) bar(texts::errorSharingFile, error);
+    if (const QString error = m_services.shareFile(path); !error.isEmpty()) {
+        bar(texts::errorSharingFile, error);
+        m_state.files()->recheckMissing();
+    }
 }
 
 void ScreenActions::deleteFile(const QString& name, const QString& path) {
@@ -86,13 +93,24 @@ void ScreenActions::deleteFile(const QString& name, const QString& path) {
         bar(texts::errorDeletingFile, QString::fromStdString(error.message()));
         return;
     }
-    m_state.removeFile(name);
+    removeFromList(name);
     bar(texts::fileDeleted);
 }
 
-void ScreenActions::clearMessages() { m_state.clearMessages(); }
+void ScreenActions::removeFromList(const QString& name) {
+    m_state.removeFile(name);
+    if (m_history) m_history->removeFile(name.toStdString());
+}
 
-void ScreenActions::clearFiles() { m_state.clearFiles(); }
+void ScreenActions::clearMessages() {
+    m_state.clearMessages();
+    if (m_history) m_history->clearMessages();
+}
+
+void ScreenActions::clearFiles() {
+    m_state.clearFiles();
+    if (m_history) m_history->clearFiles();
+}
 
 std::filesystem::path ScreenActions::apkTarget() const { return m_downloads / "Pelnor" / "android_pelnor.apk"; }
 

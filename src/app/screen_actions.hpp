@@ -15,6 +15,7 @@
 namespace pelnor {
 
 class DesktopServices;
+class HistoryStore;
 class ScreenState;
 
 class ScreenActions : public QObject {
@@ -29,6 +30,10 @@ public:
     ScreenActions(ScreenState& state, DesktopServices& services, const Log& log, std::filesystem::path downloads,
                   QString apkAsset, QObject* parent = nullptr);
 
+    // Clears, deletions and removals reach `store` too (which must outlive
+    // the actions).
+    void keepHistoryIn(HistoryStore& store) { m_history = &store; }
+
     // While the companion app is being copied (the progress dialog is open).
     bool preparingApp() const { return m_preparingApp; }
 
@@ -39,6 +44,8 @@ public:
     Q_INVOKABLE void shareFile(const QString& path);
     // Deletes the file; only a deleted file leaves the list. The dialog closes either way.
     Q_INVOKABLE void deleteFile(const QString& name, const QString& path);
+    // A file that is gone from its path leaves the list; nothing is deleted.
+    Q_INVOKABLE void removeFromList(const QString& name);
     Q_INVOKABLE void clearMessages();
     Q_INVOKABLE void clearFiles();
     // "Get App": copies the companion app once into <downloads>/Pelnor, then reveals it.
@@ -58,6 +65,7 @@ private:
     std::filesystem::path m_downloads;
     QString m_apkAsset;
     bool m_preparingApp = false;
+    HistoryStore* m_history = nullptr;
 
     void setPreparingApp(bool preparing);
     void bar(std::string_view prefix, const QString& detail = {});

@@ -49,6 +49,11 @@ void ScreenState::apply(const StateUpdate& update) {
     if (update.storedFile) m_files.store(QString::fromStdString(update.storedFile->first), update.storedFile->second);
 }
 
+void ScreenState::restore(const History& history) {
+    for (const StoredMessage& message : history.messages) m_messages.append(QString::fromStdString(message.text));
+    for (const StoredFile& file : history.files) m_files.store(QString::fromStdString(file.name), file.info);
+}
+
 void ScreenState::offerFiles(const FileOffer& offer, std::function<void(OfferResult)> done) {
     const int id = m_nextOfferId++;
     m_offers.emplace(id, PendingOffer{offer.id, std::move(done)});

@@ -6,6 +6,7 @@
 // file offers) to the QML side as signals.
 
 #include "frontend.hpp"
+#include "history/history_store.hpp"
 #include "list_models.hpp"
 #include "state_update.hpp"
 
@@ -56,6 +57,8 @@ public:
 
     // Every field of the update at once.
     void apply(const StateUpdate& update);
+    // The kept history, oldest first, listed as if it had just arrived.
+    void restore(const History& history);
 
     void showNotice() { emit noticeRequested(); }
     // From the tray's menu: the send dialog, the settings dialog.

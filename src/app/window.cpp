@@ -4,6 +4,7 @@
 #include "config.hpp"
 #include "desktop_notifier.hpp"
 #include "desktop_services.hpp"
+#include "history/history_store.hpp"
 #include "log.hpp"
 #include "qt_frontend.hpp"
 #include "screen_actions.hpp"
@@ -11,6 +12,8 @@
 #include "service.hpp"
 #include "settings.hpp"
 #include "single_instance.hpp"
+#include "texts.hpp"
+#include "thumbnails.hpp"
 #include "tray.hpp"
 
 #include <QtQml/qqmlextensionplugin.h>
@@ -42,6 +45,7 @@ void configureApplication() {
 
 bool loadServerScreen(QQmlApplicationEngine& engine, ScreenState& state, ScreenActions& actions, Settings& settings) {
     engine.addImportPath("qrc:/qt/qml");
+    engine.addImageProvider("thumbnails", new ThumbnailProvider);  // the engine owns it
     engine.setInitialProperties({{"state", QVariant::fromValue(&state)},
                                  {"actions", QVariant::fromValue(&actions)},
                                  {"settings", QVariant::fromValue(&settings)},
@@ -119,12 +123,18 @@ int runWindow(int argc, char** argv) {
     applyStoredSettings(settingsFile(), config);
     const std::filesystem::path downloads =
         config.downloadDirectory.empty() ? defaultDownloadDirectory() : config.downloadDirectory;
+    // The history is read before anything can arrive, so the restored rows
+    // come first; the window shows them from its first frame.
+    HistoryStore history(defaultHistoryFile(), log);
+    state.restore(history.takeRestored());
     ScreenActions actions(state, *services, log, downloads, ":/assets/android_pelnor.apk");
+    actions.keepHistoryIn(history);
     QtFrontend frontend(state, *services);
 
     // The service starts first so that its start hook's update (service
     // running) is already queued when the first frame is drawn.
     Service service(config, frontend, log);
+    service.keepHistoryIn(history);
     std::thread serviceThread([&] { service.run(); });
     const auto stopService = [&] {
         frontend.setAttached(false);
@@ -164,6 +174,11 @@ int runWindow(int argc, char** argv) {
     QObject::connect(&state, &ScreenState::fileOffered, window, show);
     tray.show();
     if (startHidden) window->hide();
+    if (const auto& aside = history.movedAside()) {
+        state.showMessageBar(
+            QString::fromUtf8(texts::historyMovedAside.data(), qsizetype(texts::historyMovedAside.size())) +
+            QString::fromStdString(aside->string()));
+    }
     auto notifier = makeSystemDesktopNotifier();
     ArrivalNotices notices(*notifier, *window);
     frontend.setArrivalNotices(&notices);
@@ -178,7 +193,9 @@ int runWindow(int argc, char** argv) {
     const int status = app.exec();
     stopService();
     if (settings.restartRequested()) {
-        // The instance lock closes with the old image (close-on-exec).
+        // The instance lock closes with the old image (close-on-exec); no
+        // destructor runs, so the history writes what is queued now.
+        history.flush();
         const QByteArray program = QApplication::applicationFilePath().toLocal8Bit();
         char* const arguments[] = {const_cast<char*>(program.constData()), nullptr};
         ::execv(program.constData(), arguments);

@@ -3,6 +3,7 @@
 #include "context.hpp"
 #include "discovery/responder.hpp"
 #include "errors.hpp"
+#include "history/history_store.hpp"
 #include "http/server.hpp"
 #include "loopback/client.hpp"
 #include "memory_budget.hpp"
@@ -58,12 +59,15 @@ struct Service::Impl {
     std::unique_ptr<HttpServer> http;
     DiscoveryResponder discovery;
     LoopbackClient loopback;
+    HistoryStore* history = nullptr;
 };
 
 Service::Service(ServiceConfig config, Frontend& frontend, const Log& log, Clock& clock, InterfaceLister lister)
     : m(std::make_unique<Impl>(*this, std::move(config), frontend, log, clock, std::move(lister))) {}
 
 Service::~Service() = default;
+
+void Service::keepHistoryIn(HistoryStore& store) { m->history = &store; }
 
 void Service::run() {
     start();
@@ -148,6 +152,12 @@ void Service::update(const StateUpdate& update) {
     if (update.addedDevice) {
         state.devices.push_back(*update.addedDevice);
         state.knownDevices.insert(*update.addedDevice);
+    }
+    if (m->history && (update.appendedMessage || update.storedFile)) {
+        const std::int64_t arrivedMs = m->context.clock.nowMicros() / 1000;
+        if (update.appendedMessage) m->history->addMessage(*update.appendedMessage, arrivedMs, update.sender);
+        if (update.storedFile)
+            m->history->storeFile(update.storedFile->first, update.storedFile->second, arrivedMs, update.sender);
     }
     m->context.frontend.update(update);
 }

@@ -24,6 +24,7 @@ class io_context;
 namespace pelnor {
 
 struct Context;
+class HistoryStore;
 class HttpServer;
 class LoopbackClient;
 
@@ -34,6 +35,10 @@ public:
     ~Service();
     Service(const Service&) = delete;
     Service& operator=(const Service&) = delete;
+
+    // Texts and files that arrive from now on go to `store` too (which must
+    // outlive the service). Call before run().
+    void keepHistoryIn(HistoryStore& store);
 
     // Runs the start hook, then the event loop until stop(). Call on the
     // thread that is to be the service thread.
@@ -48,7 +53,8 @@ public:
     void startHttpServer();
     void initializeWebSocket();
 
-    // Applies the fields the core keeps, then hands the update to the window.
+    // Applies the fields the core keeps, queues what arrived for the history,
+    // then hands the update to the window.
     void update(const StateUpdate& update);
 
     // The HTTP port actually bound (the configured one unless that was 0).

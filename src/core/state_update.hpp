@@ -32,6 +32,8 @@ struct StateUpdate {
     std::optional<std::string> appendedMessage;  // appended to the messages list
     // Stored under its name: a new name is appended, a known one replaced in place.
     std::optional<std::pair<std::string, FileInfo>> storedFile;
+    // The address that sent the message or file, for the history; the window shows it nowhere.
+    std::string sender;
 };
 
 // Where a subsystem sends its updates: the service applies the fields it

@@ -96,6 +96,8 @@ inline constexpr std::string_view errorOpeningFile = "Error opening file: ";
 inline constexpr std::string_view errorSharingFile = "Error sharing file: ";
 inline constexpr std::string_view fileDeleted = "File deleted successfully";
 inline constexpr std::string_view errorDeletingFile = "Error deleting file: ";
+inline constexpr std::string_view historyMovedAside =
+    "The history could not be read; a new one was started. The old file: ";
 inline constexpr std::string_view apkAlreadyThere = "APK file already in Downloads folder";
 inline constexpr std::string_view apkSaved = "APK file has been saved to your Downloads folder";
 inline constexpr std::string_view errorExtractingApk = "Error extracting APK: ";  // bar and log line

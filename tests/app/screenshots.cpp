@@ -10,8 +10,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QMenu>
+#include <QPainter>
 #include <QQmlEngine>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
@@ -58,11 +62,30 @@ void fill(Screen& screen) {
         m.appendedMessage = text;
         screen.state.apply(m);
     }
+    // A picture (its row shows its thumbnail), a document, and a file moved
+    // away behind the window's back (its row shows as missing).
+    const std::filesystem::path downloads = screen.downloads();
+    std::filesystem::create_directories(downloads);
+    QImage photo(640, 427, QImage::Format_RGB32);
+    QPainter painter(&photo);
+    QLinearGradient sky(0, 0, 0, 427);
+    sky.setColorAt(0, QColor("#4A90D9"));
+    sky.setColorAt(0.55, QColor("#F6C98B"));
+    sky.setColorAt(0.56, QColor("#1F5F8B"));
+    sky.setColorAt(1, QColor("#0B2F4A"));
+    painter.fillRect(photo.rect(), sky);
+    painter.setBrush(QColor("#FFE08A"));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QPoint(430, 200), 60, 60);
+    painter.end();
+    photo.save(QString::fromStdString((downloads / "holiday.jpg").string()), "JPEG");
+    QFile notes(QString::fromStdString((downloads / "notes.pdf").string()));
+    if (notes.open(QIODevice::WriteOnly)) notes.write("%PDF-1.4\n");
     for (const char* name :
          {"holiday.jpg", "notes.pdf",
           "scan_of_the_signed_rental_agreement_for_the_new_flat_second_version_final_2026-12-15.pdf"}) {
         StateUpdate f;
-        f.storedFile = {name, FileInfo{"/home/user/Downloads/" + std::string(name), "2.4 MB", "18.3 MB", "22.1 MB"}};
+        f.storedFile = {name, FileInfo{(downloads / name).string(), "2.4 MB", "18.3 MB", "22.1 MB"}};
         screen.state.apply(f);
     }
 }
@@ -75,6 +98,9 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     outputDir = argc > 1 ? argv[1] : "screenshots";
     QDir().mkpath(outputDir);
+    // Thumbnails go to a cache of their own, not the user's.
+    const QTemporaryDir cache;
+    qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
 
     {
         Screen screen;

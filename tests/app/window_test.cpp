@@ -184,8 +184,10 @@ private slots:
     // What a screen reader says for each control: a role and a name that
     // tells what it does, counts on the tabs.
     void controlsHaveRolesAndNamesForScreenReaders() {
+        const auto photo = screen->downloads() / "holiday.jpg";
+        writeFile(photo);
         screen->state.apply(message("https://example.org"));
-        screen->state.apply(storedFile("holiday.jpg", "/d/holiday.jpg"));
+        screen->state.apply(storedFile("holiday.jpg", photo.string()));
         const auto check = [this](const char* control, QAccessible::Role role, const QString& name) {
             const auto items = screen->visibleItems(control);
             QVERIFY2(!items.isEmpty(), control);
@@ -424,28 +426,33 @@ private slots:
     }
 
     void fileRowExpandsToItsDetails() {
+        const auto path = screen->downloads() / "report.pdf";
+        const QString shownPath = QString::fromStdString(path.string());
+        writeFile(path);
         screen->selectTab(2);
-        screen->state.apply(storedFile("report.pdf", "/home/u/Downloads/report.pdf", "12.5 KB"));
+        screen->state.apply(storedFile("report.pdf", path.string(), "12.5 KB"));
         QCOMPARE(screen->text("fileName"), QString("report.pdf"));
         QCOMPARE(screen->text("fileSize"), QString("Size: 12.5 KB"));
+        QVERIFY(!screen->shown("fileMissing"));
         QVERIFY(!screen->shown("details"));
         screen->click("expandArea");
         QVERIFY(screen->shown("details"));
-        QCOMPARE(texts(screen->visibleItems("infoValue")),
-                 (QStringList{"/home/u/Downloads/report.pdf", "2.0 MB", "3.0 MB"}));
+        QCOMPARE(texts(screen->visibleItems("infoValue")), (QStringList{shownPath, "2.0 MB", "3.0 MB"}));
 
         screen->click("openButton");
-        QCOMPARE(screen->desktop.revealed, QStringList{"/home/u/Downloads/report.pdf"});
+        QCOMPARE(screen->desktop.revealed, QStringList{shownPath});
         screen->click("shareButton");
-        QCOMPARE(screen->desktop.shared, QStringList{"/home/u/Downloads/report.pdf"});
+        QCOMPARE(screen->desktop.shared, QStringList{shownPath});
         QCOMPARE(screen->messageBar(), QString());
     }
 
     void openAndShareFailuresShowTheirReason() {
         screen->desktop.revealError = "no file manager";
         screen->desktop.shareError = "no mailer";
+        const auto path = screen->downloads() / "a.txt";
+        writeFile(path);
         screen->selectTab(2);
-        screen->state.apply(storedFile("a.txt", "/x/a.txt"));
+        screen->state.apply(storedFile("a.txt", path.string()));
         screen->click("expandArea");
         screen->click("openButton");
         QCOMPARE(screen->messageBar(), QString("Error opening file: no file manager"));
@@ -482,12 +489,15 @@ private slots:
     }
 
     void deletingAFileAlreadyGoneKeepsTheEntry() {
+        // Gone while the confirmation is open.
         const auto path = screen->downloads() / "gone.txt";
+        writeFile(path);
         screen->selectTab(2);
         screen->state.apply(storedFile("gone.txt", path.string()));
         screen->click("expandArea");
         screen->click("deleteButton");
         QTRY_VERIFY(screen->object("deleteFileDialog")->property("opened").toBool());
+        std::filesystem::remove(path);
         screen->clickInTopDialog("confirmButton");
         QTRY_VERIFY(!screen->object("deleteFileDialog")->property("visible").toBool());
         QCOMPARE(screen->state.files()->count(), 1);

@@ -39,6 +39,7 @@ RunningService::RunningService(Options options) {
     if (options.config.downloadDirectory.empty()) options.config.downloadDirectory = downloads.path();
     m_service = std::make_unique<Service>(options.config, frontend, log.log(),
                                           options.clock ? *options.clock : systemClock(), options.interfaces);
+    if (options.history) m_service->keepHistoryIn(*options.history);
     m_thread = std::thread([this] { m_service->run(); });
     if (!options.waitForHttp) return;
     if (!log.waitUntil([](const auto& lines) {

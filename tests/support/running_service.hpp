@@ -3,6 +3,7 @@
 // free HTTP port, short delays, a recording frontend and a capturing log.
 
 #include "clock.hpp"
+#include "history/history_store.hpp"
 #include "recording_frontend.hpp"
 #include "service.hpp"
 
@@ -38,7 +39,8 @@ public:
         InterfaceLister interfaces = [] { return std::vector<NetInterface>{}; };
         Clock* clock = nullptr;  // the system clock when null
         bool attached = false;
-        bool waitForHttp = true;  // return once "HTTP Server running" is logged
+        bool waitForHttp = true;          // return once "HTTP Server running" is logged
+        HistoryStore* history = nullptr;  // where arrivals are kept, when set
     };
 
     RunningService();

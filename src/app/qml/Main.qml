@@ -30,6 +30,8 @@ ApplicationWindow {
     Material.background: Theme.surface
     Material.foreground: Theme.textOnSurface
 
+    onActiveChanged: if (active) window.state.files.recheckMissing()
+
     // The notice and its timer go with the window.
     onClosing: notice.remove()
 
@@ -142,6 +144,9 @@ ApplicationWindow {
                         onOpenRequested: path => window.actions.openFile(path)
                         onShareRequested: path => window.actions.shareFile(path)
                         onDeleteConfirmed: (name, path) => window.actions.deleteFile(name, path)
+                        onRemoveRequested: name => window.actions.removeFromList(name)
+                        // Files can go behind the window's back: look again when the list shows.
+                        onVisibleChanged: if (visible) window.state.files.recheckMissing()
                         onClearConfirmed: window.actions.clearFiles()
                     }
                 }

@@ -114,6 +114,12 @@ std::string_view Exchange::path() const {
     return target.substr(0, target.find('?'));
 }
 
+std::string Exchange::peerAddress() const {
+    beast::error_code ec;
+    const auto peer = m_stream.socket().remote_endpoint(ec);
+    return ec ? std::string() : peer.address().to_string();
+}
+
 bool Exchange::bodyComplete() const {
     if (m_bodyAbandoned) return false;
     if (m_contentLength) return m_remaining == 0;

@@ -57,6 +57,8 @@ public:
     std::string_view method() const { return m_header.method_string(); }  // as sent
     std::string_view path() const;                                        // target without the query
     unsigned version() const { return m_header.version(); }
+    // The peer's IP address as text; empty when the connection no longer knows it.
+    std::string peerAddress() const;
 
     // See headerField.
     std::optional<std::string> field(std::string_view name) const { return headerField(m_header, name); }

@@ -32,7 +32,7 @@ awaitable<Response> receive(const Context& context, LoopbackClient& loopback, Ex
     if (text.size() > limit) throw BodyTooLarge(limit);
 
     // Listed before anything is awaited, so texts keep their arrival order.
-    context.update({.appendedMessage = text});
+    context.update({.appendedMessage = text, .sender = exchange.peerAddress()});
 
     if (const auto link = context.config.openLinks ? linkToOpen(text) : std::nullopt) {
         const bool opened = co_await openAsLink(context, *link);

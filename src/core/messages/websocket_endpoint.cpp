@@ -117,7 +117,7 @@ awaitable<beast::error_code> readMessage(websocket::stream<UpgradeStream>& ws, b
 }
 
 awaitable<void> converse(const Context& context, const LoopbackClient& loopback, websocket::stream<UpgradeStream>& ws,
-                         const std::string& peer) {
+                         const std::string& peer, const std::string& sender) {
     const Log& log = context.log;
     auto [acceptError] = co_await ws.async_accept(requestForBeast(), net::as_tuple(net::use_awaitable));
     if (acceptError) co_return;
@@ -150,7 +150,7 @@ awaitable<void> converse(const Context& context, const LoopbackClient& loopback,
         log.line(std::string(texts::receivedFromClient) + message);
         // The service's own loopback connections carry only texts that
         // POST /message has listed already.
-        if (!loopback.isOwnEndpoint(peer)) context.update({.appendedMessage = message});
+        if (!loopback.isOwnEndpoint(peer)) context.update({.appendedMessage = message, .sender = sender});
         const std::string echo = std::string(texts::serverReceived) + message;
         ws.text(true);
         auto [writeError, written] = co_await ws.async_write(net::buffer(echo), net::as_tuple(net::use_awaitable));
@@ -173,6 +173,7 @@ awaitable<Response> serveWebSocket(const Context& context, const LoopbackClient&
     std::string answer =
         std::string(texts::switchingProtocols) + acceptValue(*exchange.field("sec-websocket-key")) + "\r\n\r\n";
     const std::string peer = endpointText(exchange.stream().socket());
+    const std::string sender = exchange.peerAddress();
     std::string leftover = beast::buffers_to_string(exchange.buffer().data());
     exchange.buffer().consume(exchange.buffer().size());
 
@@ -185,7 +186,7 @@ awaitable<Response> serveWebSocket(const Context& context, const LoopbackClient&
     timeouts.idle_timeout = 2 * context.config.webSocketPingInterval;
     timeouts.keep_alive_pings = true;
     ws.set_option(timeouts);
-    co_await converse(context, loopback, ws, peer);
+    co_await converse(context, loopback, ws, peer, sender);
     co_return Response{};
 }
 

@@ -144,7 +144,8 @@ awaitable<Response> receiveUpload(const Context& context, Exchange& exchange) {
     context.update({.isReceivingFile = false,
                     .progress = 100.0,
                     .appendedMessage = std::string(texts::receivedFile) + received->name + " (" + size + ")",
-                    .storedFile = std::pair{received->name, std::move(info)}});
+                    .storedFile = std::pair{received->name, std::move(info)},
+                    .sender = exchange.peerAddress()});
     scheduleTransferReset(context);
     co_return Response::ok(std::string(texts::fileReceivedSuccessfully));
 }

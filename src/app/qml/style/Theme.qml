@@ -41,6 +41,8 @@ QtObject {
     readonly property color textOnTopBar: "white"
     readonly property color topBarTonalButton: Qt.rgba(1, 1, 1, 0.16)  // quieter than "Get App"
     readonly property color textOnAccent: "white"                   // text and icons on coloured buttons, pills, badges
+    readonly property real missingFile: 0.45                        // opacity of a file row whose file is gone
+    readonly property int thumbnailSize: 40                         // a file row's picture, as wide as its icon
     readonly property int cardRadius: 16
     readonly property int cardElevation: 3
     readonly property int cardShadowOffset: 3                       // level 3: a soft shadow below

@@ -6,15 +6,17 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Pelnor
 
-// The files received since launch. A row expands on click to its details and
-// actions. Keys in the list: the arrows move between rows, Enter expands or
-// folds a row, Delete asks to delete its file.
+// The files received, the kept history first. A row expands on click to its
+// details and actions; a file gone from its path is dimmed and can only leave
+// the list. Keys in the list: the arrows move between rows, Enter expands or
+// folds a row, Delete asks to delete its file (or takes a missing one off).
 Item {
     id: view
     required property var files
     signal openRequested(string path)
     signal shareRequested(string path)
     signal deleteConfirmed(string name, string path)
+    signal removeRequested(string name)
     signal clearConfirmed()
 
     function focusList() {
@@ -66,7 +68,10 @@ Item {
                     row.expanded = !row.expanded
                     event.accepted = true
                 } else if (event.key === Qt.Key_Delete) {
-                    deleteDialog.ask(row.name, row.path)
+                    if (row.missing)
+                        view.removeRequested(row.name)
+                    else
+                        deleteDialog.ask(row.name, row.path)
                     event.accepted = true
                 }
             }
@@ -78,6 +83,8 @@ Item {
                 required property string size
                 required property string speed
                 required property string maxSpeed
+                required property bool missing
+                required property string thumbnail
                 property bool expanded: false
                 objectName: "fileRow"
                 width: ListView.view.width
@@ -108,10 +115,30 @@ Item {
                             anchors.left: parent.left
                             anchors.right: expandButton.left
                             spacing: 12
-                            IconCircle {
-                                color: Theme.linkTint
-                                glyph: Icons.file
-                                iconColor: Theme.link
+                            opacity: row.missing ? Theme.missingFile : 1
+                            // The picture of what arrived when there is one, else the icon.
+                            Item {
+                                implicitWidth: Theme.thumbnailSize
+                                implicitHeight: Theme.thumbnailSize
+                                Image {
+                                    id: thumbnail
+                                    objectName: "fileThumbnail"
+                                    anchors.fill: parent
+                                    source: row.missing ? "" : row.thumbnail
+                                    sourceSize.width: Theme.thumbnailSize * 2
+                                    sourceSize.height: Theme.thumbnailSize * 2
+                                    fillMode: Image.PreserveAspectCrop
+                                    asynchronous: true
+                                    visible: status === Image.Ready
+                                }
+                                IconCircle {
+                                    objectName: "fileIcon"
+                                    anchors.fill: parent
+                                    visible: thumbnail.status !== Image.Ready
+                                    color: Theme.linkTint
+                                    glyph: Icons.file
+                                    iconColor: Theme.link
+                                }
                             }
                             ColumnLayout {
                                 Layout.fillWidth: true
@@ -129,6 +156,13 @@ Item {
                                     objectName: "fileSize"
                                     text: "Size: " + row.size
                                     color: Theme.textOnSurfaceVariant
+                                    font.pixelSize: 13
+                                }
+                                Label {
+                                    objectName: "fileMissing"
+                                    visible: row.missing
+                                    text: "Missing: moved or deleted outside Pelnor"
+                                    color: Theme.error
                                     font.pixelSize: 13
                                 }
                             }
@@ -170,6 +204,7 @@ Item {
                                 objectName: "openButton"
                                 glyph: Icons.folderOpen
                                 text: "Open"
+                                enabled: !row.missing
                                 onClicked: view.openRequested(row.path)
                             }
                             Item { Layout.fillWidth: true }
@@ -177,6 +212,7 @@ Item {
                                 objectName: "shareButton"
                                 glyph: Icons.share
                                 text: "Share"
+                                enabled: !row.missing
                                 onClicked: view.shareRequested(row.path)
                             }
                             Item { Layout.fillWidth: true }
@@ -184,7 +220,15 @@ Item {
                                 objectName: "deleteButton"
                                 glyph: Icons.deleteIcon
                                 text: "Delete"
+                                visible: !row.missing
                                 onClicked: deleteDialog.ask(row.name, row.path)
+                            }
+                            ActionButton {
+                                objectName: "removeButton"
+                                glyph: Icons.clearAll
+                                text: "Remove from list"
+                                visible: row.missing
+                                onClicked: view.removeRequested(row.name)
                             }
                             Item { Layout.fillWidth: true }
                         }

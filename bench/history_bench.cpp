@@ -1,0 +1,149 @@
+// What the history costs: the window's start over a full history, and
+// storing one message.
+//
+//   start  - from opening the database to the window's first frame, as
+//            runWindow does it (open, read, restore, load, show), with
+//            10,000 messages and 10,000 files stored; baseline: the same
+//            start over an empty history.
+//   store  - one message handed to HistoryStore::addMessage, on the calling
+//            thread (what the service thread pays); baseline: the same text
+//            appended to a vector under a mutex. Then the time until the
+//            writing thread has committed them all, per message.
+//
+// Prints one tab-separated line per figure: name, value, unit, baseline,
+// ratio. Usage: history_bench [--messages N] [--files N]. Needs a display:
+// bench/run starts it under xvfb-run with QT_QPA_PLATFORM=xcb.
+
+#include "desktop_services.hpp"
+#include "history/history_store.hpp"
+#include "log.hpp"
+#include "screen_actions.hpp"
+#include "screen_state.hpp"
+#include "settings.hpp"
+#include "window.hpp"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace pelnor;
+using Clock = std::chrono::steady_clock;
+
+class NoDesktop final : public DesktopServices {
+public:
+    QString revealFile(const QString&) override { return {}; }
+    QString shareFile(const QString&) override { return {}; }
+    void canOpenUri(const QString&, std::function<void(bool)> answer) override { answer(false); }
+    bool openUri(const QString&) override { return false; }
+    void copyText(const QString&) override {}
+};
+
+const Log quiet([](std::string_view) {}, [](std::string_view) {});
+
+std::string text(int i) {
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, "Text %06d from the phone: the train leaves at half past six, platform 4", i);
+    return buffer;
+}
+
+void fill(const std::filesystem::path& file, int messages, int files) {
+    HistoryStore store(file, quiet,
+                       {.messages = static_cast<std::size_t>(messages), .files = static_cast<std::size_t>(files)});
+    for (int i = 0; i < messages; ++i) store.addMessage(text(i), i, "192.168.1.23");
+    for (int i = 0; i < files; ++i) {
+        const std::string name = "IMG_" + std::to_string(i) + ".jpg";
+        store.storeFile(name, {"/home/user/Downloads/" + name, "2.4 MB", "11.2 MB", "13.9 MB"}, i, "192.168.1.23");
+    }
+}
+
+// Seconds from opening the history to the first frame of the window.
+double startSeconds(const std::filesystem::path& file, const QTemporaryDir& home) {
+    NoDesktop desktop;
+    const auto start = Clock::now();
+    HistoryStore history(file, quiet);
+    ScreenState state;
+    state.restore(history.takeRestored());
+    ScreenActions actions(state, desktop, quiet, home.path().toStdString() + "/Downloads",
+                          ":/assets/android_pelnor.apk");
+    actions.keepHistoryIn(history);
+    Settings settings(home.filePath("pelnor.conf"), home.filePath("pelnor.desktop"), "pelnor");
+    QQmlApplicationEngine engine;
+    if (!loadServerScreen(engine, state, actions, settings)) {
+        std::fprintf(stderr, "history_bench: the window did not load\n");
+        std::exit(1);
+    }
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    bool framed = false;
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { framed = true; });
+    window->show();
+    QElapsedTimer waited;
+    waited.start();
+    while (!framed && waited.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (!framed) {
+        std::fprintf(stderr, "history_bench: the window never rendered a frame\n");
+        std::exit(1);
+    }
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void figure(const char* name, double value, const char* unit, double baseline, const char* baselineUnit) {
+    std::printf("%s\t%.2f\t%s\t%.2f %s\t%.2f\n", name, value, unit, baseline, baselineUnit, value / baseline);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int messages = 10'000, files = 10'000;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (!std::strcmp(argv[i], "--messages")) messages = std::atoi(argv[i + 1]);
+        if (!std::strcmp(argv[i], "--files")) files = std::atoi(argv[i + 1]);
+    }
+    configureApplication();
+    QGuiApplication app(argc, argv);
+    QTemporaryDir home;
+    const std::filesystem::path full = home.filePath("full.sqlite3").toStdString();
+    const std::filesystem::path empty = home.filePath("empty.sqlite3").toStdString();
+    fill(full, messages, files);
+
+    startSeconds(empty, home);  // the first load of the QML and its fonts, paid once per process
+    const double emptyStart = startSeconds(empty, home);
+    const double fullStart = startSeconds(full, home);
+    char name[96];
+    std::snprintf(name, sizeof name, "history: window start, %d messages + %d files", messages, files);
+    figure(name, 1000 * fullStart, "ms", 1000 * emptyStart, "ms empty");
+
+    // Storing: the caller's cost, then the writing thread's.
+    constexpr int stored = 100'000;
+    std::vector<std::string> texts;
+    for (int i = 0; i < stored; ++i) texts.push_back(text(i));
+    std::mutex mutex;
+    std::vector<std::string> plain;
+    auto start = Clock::now();
+    for (const std::string& t : texts) {
+        const std::lock_guard lock(mutex);
+        plain.push_back(t);
+    }
+    const double plainNs = 1e9 * std::chrono::duration<double>(Clock::now() - start).count() / stored;
+
+    const std::filesystem::path store = home.filePath("store.sqlite3").toStdString();
+    HistoryStore history(store, quiet);
+    start = Clock::now();
+    for (int i = 0; i < stored; ++i) history.addMessage(texts[static_cast<size_t>(i)], i, "192.168.1.23");
+    const double queuedNs = 1e9 * std::chrono::duration<double>(Clock::now() - start).count() / stored;
+    history.flush();
+    const double committedUs = 1e6 * std::chrono::duration<double>(Clock::now() - start).count() / stored;
+    figure("history: one message queued (caller)", queuedNs, "ns", plainNs, "ns vector push");
+    figure("history: one message committed (writer)", committedUs, "us", queuedNs / 1000, "us queued");
+    return 0;
+}
