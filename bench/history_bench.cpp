@@ -14,9 +14,9 @@
 // ratio. Usage: history_bench [--messages N] [--files N]. Needs a display:
 // bench/run starts it under xvfb-run with QT_QPA_PLATFORM=xcb.
 
-#include "desktop_services.hpp"
 #include "history/history_store.hpp"
 #include "log.hpp"
+#include "no_desktop.hpp"
 #include "screen_actions.hpp"
 #include "screen_state.hpp"
 #include "settings.hpp"
@@ -40,14 +40,7 @@ namespace {
 using namespace pelnor;
 using Clock = std::chrono::steady_clock;
 
-class NoDesktop final : public DesktopServices {
-public:
-    QString revealFile(const QString&) override { return {}; }
-    QString shareFile(const QString&) override { return {}; }
-    void canOpenUri(const QString&, std::function<void(bool)> answer) override { answer(false); }
-    bool openUri(const QString&) override { return false; }
-    void copyText(const QString&) override {}
-};
+using bench::NoDesktop;
 
 const Log quiet([](std::string_view) {}, [](std::string_view) {});
 

@@ -19,8 +19,8 @@
 // (the offscreen platform leaves out some of the window's items). Xvfb means
 // Mesa's software renderer: the frames cost more CPU than on a GPU.
 
-#include "desktop_services.hpp"
 #include "log.hpp"
+#include "no_desktop.hpp"
 #include "qt_frontend.hpp"
 #include "screen_actions.hpp"
 #include "screen_state.hpp"
@@ -55,15 +55,7 @@ namespace {
 using namespace pelnor;
 using Clock = std::chrono::steady_clock;
 
-// The benchmark never clicks: nothing may reach the desktop.
-class NoDesktop final : public DesktopServices {
-public:
-    QString revealFile(const QString&) override { return {}; }
-    QString shareFile(const QString&) override { return {}; }
-    void canOpenUri(const QString&, std::function<void(bool)> answer) override { answer(false); }
-    bool openUri(const QString&) override { return false; }
-    void copyText(const QString&) override {}
-};
+using bench::NoDesktop;
 
 long residentKib() {
     std::ifstream status("/proc/self/status");
