@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real window as a screen reader sees it: its accessibility tree read over
-# AT-SPI on the window's own session bus. Every control on screen has a name
-# (the tabs with their counts), and while a file arrives the transfer panel
-# is a progress bar with its value and the speed.
+# AT-SPI on the window's own session bus. A message bar is announced (the one
+# saying an unreadable history was moved aside), every control on screen has
+# a name (the tabs with their counts), and while a file arrives the transfer
+# panel is a progress bar with its value and the speed.
 source "$(dirname "$0")/lib.sh"
 binary=$1
 e2e_init
@@ -13,9 +14,14 @@ desk=$(e2e_namespace desk)
 phone=$(e2e_namespace phone)
 e2e_link "$desk" 10.77.8.1/24 "$phone" 10.77.8.2/24 desk0 phone0
 e2e_window_session "$desk"
+mkdir -p "$E2E_TMP/home/.local/share/pelnor"
+printf 'not a database at all' >"$E2E_TMP/home/.local/share/pelnor/history.sqlite3"
 e2e_start_window "$binary"
 
 tree() { e2e_in_window_session timeout 60 /usr/bin/python3 "$(dirname "$0")/accessibility_tree.py" "$@"; }
+
+out=$(tree alert "The history could not be read; a new one was started. The old file: " 2>&1) || e2e_fail "$out"
+echo "$out"
 
 reply=$(ip netns exec "$phone" curl -s --max-time 10 --data-binary 'hello' http://10.77.8.1:8080/message)
 [ "$reply" = "Message received" ] || e2e_fail "POST /message answered: $reply"
@@ -37,4 +43,4 @@ case "$out" in *"progress bar: Receiving video.bin, "*"%, value "*", Speed: "*) 
 wait "$upload" || e2e_fail "the slow upload failed"
 [ "$(cat "$E2E_TMP/upload-answer")" = "File received successfully" ] || e2e_fail "the slow upload was answered: $(cat "$E2E_TMP/upload-answer")"
 cmp -s "$E2E_TMP/video.bin" "$E2E_TMP/home/Downloads/video.bin" || e2e_fail "the slow upload arrived damaged"
-echo "PASS: every control named, the transfer read as a progress bar"
+echo "PASS: a message bar announced, every control named, the transfer read as a progress bar"

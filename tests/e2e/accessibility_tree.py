@@ -2,6 +2,7 @@
 
   accessibility_tree.py names      every control has a role and a name
   accessibility_tree.py progress   the transfer panel reports its value
+  accessibility_tree.py alert TEXT an alert (a message bar) that begins with TEXT shows
 
 Prints what it found; exits 1 with the reason when a check fails."""
 
@@ -87,6 +88,17 @@ def check_progress(app, seconds=20):
     fail("no progress bar with a value between 0 and 100 while a file arrived")
 
 
+def check_alert(app, text, seconds=10):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        for node in walk(app):
+            if node.getRole() == pyatspi.ROLE_ALERT and showing(node) and node.name.startswith(text):
+                print("alert:", node.name)
+                return
+        time.sleep(0.2)
+    fail("no alert beginning with %r" % text)
+
+
 if __name__ == "__main__":
     app = application()
-    {"names": check_names, "progress": check_progress}[sys.argv[1]](app)
+    {"names": check_names, "progress": check_progress, "alert": check_alert}[sys.argv[1]](app, *sys.argv[2:])
