@@ -15,10 +15,31 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/mount.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <random>
+
+// Every pwrite of this program passes here. While `directWritesAllowed` is
+// not negative, the writes on O_DIRECT descriptors after that many fail with
+// EINVAL: a file system that states an alignment and then refuses direct
+// I/O, which none of those a test can mount here does.
+namespace {
+std::atomic<int> directWritesAllowed{-1};
+std::atomic<int> directWritesRefused{0};
+}  // namespace
+
+extern "C" ssize_t pwrite(int fd, const void* buffer, size_t size, off_t offset) {
+    if (directWritesAllowed.load() >= 0 && (::fcntl(fd, F_GETFL) & O_DIRECT) != 0 &&
+        directWritesAllowed.fetch_sub(1) <= 0) {
+        ++directWritesRefused;
+        errno = EINVAL;
+        return -1;
+    }
+    return ::syscall(SYS_pwrite64, fd, buffer, size, offset);
+}
 
 namespace pelnor::test {
 namespace {
@@ -139,6 +160,29 @@ TEST(DurableUpload, EverySizeArrivesByteForByteWithNothingLeftInThePageCache) {
             EXPECT_TRUE(readFile(saved) == content);
             EXPECT_THAT(namesIn(disk.path()), ElementsAre("f.bin"));  // no temporary, nothing else
         }
+    }
+}
+
+// Direct writes refused with EINVAL, at the first write or in the middle of
+// the file: the rest goes through the page cache, and the file is exact.
+TEST(DurableUpload, DirectWritesRefusedMidwayFallBackToThePageCache) {
+    Disk disk("ext4", 64);
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount ext4 (needs root)";
+    ASSERT_GT(alignmentOn(disk.path()), 1u);
+    RunningService::Options options;
+    options.config.downloadDirectory = disk.path();
+    RunningService running(options);
+    const std::string content = randomBytes((DiskWriter::blockCount + 2) * DiskWriter::blockSize + 4099, 7);
+    for (const int allowed : {0, 2}) {
+        SCOPED_TRACE(allowed);
+        directWritesRefused = 0;
+        directWritesAllowed = allowed;
+        const HttpReply reply = httpRequest(running.port(), "POST", "/file", partBody("f.bin", content), multipart);
+        directWritesAllowed = -1;
+        ASSERT_EQ(reply.status, 200) << reply.body;
+        EXPECT_GE(directWritesRefused.load(), 1);
+        EXPECT_TRUE(readFile(disk.path() / "f.bin") == content);
+        EXPECT_THAT(namesIn(disk.path()), ElementsAre("f.bin"));
     }
 }
 
