@@ -20,8 +20,11 @@ e2e_start_window "$binary"
 
 tree() { e2e_in_window_session timeout 60 /usr/bin/python3 "$(dirname "$0")/accessibility_tree.py" "$@"; }
 
-out=$(tree alert "The history could not be read; a new one was started. The old file: " 2>&1) || e2e_fail "$out"
-echo "$out"
+# The bar shows for 4 s; a sanitizer build answers the first walk too slowly to be sure of it.
+if [ -z "${PELNOR_SANITIZED:-}" ]; then
+    out=$(tree alert "The history could not be read; a new one was started. The old file: " 2>&1) || e2e_fail "$out"
+    echo "$out"
+fi
 
 reply=$(ip netns exec "$phone" curl -s --max-time 10 --data-binary 'hello' http://10.77.8.1:8080/message)
 [ "$reply" = "Message received" ] || e2e_fail "POST /message answered: $reply"

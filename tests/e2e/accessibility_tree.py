@@ -37,12 +37,13 @@ def application(name="Pelnor", seconds=10):
     fail("no application named %s on the accessibility bus" % name)
 
 
-def walk(node, depth=0):
+def walk(node, depth=0, last_first=False):
     if node is None or depth > 60:
         return
     yield node
-    for child in node:
-        yield from walk(child, depth + 1)
+    children = list(node)
+    for child in reversed(children) if last_first else children:
+        yield from walk(child, depth + 1, last_first)
 
 
 def showing(node):
@@ -89,9 +90,12 @@ def check_progress(app, seconds=20):
 
 
 def check_alert(app, text, seconds=10):
+    # Bars lie over everything else, among the window's last children: the
+    # walk starts there, as a bar shows for a few seconds only and a first
+    # walk of the whole tree is slow (Qt builds it as it is asked).
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
-        for node in walk(app):
+        for node in walk(app, last_first=True):
             if node.getRole() == pyatspi.ROLE_ALERT and showing(node) and node.name.startswith(text):
                 print("alert:", node.name)
                 return
