@@ -112,6 +112,9 @@ TEST(Limits, ABodyPastTheSharedBudgetGets503AndItsConnectionClosesWhileOthersGoO
         EXPECT_THAT(late.received, ::testing::StartsWith("HTTP/1.1 503 Service Unavailable\r\n"));
         EXPECT_THAT(late.received, ::testing::HasSubstr("Connection: close\r\n"));
     }
+    // The refused bodies give their share back once their connections end
+    // on the service's side too; only then is there room for the early document.
+    ASSERT_TRUE(eventually(running, [&] { return running.service().context().bodyBudget.used() < 256 * 1024; }));
 
     holder.send(early.substr(150 * 1024));
     EXPECT_TRUE(holder.closedWithin(3s) || !holder.received.empty());

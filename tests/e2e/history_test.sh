@@ -101,8 +101,9 @@ ls "$db".unreadable-* >/dev/null || e2e_fail "the unreadable database is gone"
 rm -f "$db".unreadable-*
 printf 'not a database %.0s' {1..500} >"$db"
 mkdir -p "$E2E_TMP/runtime" && chmod 700 "$E2E_TMP/runtime"
+: >"$E2E_TMP/desktop.log"
 ip netns exec "$desk" env -i HOME="$E2E_TMP/home" PATH="$PATH" XDG_RUNTIME_DIR="$E2E_TMP/runtime" \
-    QT_QPA_PLATFORM=offscreen "$binary" 2>"$E2E_TMP/desktop.log" &
+    QT_QPA_PLATFORM=offscreen "$binary" 2>>"$E2E_TMP/desktop.log" &
 E2E_DESKTOP_PID=$!
 E2E_PIDS+=("$E2E_DESKTOP_PID")
 e2e_wait_for_log "HTTP Server running on http://0.0.0.0:8080" 20

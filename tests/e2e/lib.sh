@@ -64,8 +64,11 @@ e2e_link() {
 e2e_start_desktop() {
     local ns=$1 binary=$2
     mkdir -p "$E2E_TMP/home"
+    # Emptied here, not by the background job's redirection, which may come
+    # after the wait below has read an earlier run's lines.
+    : >"$E2E_TMP/desktop.log"
     ip netns exec "$ns" env -i HOME="$E2E_TMP/home" PATH="$PATH" "$binary" --headless \
-        2>"$E2E_TMP/desktop.log" &
+        2>>"$E2E_TMP/desktop.log" &
     E2E_DESKTOP_PID=$!
     E2E_PIDS+=("$E2E_DESKTOP_PID")
     e2e_wait_for_log "HTTP Server running on http://0.0.0.0:8080" 10
@@ -94,8 +97,9 @@ e2e_window_session() {
 
 e2e_start_window() {
     local binary=$1
+    : >"$E2E_TMP/desktop.log"
     e2e_in_window_session env QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$binary" \
-        2>"$E2E_TMP/desktop.log" &
+        2>>"$E2E_TMP/desktop.log" &
     E2E_DESKTOP_PID=$!
     E2E_PIDS+=("$E2E_DESKTOP_PID")
     e2e_wait_for_log "HTTP Server running on http://0.0.0.0:8080" 10
