@@ -26,7 +26,13 @@ reply=$(phone_curl -F "file=@$E2E_TMP/doomed.txt" http://10.77.7.1:8080/file)
 downloaded="$E2E_TMP/home/Downloads/doomed.txt"
 [ -f "$downloaded" ] || e2e_fail "the upload was not saved"
 
-window=$(e2e_in_window_session xdotool search --sync --onlyvisible --name '^Pelnor$' | head -1)
+# Windows come and go while the toolkit starts: a search can fail on one that just went.
+window=""
+for _ in $(seq 100); do
+    window=$(e2e_in_window_session xdotool search --onlyvisible --name '^Pelnor$' 2>/dev/null | head -1) || true
+    [ -n "$window" ] && break
+    sleep 0.1
+done
 [ -n "$window" ] || e2e_fail "no window named Pelnor on the display"
 e2e_in_window_session xdotool windowfocus --sync "$window"
 
