@@ -94,6 +94,8 @@ int main(int argc, char** argv) {
                           size, "{", [](std::size_t i) { return "\"" + std::to_string(i) + "\":0"; }, "}")},
         {"empty arrays", repeated(
                              size, "{\"calls\":[", [](std::size_t) { return "[]"; }, "]}")},
+        {"literals", repeated(
+                         size, "{\"calls\":[", [](std::size_t i) { return i % 2 ? "null" : "true"; }, "]}")},
         {"short strings", repeated(
                               size, "{\"calls\":[", [](std::size_t) { return "\"\""; }, "]}")},
         {"reals", repeated(

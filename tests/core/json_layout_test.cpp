@@ -152,6 +152,56 @@ TEST(JsonLayout, MatchesAPlainTreeDumpWhereBothApply) {
     }
 }
 
+bool readable(std::string_view text) {
+    try {
+        JsonDocument::parse(text);
+        return true;
+    } catch (const JsonError&) {
+        return false;
+    }
+}
+
+// Random documents broken in one to three places (bytes replaced, dropped or
+// put in): the reader takes exactly what a strict JSON reader takes.
+TEST(JsonLayout, AcceptsWhatAStrictReaderAcceptsAfterRandomDamage) {
+    static const std::string damage[] = {"\\",       "\"",
+                                         "\\u",      "d834",
+                                         "\\udd1e",  "\x01",
+                                         "\x7f",     "\xc3",
+                                         "\xa9",     "\xed\xa0\x80",
+                                         "\xf4\x90", "\xef\xbb\xbf",
+                                         "-",        "+",
+                                         ".",        "e",
+                                         "E",        "0",
+                                         "9",        "1e400",
+                                         "1e-400",   "[",
+                                         "]",        "{",
+                                         "}",        ":",
+                                         ",",        " ",
+                                         "\t",       "\n",
+                                         "t",        "nul",
+                                         "x",        "/"};
+    std::mt19937 random(1734270000);
+    int accepted = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::string text = randomDocument(random, 4);
+        for (int cuts = 1 + static_cast<int>(random() % 3); cuts > 0; --cuts) {
+            const std::size_t at = random() % (text.size() + 1);
+            const std::string& piece = damage[random() % std::size(damage)];
+            switch (random() % 3) {
+            case 0: text.insert(at, piece); break;
+            case 1: text.erase(at, 1 + random() % 3); break;
+            default: text.replace(at, 1, piece);
+            }
+        }
+        SCOPED_TRACE(text);
+        const bool strict = nlohmann::json::accept(text);
+        ASSERT_EQ(readable(text), strict);
+        accepted += strict;
+    }
+    EXPECT_GT(accepted, 100);  // the damage left enough documents whole to compare both ways
+}
+
 TEST(JsonLayout, RealsReadBackToTheSameValue) {
     for (const double value : {0.1, 1.0 / 3, 2.0 / 3 * 1e-9, 6.02214076e23, -1e-300, 4.9e-324, 1e15, 123.456}) {
         const std::string text = formatReal(value);
@@ -181,6 +231,24 @@ TEST(JsonLayout, RefusesTextThatIsNotOneJsonValue) {
         {"[\"\\ud800\"]", "surrogate"},
         {"[\"a\xff\"]", "ill-formed UTF-8"},
         {"{\"a\":1 // note\n}", "parse error"},
+        {"[\"\\udc00\"]", "surrogate U+DC00..U+DFFF must follow"},
+        {"[\"\\ud800\\u0041\"]", "surrogate U+D800..U+DBFF must be followed"},
+        {"[\"\\u12\"]", "must be followed by 4 hex digits"},
+        {"[\"\\x\"]", "forbidden character after backslash"},
+        {"[\"a\tb\"]", "control character U+0009 must be escaped; last read: '\"a<U+0009>'"},
+        {"[\"abc", "missing closing quote"},
+        {"[\"\xed\xa0\x80\"]", "ill-formed UTF-8"},
+        {"[\"\xc0\xaf\"]", "ill-formed UTF-8"},
+        {"[tru]", "invalid literal; last read: 'tru]'"},
+        {"[-]", "expected digit after '-'"},
+        {"[1.]", "expected digit after '.'"},
+        {"[1e]", "expected '+', '-', or digit after exponent"},
+        {"[.5]", "invalid literal"},
+        {"[1,]", "unexpected ']'; expected '[', '{', or a literal"},
+        {"{\"a\" 1}", "while parsing object separator - unexpected number literal; expected ':'"},
+        {"[1 2]", "while parsing array - unexpected number literal; expected ']'"},
+        {"{\n\"a\":\n  x}", "line 3, column 3"},
+        {std::string("{}\0", 3), "expected end of input"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);

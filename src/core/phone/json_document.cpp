@@ -1,61 +1,16 @@
 #include "phone/json_document.hpp"
-
-#include <nlohmann/json.hpp>
+#include "phone/json_tape.hpp"
 
 #include <algorithm>
-#include <bit>
-#include <cctype>
 #include <charconv>
 #include <cstring>
-#include <deque>
-#include <limits>
+#include <vector>
 
 namespace pelnor {
+
+using namespace json_tape;
+
 namespace {
-
-// Tape tags. A text-carrying tag keeps a short length in its high four bits;
-// `longText` there means the length follows as a base-128 number.
-enum Tag : std::uint8_t {
-    Null,
-    False,
-    True,
-    Integer,       // decimal digits
-    Real,          // the number as sent, read back exactly
-    RealBits,      // the eight bytes of a real whose text would not read back alone
-    String,        // UTF-8 text
-    Key,           // an object member's key, UTF-8 text
-    Array,         // children, then End
-    Object,        // key, value, key, value..., then End
-    RepeatedKeys,  // an Object in which some key comes more than once
-    End,
-};
-constexpr unsigned longText = 15;
-
-bool carriesText(Tag tag) { return tag == Integer || tag == Real || tag == String || tag == Key; }
-bool opens(Tag tag) { return tag == Array || tag == Object || tag == RepeatedKeys; }
-
-struct Header {
-    Tag tag;
-    std::size_t length;   // of the text or bits
-    std::size_t payload;  // where they start, or the first child
-};
-
-Header readHeader(std::string_view tape, std::size_t at) {
-    const auto byte = static_cast<unsigned char>(tape[at++]);
-    const auto tag = static_cast<Tag>(byte & 0x0f);
-    if (tag == RealBits) return {tag, sizeof(double), at};
-    if (!carriesText(tag)) return {tag, 0, at};
-    std::size_t length = byte >> 4;
-    if (length == longText) {
-        length = 0;
-        for (unsigned shift = 0;; shift += 7) {
-            const auto part = static_cast<unsigned char>(tape[at++]);
-            length |= static_cast<std::size_t>(part & 0x7f) << shift;
-            if (!(part & 0x80)) break;
-        }
-    }
-    return {tag, length, at};
-}
 
 // Where the value at `at` ends: past its text, or past its container's end.
 std::size_t skipValue(std::string_view tape, std::size_t at) {
@@ -67,11 +22,6 @@ std::size_t skipValue(std::string_view tape, std::size_t at) {
         at = header.payload + header.length;
     } while (depth > 0);
     return at;
-}
-
-std::string_view textAt(std::string_view tape, std::size_t at) {
-    const Header header = readHeader(tape, at);
-    return tape.substr(header.payload, header.length);
 }
 
 double realAt(std::string_view tape, std::size_t at) {
@@ -127,175 +77,6 @@ Members membersOf(std::string_view tape, std::size_t object) {
 }
 
 }  // namespace
-
-// Builds a document's tape from the reader's events. Each open object keeps
-// the places of its keys until it ends, to find a key sent twice.
-class JsonDocumentBuilder final : public nlohmann::json_sax<nlohmann::json> {
-public:
-    JsonDocumentBuilder(JsonDocument& document, std::size_t textSize, std::size_t depthLimit, std::size_t memoryLimit)
-        : m_tape(document.m_tape), m_depthLimit(depthLimit), m_memoryLimit(memoryLimit) {
-        // The tape takes at most a little more than the text; reserving it
-        // whole spares the copies (and the peak) of growing it.
-        m_tape.reserve(std::min(textSize + textSize / 4 + 64, memoryLimit));
-    }
-
-    const std::string& error() const { return m_error; }
-    bool tooDeep() const { return m_tooDeep; }
-    bool tooLarge() const { return m_tooLarge; }
-
-    bool null() override { return put(Null); }
-    bool boolean(bool value) override { return put(value ? True : False); }
-
-    bool number_integer(number_integer_t value) override { return putInteger(value); }
-    bool number_unsigned(number_unsigned_t value) override { return putInteger(value); }
-
-    // The reader hands integers that do not fit 64 bits over as reals; their
-    // text has neither a point nor an exponent, and they stay integers. The
-    // reader's text carries the decimal point of the C library's locale.
-    bool number_float(number_float_t value, const string_t& sent) override {
-        std::string text = sent;
-        for (char& c : text)
-            if (!std::isdigit(static_cast<unsigned char>(c)) && c != '-' && c != '+' && c != 'e' && c != 'E') c = '.';
-        if (text.find_first_of(".eE") == std::string::npos) return put(Integer, text);
-        double readBack = 0;
-        const auto [end, failed] = std::from_chars(text.data(), text.data() + text.size(), readBack);
-        if (failed == std::errc() && end == text.data() + text.size() &&
-            std::bit_cast<std::uint64_t>(readBack) == std::bit_cast<std::uint64_t>(value))
-            return put(Real, text);
-        return put(RealBits, std::string_view(reinterpret_cast<const char*>(&value), sizeof value));
-    }
-
-    bool string(string_t& value) override { return put(String, value); }
-    bool binary(binary_t&) override { return false; }  // never produced by the JSON reader
-
-    bool start_object(std::size_t) override { return open(Object); }
-    bool start_array(std::size_t) override { return open(Array); }
-    bool end_object() override { return close(); }
-    bool end_array() override { return close(); }
-
-    bool key(string_t& key) override {
-        m_keys.push_back(m_tape.size());
-        append(Key, key);
-        return withinMemory();
-    }
-
-    bool parse_error(std::size_t, const std::string& lastToken, const nlohmann::detail::exception& failure) override {
-        m_error = readableError(failure.what(), lastToken);
-        return false;
-    }
-
-private:
-    // An object with more keys than this finds repeated ones by sorting.
-    static constexpr std::size_t scanLimit = 16;
-
-    struct Frame {
-        std::size_t tag;   // where the container's tag is
-        std::size_t keys;  // its first key in m_keys
-    };
-
-    template <class Integer>
-    bool putInteger(Integer value) {
-        char digits[24];
-        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-        return put(Tag::Integer, std::string_view(digits, end - digits));
-    }
-
-    void append(Tag tag, std::string_view text) {
-        if (tag == RealBits) {
-            m_tape += static_cast<char>(tag);
-        } else if (text.size() < longText) {
-            m_tape += static_cast<char>(tag | text.size() << 4);
-        } else {
-            m_tape += static_cast<char>(tag | longText << 4);
-            std::size_t length = text.size();
-            for (; length >= 0x80; length >>= 7) m_tape += static_cast<char>(0x80 | (length & 0x7f));
-            m_tape += static_cast<char>(length);
-        }
-        m_tape.append(text);
-    }
-
-    bool put(Tag tag, std::string_view text = {}) {
-        append(tag, text);
-        return withinMemory();
-    }
-
-    // Checked after each value: the last growth may pass the limit, once.
-    bool withinMemory() {
-        const std::size_t held =
-            m_tape.capacity() + m_keys.size() * sizeof(std::uint32_t) + m_frames.capacity() * sizeof(Frame);
-        if (held <= m_memoryLimit && m_tape.size() <= std::numeric_limits<std::uint32_t>::max()) return true;
-        m_error = "JSON document needs more than " + std::to_string(m_memoryLimit) + " bytes of memory";
-        m_tooLarge = true;
-        return false;
-    }
-
-    bool open(Tag tag) {
-        if (m_frames.size() == m_depthLimit) {
-            m_error = "JSON nested deeper than " + std::to_string(m_depthLimit) + " levels";
-            m_tooDeep = true;
-            return false;
-        }
-        m_frames.push_back({m_tape.size(), m_keys.size()});
-        return put(tag);
-    }
-
-    bool close() {
-        const Frame frame = m_frames.back();
-        m_frames.pop_back();
-        if (hasRepeatedKey(m_keys.begin() + static_cast<std::ptrdiff_t>(frame.keys), m_keys.end()))
-            m_tape[frame.tag] = static_cast<char>(RepeatedKeys);
-        m_keys.erase(m_keys.begin() + static_cast<std::ptrdiff_t>(frame.keys), m_keys.end());
-        return put(End);
-    }
-
-    // Reorders the keys' places, which are dropped next.
-    bool hasRepeatedKey(std::deque<std::uint32_t>::iterator first, std::deque<std::uint32_t>::iterator last) const {
-        const auto key = [&](std::uint32_t at) { return textAt(m_tape, at); };
-        if (last - first <= static_cast<std::ptrdiff_t>(scanLimit)) {
-            for (auto a = first; a != last; ++a)
-                for (auto b = a + 1; b != last; ++b)
-                    if (key(*a) == key(*b)) return true;
-            return false;
-        }
-        std::sort(first, last, [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); });
-        return std::adjacent_find(first, last, [&](std::uint32_t a, std::uint32_t b) { return key(a) == key(b); }) !=
-               last;
-    }
-
-    // The reader's message without its internal error id, and with a long
-    // quoted token cut short: a malformed megabyte string must not end up
-    // whole in a log line.
-    static std::string readableError(std::string message, const std::string& lastToken) {
-        if (message.starts_with("[json.exception.")) {
-            if (auto end = message.find("] "); end != std::string::npos) message.erase(0, end + 2);
-        }
-        constexpr std::size_t longest = 40;
-        if (lastToken.size() > longest) {
-            if (auto at = message.find(lastToken); at != std::string::npos)
-                message.replace(at, lastToken.size(), lastToken.substr(0, longest) + "...");
-        }
-        return message;
-    }
-
-    std::string& m_tape;
-    std::size_t m_depthLimit;
-    std::size_t m_memoryLimit;
-    bool m_tooDeep = false;
-    bool m_tooLarge = false;
-    std::deque<std::uint32_t> m_keys;  // places of the open objects' keys; a deque grows without copying
-    std::vector<Frame> m_frames;
-    std::string m_error;
-};
-
-JsonDocument JsonDocument::parse(std::string_view text, std::size_t depthLimit, std::size_t memoryLimit) {
-    JsonDocument document;
-    JsonDocumentBuilder builder(document, text.size(), std::min(depthLimit, maxDepth), memoryLimit);
-    const bool ok = nlohmann::json::sax_parse(text.data(), text.data() + text.size(), &builder);
-    if (builder.tooDeep()) throw JsonTooDeep(builder.error());
-    if (builder.tooLarge()) throw JsonTooLarge(builder.error());
-    if (!ok) throw JsonError(builder.error());
-    return document;
-}
 
 namespace {
 

@@ -128,8 +128,9 @@ public:
     // Deeper nesting is refused: every open level costs memory while reading.
     static constexpr std::size_t maxDepth = 10000;
 
-    // Throws JsonError for text that is not exactly one JSON value (blanks
-    // around it allowed), JsonTooDeep for one that nests deeper than
+    // Throws JsonError for text that is not exactly one JSON value (RFC
+    // 8259; blanks around it and a byte order mark before it allowed), with
+    // the line and column where reading stopped; JsonTooDeep for one that nests deeper than
     // `depthLimit` (at most maxDepth), JsonTooLarge as soon as reading it
     // would take more than `memoryLimit` bytes.
     static JsonDocument parse(std::string_view text, std::size_t depthLimit = maxDepth,
@@ -140,7 +141,6 @@ public:
 private:
     friend class JsonValue;
     friend class JsonWriter;
-    friend class JsonDocumentBuilder;
     std::string m_tape;
 };
 
