@@ -37,11 +37,15 @@ done
 e2e_in_window_session xdotool windowfocus --sync "$window"
 
 # Ctrl+2: the Messages tab, its list takes the keys; Ctrl+C copies the first row.
-keys ctrl+2 ctrl+c
-for _ in $(seq 50); do
-    copied=$(e2e_in_window_session timeout 2 xclip -o -selection clipboard 2>/dev/null || true)
-    [ "$copied" = "hello from the phone" ] && break
-    sleep 0.1
+# Pressed again while the clipboard stays empty: on a loaded machine the
+# first presses can arrive before the window shows the row.
+for _ in $(seq 5); do
+    keys ctrl+2 ctrl+c
+    for _ in $(seq 20); do
+        copied=$(e2e_in_window_session timeout 2 xclip -o -selection clipboard 2>/dev/null || true)
+        [ "$copied" = "hello from the phone" ] && break 2
+        sleep 0.1
+    done
 done
 [ "$copied" = "hello from the phone" ] || e2e_fail "the clipboard holds: $copied"
 
