@@ -1,6 +1,7 @@
 #include "stored_settings.hpp"
 
 #include "config.hpp"
+#include "files/path_text.hpp"
 
 #include <cstdlib>
 #include <fstream>
@@ -125,10 +126,6 @@ std::string readFile(const std::filesystem::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::filesystem::path fromUtf8(const std::string& text) {
-    return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
-
 }  // namespace
 
 std::filesystem::path configHome() {
@@ -163,7 +160,7 @@ std::map<std::string, std::string> readIniValues(std::string_view text) {
 void applyStoredSettings(const std::filesystem::path& file, ServiceConfig& config) {
     const auto values = readIniValues(readFile(file));
     if (const auto folder = values.find(downloadFolderKey); folder != values.end()) {
-        config.downloadDirectory = folder->second.empty() ? defaultDownloadDirectory() : fromUtf8(folder->second);
+        config.downloadDirectory = folder->second.empty() ? defaultDownloadDirectory() : pathFromUtf8(folder->second);
     }
     if (const auto links = values.find(openLinksKey); links != values.end()) config.openLinks = asBool(links->second);
 }
