@@ -7,7 +7,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#ifdef __linux__
 #include <sys/resource.h>
+#endif
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -383,6 +385,7 @@ TEST(CallHistory, MissingDownloadsDirectoryIsAFailure) {
     fs::create_directories(service.running.downloadDirectory());
 }
 
+#ifdef __linux__  // a file size limit (RLIMIT_FSIZE) is Linux's
 TEST(CallHistory, FailedWriteLeavesNoPartialFile) {
     CallHistoryService service;
     // Files of this process may not grow past 100 bytes for a moment: the
@@ -401,6 +404,7 @@ TEST(CallHistory, FailedWriteLeavesNoPartialFile) {
     EXPECT_THAT(service.files(), IsEmpty());
     EXPECT_THAT(service.running.frontend.savedCallHistories(), IsEmpty());
 }
+#endif
 
 TEST(CallHistory, AnswersOnlyPostToItsOwnPath) {
     CallHistoryService service;

@@ -10,7 +10,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#ifdef __linux__
 #include <sys/mount.h>
+#endif
 #include <fstream>
 #include <random>
 #include <thread>
@@ -413,6 +415,7 @@ TEST(UploadReceiver, TwoUploadsOfOneNameNeverMixAndTheLaterToFinishWins) {
     EXPECT_EQ(running.frontend.screen().messages.size(), 2u);
 }
 
+#ifdef __linux__  // a small tmpfs mounted for the test
 // A Downloads directory on a file system too small for the upload.
 class SmallDisk {
 public:
@@ -445,6 +448,7 @@ TEST(UploadReceiver, FullDiskFailsWithTheSystemTextAndKeepsTheEarlierFile) {
         httpRequest(running.port(), "POST", "/file", partBody("small.bin", std::string(100000, 's')), multipart).status,
         200);
 }
+#endif
 
 TEST(UploadReceiver, StaleTemporaryFilesAreGoneAfterStart) {
     TempDir downloads;
