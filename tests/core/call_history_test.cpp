@@ -30,8 +30,13 @@ namespace fs = std::filesystem;
 // Local time is two and a half hours ahead of UTC in these tests, so a name
 // built from UTC would show.
 const bool localZoneSet = [] {
+#ifdef _WIN32
+    _putenv_s("TZ", "XST-02:30");
+    _tzset();
+#else
     setenv("TZ", "XST-02:30", 1);
     tzset();
+#endif
     return true;
 }();
 

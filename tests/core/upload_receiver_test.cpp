@@ -2,6 +2,7 @@
 // transfer, real clients, and every way an upload can fail without damaging
 // what is already on disk.
 
+#include "files/path_text.hpp"
 #include "http_client.hpp"
 #include "net/beast.hpp"
 #include "running_service.hpp"
@@ -54,7 +55,8 @@ void writeFile(const std::filesystem::path& path, const std::string& bytes) {
 
 std::vector<std::string> namesIn(const std::filesystem::path& dir) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.push_back(utf8Text(entry.path().filename()));
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -205,6 +207,7 @@ TEST(UploadReceiver, ProgressFollowsTheClockAndTheLastUpdateSetsOneHundred) {
     EXPECT_EQ(running.frontend.screen().maxSpeed, formatFileSize(written * 1000 / 50) + "/s");
 }
 
+#ifndef _WIN32  // the clients are Linux programs; under Wine, windows_service_test runs them
 bool haveTool(const char* command) {
     return std::system((std::string("command -v ") + command + " >/dev/null").c_str()) == 0;
 }
@@ -239,6 +242,7 @@ TEST(UploadReceiver, RealClientsUploadBinaryContentByteForByte) {
     }
     EXPECT_EQ(running.frontend.screen().files.size(), 3u);
 }
+#endif
 
 TEST(UploadReceiver, PathsInTheNameAreCutToTheLastComponent) {
     RunningService running;

@@ -6,6 +6,8 @@
 
 namespace pelnor {
 
+void setAddressUse(tcp::acceptor& acceptor) { acceptor.set_option(net::socket_base::reuse_address(true)); }
+
 void raiseDescriptorLimit() {
     rlimit limit{};
     if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {

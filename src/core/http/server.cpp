@@ -60,14 +60,18 @@ void HttpServer::listen(const std::string& address, std::uint16_t port) {
     raiseDescriptorLimit();
     const tcp::endpoint endpoint{net::ip::make_address(address), port};
     m_acceptor.open(endpoint.protocol());
-    m_acceptor.set_option(net::socket_base::reuse_address(true));
+    setAddressUse(m_acceptor);
     m_acceptor.bind(endpoint);
     m_acceptor.listen(net::socket_base::max_listen_connections);
     m_acceptor.non_blocking(true);  // shedOneConnection's accept must never wait
     m_spareDescriptor = openSpareDescriptor();
 }
 
-std::uint16_t HttpServer::port() const { return m_acceptor.local_endpoint().port(); }
+std::uint16_t HttpServer::port() const {
+    beast::error_code ec;  // Windows has no local address for a socket that is not bound
+    const tcp::endpoint local = m_acceptor.local_endpoint(ec);
+    return ec ? 0 : local.port();
+}
 
 std::size_t HttpServer::openConnections() const { return m_tally->total; }
 
