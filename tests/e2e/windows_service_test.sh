@@ -3,8 +3,7 @@
 # phone's namespace as a phone reaches it: discovery by unicast (Python), an
 # upload saved byte for byte in the Windows Downloads folder (which the
 # service makes), one with a name Windows refuses, a text and a call history
-# (curl). Ctrl+C's console event is not sent here; the service is ended by
-# its Wine server going away.
+# (curl), then Ctrl+C.
 # Arguments: pelnor-service.exe, the build directory.
 source "$(dirname "$0")/lib.sh"
 exe=$1
@@ -37,7 +36,8 @@ e2e_link "$desk" 10.79.1.1/24 "$phone" 10.79.1.2/24 eth0 wlan0
 : >"$E2E_TMP/desktop.log"
 ip netns exec "$desk" env WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all HOME="$build/wine-home" PATH="$PATH" \
     "$wine" "$exe" --headless 2>>"$E2E_TMP/desktop.log" &
-E2E_PIDS+=("$!")
+service=$!
+E2E_PIDS+=("$service")
 # Wine's first start in a namespace takes a few seconds.
 e2e_wait_for_log "HTTP Server running on http://0.0.0.0:8080" 60 || e2e_fail "the service did not start"
 [ -d "$downloads" ] || e2e_fail "the Downloads folder was not made: $downloads"
@@ -95,4 +95,10 @@ saved=$(python3 -c 'import json, sys; a = json.loads(sys.argv[1]); print(a["file
 [ -n "$saved" ] && [ -f "$downloads/$saved" ] || e2e_fail "the call history is not in Downloads: $reply"
 grep -q '+4912345' "$downloads/$saved" || e2e_fail "the call history file lacks the call"
 
-echo "PASS: discovery, uploads (byte-exact, replaced, refused name), a text and a call history under Wine"
+# Ctrl+C: Wine hands SIGINT to the console handler as CTRL_C_EVENT; the service stops with status 0.
+kill -INT "$service"
+status=0
+wait "$service" || status=$?
+[ "$status" -eq 0 ] || e2e_fail "pelnor-service.exe exited with $status after Ctrl+C"
+
+echo "PASS: discovery, uploads (byte-exact, replaced, refused name), a text, a call history and Ctrl+C under Wine"
