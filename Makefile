@@ -5,7 +5,7 @@
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: deps run test test-asan build release bench fuzz clean install package package-check screenshots
+.PHONY: deps run test test-asan build release bench fuzz clean install package package-check screenshots windows test-windows
 
 deps:
 	@scripts/install-deps
@@ -61,6 +61,15 @@ fuzz: deps
 # The window in its main states, as PNG files under build/dev/screenshots.
 screenshots: build
 	@scripts/screenshots dev
+
+# pelnor-service.exe for 64-bit Windows (mingw-w64, static runtime) in build/windows.
+windows: deps
+	@cmake --preset windows >/dev/null
+	@cmake --build --preset windows
+
+# The core's tests and the service end to end, under wine64.
+test-windows: windows
+	@ctest --preset windows
 
 clean:
 	@rm -rf build

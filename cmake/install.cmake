@@ -2,8 +2,9 @@
 include(GNUInstallDirs)
 
 # Everything Pelnor links of its own is static; the system's libraries need no RPATH.
-set_target_properties(pelnor PROPERTIES INSTALL_RPATH "")
-install(TARGETS pelnor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+set_target_properties(pelnor pelnor-service PROPERTIES INSTALL_RPATH "")
+# pelnor-service is the service alone (no Qt), for machines without a desktop.
+install(TARGETS pelnor pelnor-service RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/data/pelnor.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/data/pelnor.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

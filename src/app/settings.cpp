@@ -21,10 +21,7 @@ constexpr auto openLinksKey = "openLinks";
 constexpr auto downloadFolderKey = "downloadFolder";
 constexpr auto closedToTrayKey = "closedToTrayBefore";
 
-QString configHome() {
-    const QByteArray env = qgetenv("XDG_CONFIG_HOME");
-    return env.isEmpty() ? QDir::homePath() + "/.config" : QString::fromLocal8Bit(env);
-}
+QString configFolder() { return QString::fromStdString(configHome().string()); }
 
 QString defaultFolder() { return QString::fromStdString(defaultDownloadDirectory().string()); }
 
@@ -45,14 +42,7 @@ QString execValue(const QString& program) {
 
 }  // namespace
 
-QString settingsFile() { return configHome() + "/pelnor/pelnor.conf"; }
-QString autostartFile() { return configHome() + "/autostart/pelnor.desktop"; }
-
-void applyStoredSettings(const QString& file, ServiceConfig& config) {
-    const QSettings settings(file, QSettings::IniFormat);
-    if (settings.contains(downloadFolderKey)) config.downloadDirectory = storedFolder(settings).toStdString();
-    config.openLinks = settings.value(openLinksKey, true).toBool();
-}
+QString autostartFile() { return configFolder() + "/autostart/pelnor.desktop"; }
 
 Settings::Settings(QString file, QString autostartFile, QString launchCommand, QObject* parent)
     : QObject(parent),

@@ -9,18 +9,15 @@
 #include <QString>
 #include <QUrl>
 
+#include "stored_settings.hpp"
+
 #include <filesystem>
 
 namespace pelnor {
 
-struct ServiceConfig;
-
-// Where the settings and the autostart entry live, for this user.
-QString settingsFile();
+// Where the autostart entry lives, for this user. The settings file and
+// what the service takes from it: stored_settings.hpp.
 QString autostartFile();
-
-// The settings file's choices applied to the service's defaults.
-void applyStoredSettings(const QString& file, ServiceConfig& config);
 
 class Settings : public QObject {
     Q_OBJECT

@@ -109,7 +109,7 @@ int runWindow(int argc, char** argv) {
     const InstanceLock instance(instances);
     if (!instance.acquired()) {
         if (ShowRequests::ask(showSocket)) return 0;
-        std::fprintf(stderr, "%s\n", qPrintable(alreadyRunning(instance.holder())));
+        std::fprintf(stderr, "%s\n", alreadyRunning(instance.holder()).c_str());
         return 1;
     }
     // The installed theme icon, or the same drawing built into the binary.
@@ -118,7 +118,8 @@ int runWindow(int argc, char** argv) {
     const Log log = Log::toStandardError();
     auto services = makeSystemDesktopServices();
     ScreenState state;
-    Settings settings(settingsFile(), autostartFile(), QApplication::applicationFilePath());
+    Settings settings(QString::fromStdString(settingsFile().string()), autostartFile(),
+                      QApplication::applicationFilePath());
     ServiceConfig config;
     applyStoredSettings(settingsFile(), config);
     const std::filesystem::path downloads =

@@ -9,19 +9,17 @@
 
 namespace pelnor {
 
-std::filesystem::path defaultDownloadDirectory() {
+std::filesystem::path userHome() {
 #ifdef _WIN32
-    const char* profile = std::getenv("USERPROFILE");
-    return std::filesystem::path(profile ? profile : "null") / "Downloads";
+    const wchar_t* profile = _wgetenv(L"USERPROFILE");
+    return profile ? std::filesystem::path(profile) : std::filesystem::path("null");
 #else
-    std::filesystem::path home;
-    if (const char* env = std::getenv("HOME"); env && *env) {
-        home = env;
-    } else if (const passwd* user = getpwuid(getuid()); user && user->pw_dir) {
-        home = user->pw_dir;
-    }
-    return home / "Downloads";
+    if (const char* env = std::getenv("HOME"); env && *env) return env;
+    if (const passwd* user = getpwuid(getuid()); user && user->pw_dir) return user->pw_dir;
+    return {};
 #endif
 }
+
+std::filesystem::path defaultDownloadDirectory() { return userHome() / "Downloads"; }
 
 }  // namespace pelnor

@@ -63,8 +63,11 @@ struct ServiceConfig {
     std::size_t maxDevices = 256;   // the device list drops the oldest beyond this
 };
 
-// <home>/Downloads: %USERPROFILE% on Windows; elsewhere $HOME, or the user
-// database when HOME is unset.
+// The user's home: %USERPROFILE% on Windows ("null" when unset, a relative
+// folder); elsewhere $HOME, or the user database when HOME is unset.
+std::filesystem::path userHome();
+
+// <home>/Downloads.
 std::filesystem::path defaultDownloadDirectory();
 
 }  // namespace pelnor

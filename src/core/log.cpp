@@ -3,6 +3,11 @@
 #include <cstdio>
 #include <string>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace pelnor {
 
 std::string Log::escapeControls(std::string_view text) {
@@ -35,10 +40,14 @@ std::string Log::escapeControls(std::string_view text) {
 }
 
 Log Log::toStandardError() {
+#ifdef _WIN32
+    ::_setmode(::_fileno(stderr), _O_BINARY);  // lines end in "\n" there too, not CR LF
+#endif
     auto write = [](std::string_view text) {
         std::string line(text);
         line.push_back('\n');
         std::fwrite(line.data(), 1, line.size(), stderr);  // one write per line: lines never interleave
+        std::fflush(stderr);                               // Windows' C library buffers it when it is not a console
     };
     return Log(write, write);
 }

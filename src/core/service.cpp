@@ -3,6 +3,7 @@
 #include "context.hpp"
 #include "discovery/responder.hpp"
 #include "errors.hpp"
+#include "files/path_text.hpp"
 #include "history/history_store.hpp"
 #include "http/server.hpp"
 #include "loopback/client.hpp"
@@ -86,7 +87,7 @@ void Service::start() {
         const std::filesystem::path& directory = m->context.downloadDirectory;
         std::error_code ec;
         std::filesystem::create_directories(directory, ec);
-        if (ec) m->context.log.report("Cannot create " + directory.string() + ": " + ec.message());
+        if (ec) m->context.log.report("Cannot create " + utf8Text(directory) + ": " + ec.message());
         removeStaleUploads(directory);
     });
 

@@ -24,8 +24,9 @@ private slots:
             QVERIFY(first.acquired());
             const InstanceLock second(path);
             QVERIFY(!second.acquired());
-            QCOMPARE(second.holder(), ::getpid());
-            QCOMPARE(alreadyRunning(second.holder()), QString("Pelnor already runs (process %1)").arg(::getpid()));
+            QCOMPARE(second.holder(), static_cast<long>(::getpid()));
+            QCOMPARE(QString::fromStdString(alreadyRunning(second.holder())),
+                     QString("Pelnor already runs (process %1)").arg(::getpid()));
         }
         const InstanceLock afterwards(path);
         QVERIFY(afterwards.acquired());
@@ -39,7 +40,7 @@ private slots:
         const InstanceLock instance(path);
         QVERIFY(instance.acquired());
         const InstanceLock second(path);
-        QCOMPARE(second.holder(), ::getpid());
+        QCOMPARE(second.holder(), static_cast<long>(::getpid()));
     }
 
     void aSecondLaunchAsksTheWindowToComeForward() {

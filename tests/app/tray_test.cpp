@@ -124,14 +124,14 @@ private slots:
         // The service takes it at its next start, with the link setting.
         settings.setOpenLinks(false);
         ServiceConfig config;
-        applyStoredSettings(conf(), config);
+        applyStoredSettings(conf().toStdString(), config);
         QCOMPARE(QString::fromStdString(config.downloadDirectory.string()), home.filePath("chosen"));
         QCOMPARE(config.openLinks, false);
     }
 
     void noSettingsFileKeepsTheDefaults() {
         ServiceConfig config;
-        applyStoredSettings(conf(), config);
+        applyStoredSettings(conf().toStdString(), config);
         QVERIFY(config.downloadDirectory.empty());
         QVERIFY(config.openLinks);
         Settings settings(conf(), entry(), "pelnor");

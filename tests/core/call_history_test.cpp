@@ -7,7 +7,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#ifdef __linux__
 #include <sys/resource.h>
+#endif
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -28,8 +30,13 @@ namespace fs = std::filesystem;
 // Local time is two and a half hours ahead of UTC in these tests, so a name
 // built from UTC would show.
 const bool localZoneSet = [] {
+#ifdef _WIN32
+    _putenv_s("TZ", "XST-02:30");
+    _tzset();
+#else
     setenv("TZ", "XST-02:30", 1);
     tzset();
+#endif
     return true;
 }();
 
@@ -383,6 +390,7 @@ TEST(CallHistory, MissingDownloadsDirectoryIsAFailure) {
     fs::create_directories(service.running.downloadDirectory());
 }
 
+#ifdef __linux__  // a file size limit (RLIMIT_FSIZE) is Linux's
 TEST(CallHistory, FailedWriteLeavesNoPartialFile) {
     CallHistoryService service;
     // Files of this process may not grow past 100 bytes for a moment: the
@@ -401,6 +409,7 @@ TEST(CallHistory, FailedWriteLeavesNoPartialFile) {
     EXPECT_THAT(service.files(), IsEmpty());
     EXPECT_THAT(service.running.frontend.savedCallHistories(), IsEmpty());
 }
+#endif
 
 TEST(CallHistory, AnswersOnlyPostToItsOwnPath) {
     CallHistoryService service;

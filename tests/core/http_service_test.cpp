@@ -15,6 +15,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::StartsWith;
 
 TEST(HttpService, UnknownRoutesAnswerRouteNotFound) {
     RunningService running;
@@ -54,12 +55,16 @@ TEST(HttpService, LogsWhereItCanBeReached) {
 
 TEST(HttpService, PortTakenIsReportedAndMarksTheServiceOffline) {
     net::io_context ioc;
-    tcp::acceptor blocker(ioc, tcp::endpoint(net::ip::make_address("127.0.0.1"), 0));
+    tcp::acceptor blocker(ioc, tcp::endpoint(net::ip::make_address("127.0.0.1"), 0), false);
     RunningService::Options options;
     options.config.httpPort = blocker.local_endpoint().port();
     RunningService running(options);
 
+#ifdef _WIN32  // the system's own text for WSAEADDRINUSE
+    EXPECT_THAT(running.log.lines(), ElementsAre(StartsWith("Error starting HTTP server: ")));
+#else
     EXPECT_THAT(running.log.lines(), ElementsAre("Error starting HTTP server: Address already in use"));
+#endif
     const auto updates = running.frontend.updates();
     ASSERT_EQ(updates.size(), 2u);
     EXPECT_EQ(updates[0].isServerRunning, true);  // from the start hook, before the bind

@@ -340,6 +340,7 @@ TEST(JsonLayout, ReadingPastTheMemoryLimitIsRefused) {
     EXPECT_EQ(JsonDocument::parse(text, JsonDocument::maxDepth, 2 * text.size()).root().size(), 100001u);
 }
 
+#ifndef _WIN32  // POSIX locales, made with localedef
 // The window's process takes the desktop's locale, whose decimal separator
 // may be a comma; a real must still be written with its point.
 TEST(JsonLayout, RealsKeepTheirPointUnderADecimalCommaLocale) {
@@ -357,6 +358,7 @@ TEST(JsonLayout, RealsKeepTheirPointUnderADecimalCommaLocale) {
     ::freelocale(german);
     EXPECT_EQ(compact, R"({"a":[1.5,-0.25,2000.0,7]})");
 }
+#endif
 
 TEST(JsonLayout, CompactFormHasNoBlanks) {
     EXPECT_EQ(JsonDocument::parse(R"( { "a" : [ 1 , 2.50 , { } ] , "b" : "x y" } )").root().compact(),

@@ -2,6 +2,7 @@
 // figures, the header phase and the content's end, fed in every split.
 
 #include "errors.hpp"
+#include "files/path_text.hpp"
 #include "upload/format_file_size.hpp"
 #include "upload/multipart_header.hpp"
 #include "upload/part_content.hpp"
@@ -341,13 +342,12 @@ TEST(UploadFileName, RefusesNamesThatCannotBePlainFilesInTheDirectory) {
     } catch (const std::exception& e) {
         EXPECT_EQ(describe(e), "Exception: Failed to process file: file name not allowed");
     }
-    const std::string accepted[] = {"a",
-                                    "...",
-                                    ".hidden",
-                                    "caf\xc3\xa9 (1).txt",
-                                    std::string(255, 'n'),
-                                    ".pelnor-upload-notes",
-                                    "pelnor-upload-1.part"};
+    const std::string accepted[] = {
+        "a",
+#ifndef _WIN32  // Windows drops trailing dots (windows_files_test)
+        "...",
+#endif
+        ".hidden", "caf\xc3\xa9 (1).txt", std::string(255, 'n'), ".pelnor-upload-notes", "pelnor-upload-1.part"};
     for (const std::string& name : accepted) {
         EXPECT_NO_THROW(checkFileName(name, dir.path())) << name;
     }
@@ -360,7 +360,8 @@ std::string readFile(const std::filesystem::path& path) {
 
 std::vector<std::string> namesIn(const std::filesystem::path& dir) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.push_back(utf8Text(entry.path().filename()));
     std::sort(names.begin(), names.end());
     return names;
 }

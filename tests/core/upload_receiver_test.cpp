@@ -2,6 +2,7 @@
 // transfer, real clients, and every way an upload can fail without damaging
 // what is already on disk.
 
+#include "files/path_text.hpp"
 #include "http_client.hpp"
 #include "net/beast.hpp"
 #include "running_service.hpp"
@@ -10,7 +11,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#ifdef __linux__
 #include <sys/mount.h>
+#endif
 #include <fstream>
 #include <random>
 #include <thread>
@@ -52,7 +55,8 @@ void writeFile(const std::filesystem::path& path, const std::string& bytes) {
 
 std::vector<std::string> namesIn(const std::filesystem::path& dir) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.push_back(utf8Text(entry.path().filename()));
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -203,6 +207,7 @@ TEST(UploadReceiver, ProgressFollowsTheClockAndTheLastUpdateSetsOneHundred) {
     EXPECT_EQ(running.frontend.screen().maxSpeed, formatFileSize(written * 1000 / 50) + "/s");
 }
 
+#ifndef _WIN32  // the clients are Linux programs; under Wine, windows_service_test runs them
 bool haveTool(const char* command) {
     return std::system((std::string("command -v ") + command + " >/dev/null").c_str()) == 0;
 }
@@ -237,6 +242,7 @@ TEST(UploadReceiver, RealClientsUploadBinaryContentByteForByte) {
     }
     EXPECT_EQ(running.frontend.screen().files.size(), 3u);
 }
+#endif
 
 TEST(UploadReceiver, PathsInTheNameAreCutToTheLastComponent) {
     RunningService running;
@@ -413,6 +419,7 @@ TEST(UploadReceiver, TwoUploadsOfOneNameNeverMixAndTheLaterToFinishWins) {
     EXPECT_EQ(running.frontend.screen().messages.size(), 2u);
 }
 
+#ifdef __linux__  // a small tmpfs mounted for the test
 // A Downloads directory on a file system too small for the upload.
 class SmallDisk {
 public:
@@ -445,6 +452,7 @@ TEST(UploadReceiver, FullDiskFailsWithTheSystemTextAndKeepsTheEarlierFile) {
         httpRequest(running.port(), "POST", "/file", partBody("small.bin", std::string(100000, 's')), multipart).status,
         200);
 }
+#endif
 
 TEST(UploadReceiver, StaleTemporaryFilesAreGoneAfterStart) {
     TempDir downloads;

@@ -2,8 +2,8 @@
 
 #include "net/beast.hpp"
 
-#include <sys/socket.h>
 #include <cctype>
+#include "net/system_sockets.hpp"
 
 namespace pelnor::test {
 
@@ -51,14 +51,20 @@ std::string rawExchange(std::uint16_t port, std::string_view request, std::chron
     net::write(stream, net::buffer(request));
 
     // Blocking reads that give up after `quiet` of silence.
+#ifdef _WIN32
+    const DWORD timeout = static_cast<DWORD>(quiet.count());
+    setsockopt(stream.socket().native_handle(), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout),
+               sizeof timeout);
+#else
     timeval timeout{static_cast<time_t>(quiet.count() / 1000), static_cast<suseconds_t>(quiet.count() % 1000 * 1000)};
     setsockopt(stream.socket().native_handle(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+#endif
 
     std::string received;
     char chunk[4096];
     for (;;) {
         // Plain recv: Asio's blocking read would poll past the timeout.
-        const ssize_t n = ::recv(stream.socket().native_handle(), chunk, sizeof chunk, 0);
+        const auto n = ::recv(stream.socket().native_handle(), chunk, sizeof chunk, 0);
         if (n <= 0) break;
         received.append(chunk, static_cast<std::size_t>(n));
     }

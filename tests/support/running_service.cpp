@@ -3,14 +3,25 @@
 #include "net/beast.hpp"
 
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <random>
 #include <stdexcept>
 
 namespace pelnor::test {
 
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "pelnor-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    m_path = pattern;
+    // A fresh name, made here and nowhere else: create_directory is false for one that exists.
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char name[32];
+        std::snprintf(name, sizeof name, "pelnor-test-%08x", static_cast<unsigned>(random()));
+        const std::filesystem::path path = std::filesystem::temp_directory_path() / name;
+        if (std::filesystem::create_directory(path)) {
+            m_path = path;
+            return;
+        }
+    }
+    throw std::runtime_error("no temporary directory could be made");
 }
 
 TempDir::~TempDir() {

@@ -1,7 +1,6 @@
 #include "http/origin.hpp"
 
-#include <arpa/inet.h>
-#include <unistd.h>
+#include "net/system_sockets.hpp"
 
 #include <algorithm>
 #include <cctype>

@@ -1,14 +1,9 @@
 #include "http/server.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "http/descriptors.hpp"
 
 #include <cerrno>
 #include <map>
-
-#ifndef _WIN32
-#include <sys/resource.h>
-#endif
 
 namespace pelnor {
 
@@ -49,20 +44,6 @@ awaitable<void> serveCounted([[maybe_unused]] ConnectionSlot slot, HttpContext c
     co_await runSession(context, std::move(router), std::move(socket));
 }
 
-int openSpareDescriptor() { return ::open("/dev/null", O_RDONLY | O_CLOEXEC); }
-
-// The connection limits and the files the service writes meanwhile need more
-// descriptors than the usual soft limit of 1,024: take what the system allows.
-void raiseDescriptorLimit() {
-#ifndef _WIN32
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
-        limit.rlim_cur = limit.rlim_max;
-        ::setrlimit(RLIMIT_NOFILE, &limit);
-    }
-#endif
-}
-
 }  // namespace
 
 HttpServer::HttpServer(net::io_context::executor_type loop, HttpContext context, Router router)
@@ -71,22 +52,26 @@ HttpServer::HttpServer(net::io_context::executor_type loop, HttpContext context,
       m_acceptor(loop),
       m_tally(std::make_shared<Tally>()) {}
 
-HttpServer::~HttpServer() {
-    if (m_spareDescriptor >= 0) ::close(m_spareDescriptor);
-}
+HttpServer::~HttpServer() { closeSpareDescriptor(m_spareDescriptor); }
 
 void HttpServer::listen(const std::string& address, std::uint16_t port) {
+    // The connection limits and the files the service writes meanwhile need
+    // more descriptors than the usual soft limit.
     raiseDescriptorLimit();
     const tcp::endpoint endpoint{net::ip::make_address(address), port};
     m_acceptor.open(endpoint.protocol());
-    m_acceptor.set_option(net::socket_base::reuse_address(true));
+    setAddressUse(m_acceptor);
     m_acceptor.bind(endpoint);
     m_acceptor.listen(net::socket_base::max_listen_connections);
     m_acceptor.non_blocking(true);  // shedOneConnection's accept must never wait
     m_spareDescriptor = openSpareDescriptor();
 }
 
-std::uint16_t HttpServer::port() const { return m_acceptor.local_endpoint().port(); }
+std::uint16_t HttpServer::port() const {
+    beast::error_code ec;  // Windows has no local address for a socket that is not bound
+    const tcp::endpoint local = m_acceptor.local_endpoint(ec);
+    return ec ? 0 : local.port();
+}
 
 std::size_t HttpServer::openConnections() const { return m_tally->total; }
 
@@ -100,7 +85,7 @@ void HttpServer::serve() { net::co_spawn(m_acceptor.get_executor(), acceptLoop()
 // Out of descriptors: the spare makes room to take the connection that
 // waits and close it, so the backlog keeps moving and the loop never spins.
 void HttpServer::shedOneConnection() {
-    ::close(m_spareDescriptor);
+    closeSpareDescriptor(m_spareDescriptor);
     beast::error_code ec;
     tcp::socket waiting = m_acceptor.accept(ec);
     waiting.close(ec);

@@ -24,6 +24,7 @@ public:
 
     // Binds and listens; throws boost::system::system_error on failure.
     void listen(const std::string& address, std::uint16_t port);
+    // The bound port; 0 before a successful listen().
     std::uint16_t port() const;
     // Starts accepting connections on the service's event loop.
     void serve();

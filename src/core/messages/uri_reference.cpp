@@ -1,6 +1,6 @@
 #include "messages/uri_reference.hpp"
 
-#include <arpa/inet.h>
+#include "net/system_sockets.hpp"
 
 #include <algorithm>
 #include <cctype>

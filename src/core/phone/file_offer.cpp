@@ -7,8 +7,6 @@
 #include "text/charset.hpp"
 #include "texts.hpp"
 
-#include <sys/socket.h>
-
 #include <memory>
 
 namespace pelnor {
@@ -78,8 +76,9 @@ awaitable<void> withdrawWhenGone(Frontend& frontend, tcp::socket& socket, std::u
                                  std::shared_ptr<bool> answered) {
     auto [ec] = co_await socket.async_wait(tcp::socket::wait_read, net::as_tuple(net::use_awaitable));
     if (*answered || ec == net::error::operation_aborted) co_return;
-    char byte;
-    if (!ec && ::recv(socket.native_handle(), &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0) co_return;
+    // Readable with nothing to read: the phone closed its end.
+    beast::error_code availableError;
+    if (!ec && socket.available(availableError) > 0 && !availableError) co_return;
     frontend.withdrawOffer(id);
 }
 

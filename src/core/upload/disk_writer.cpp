@@ -1,6 +1,8 @@
 #include "upload/disk_writer.hpp"
 
+#if __has_include(<sys/mman.h>)
 #include <sys/mman.h>
+#endif
 
 #include <algorithm>
 #include <chrono>

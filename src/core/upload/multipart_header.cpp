@@ -2,9 +2,9 @@
 
 #include "errors.hpp"
 #include "texts.hpp"
+#include "upload/platform_names.hpp"
 #include "upload/upload_file.hpp"
 
-#include <unistd.h>
 #include <cerrno>
 #include <system_error>
 
@@ -149,9 +149,7 @@ void checkFileName(const std::string& name, const std::filesystem::path& directo
     for (std::size_t i = 0; i < name.size(); ++i) {
         if (controlAt(name, i)) throw Failure(std::string(texts::uploadNameRefused));
     }
-    long nameMax = ::pathconf(directory.c_str(), _PC_NAME_MAX);
-    if (nameMax <= 0) nameMax = 255;
-    if (name.size() > static_cast<std::size_t>(nameMax)) throw std::system_error(ENAMETOOLONG, std::generic_category());
+    checkPlatformName(name, directory);
 }
 
 }  // namespace pelnor

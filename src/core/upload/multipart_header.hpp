@@ -52,7 +52,8 @@ std::string lastPathComponent(std::string_view name);
 // Throws unless `name` can be created as a plain file directly in
 // `directory`: not empty, "." or "..", no control character or
 // bidirectional formatting character (embeddings, overrides, isolates), not longer
-// than the file system allows, not a name of the upload's temporary files.
+// than the file system allows, not a name of the upload's temporary files,
+// nor one the platform refuses (platform_names.hpp).
 void checkFileName(const std::string& name, const std::filesystem::path& directory);
 
 }  // namespace pelnor

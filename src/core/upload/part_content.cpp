@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 
 namespace pelnor {
@@ -27,16 +28,30 @@ void PartContent::pass(const char* data, std::size_t count) {
     m_written += static_cast<std::int64_t>(count);
 }
 
+namespace {
+
+// memmem, not find(): on binary content find() stops at every CR (one byte
+// in 256), and the search was an eighth of an upload's CPU time. A C library
+// without memmem (Windows) gets the standard skip-table search.
+const char* findBytes(const char* from, std::size_t size, std::string_view wanted) {
+#ifdef __GLIBC__
+    return static_cast<const char*>(::memmem(from, size, wanted.data(), wanted.size()));
+#else
+    const char* at = std::search(from, from + size, std::boyer_moore_horspool_searcher(wanted.begin(), wanted.end()));
+    return at == from + size ? nullptr : at;
+#endif
+}
+
+}  // namespace
+
 // Searches the bytes not searched yet, and those a delimiter cut off at the
 // end of the last search could begin with.
 void PartContent::findDelimiter() {
     if (m_ended || m_delimiter.empty()) return;
-    // memmem, not find(): on binary content find() stops at every CR (one
-    // byte in 256), and the search was an eighth of an upload's CPU time.
     const char* from = m_buffers[m_current].data() + m_searchFrom;
-    if (const void* at = ::memmem(from, m_filled - m_searchFrom, m_delimiter.data(), m_delimiter.size())) {
+    if (const char* at = findBytes(from, m_filled - m_searchFrom, m_delimiter)) {
         m_ended = true;
-        m_filled = static_cast<std::size_t>(static_cast<const char*>(at) - m_buffers[m_current].data());
+        m_filled = static_cast<std::size_t>(at - m_buffers[m_current].data());
         return;
     }
     m_searchFrom = m_filled - std::min(m_filled, m_holdBack);

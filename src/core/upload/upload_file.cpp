@@ -1,5 +1,7 @@
 #include "upload/upload_file.hpp"
 
+#include "files/path_text.hpp"
+
 #include <cstdio>
 #include <random>
 #include <string>
@@ -39,7 +41,7 @@ bool isTemporaryUploadName(std::string_view name) {
 void removeStaleUploads(const std::filesystem::path& directory) {
     std::error_code ec;
     for (std::filesystem::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+        const std::string name = utf8Text(it->path().filename());
         if (!isTemporaryUploadName(name)) continue;
         std::error_code ignored;
         if (it->is_regular_file(ignored)) std::filesystem::remove(it->path(), ignored);

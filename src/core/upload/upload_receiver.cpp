@@ -1,6 +1,7 @@
 #include "upload/upload_receiver.hpp"
 
 #include "errors.hpp"
+#include "files/path_text.hpp"
 #include "texts.hpp"
 #include "upload/disk_writer.hpp"
 #include "upload/format_file_size.hpp"
@@ -65,7 +66,7 @@ awaitable<ReceivedFile> receiveFile(const Context& context, Exchange& exchange, 
     if (directory.empty()) throw Failure(std::string(texts::uploadNoDownloadDirectory));
     ReceivedFile received{.name = lastPathComponent(header->fileName())};
     checkFileName(received.name, directory);
-    received.path = directory / received.name;
+    received.path = directory / pathFromUtf8(received.name);
     // The file is at most the body long.
     DiskWriter file(context.executor, context.diskThreads, directory, contentBufferSize, contentLength);
     PartContent content(file.buffer(0), file.buffer(1), header->delimiterLine(),
@@ -137,7 +138,7 @@ awaitable<Response> receiveUpload(const Context& context, Exchange& exchange) {
     }
 
     const std::string size = formatFileSize(received->size);
-    FileInfo info{.path = received->path.string(),
+    FileInfo info{.path = utf8Text(received->path),
                   .size = size,
                   .speed = formatFileSize(meter.averageSpeed(received->size, context.clock.nowMicros())),
                   .maxSpeed = formatFileSize(meter.peakSpeed())};

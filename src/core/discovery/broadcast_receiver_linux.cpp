@@ -11,20 +11,16 @@
 #include <system_error>
 #include <vector>
 
-#ifdef __linux__
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#endif
 
 namespace pelnor::discovery {
 
 namespace net = boost::asio;
 using udp = net::ip::udp;
-
-#ifdef __linux__
 
 namespace {
 
@@ -148,15 +144,5 @@ void receiveBroadcasts(net::io_context::executor_type loop, std::uint16_t port, 
 }
 
 unsigned interfaceIndex(const std::string& name) { return ::if_nametoindex(name.substr(0, name.find(':')).c_str()); }
-
-#else
-
-bool broadcastsNeedOwnSocket() { return false; }
-
-void receiveBroadcasts(net::io_context&, std::uint16_t, BroadcastHandler, Log) {}
-
-unsigned interfaceIndex(const std::string&) { return 0; }
-
-#endif
 
 }  // namespace pelnor::discovery

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# pelnor-service.exe under wine64 in a desktop namespace, reached from a
+# phone's namespace as a phone reaches it: discovery by unicast (Python), an
+# upload saved byte for byte in the Windows Downloads folder (which the
+# service makes), one with a name Windows refuses, a text and a call history
+# (curl), then Ctrl+C.
+# Arguments: pelnor-service.exe, the build directory.
+source "$(dirname "$0")/lib.sh"
+exe=$1
+build=$(cd "$2" && pwd)
+e2e_init
+command -v python3 >/dev/null || e2e_skip "python3 is needed for the phone side"
+command -v curl >/dev/null || e2e_skip "curl is needed for the phone side"
+wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+[ -x "$wine" ] || e2e_skip "wine64 is not installed"
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+
+
+export WINEPREFIX=${WINEPREFIX:-$build/wineprefix} WINEDEBUG=-all
+bash "$(dirname "$0")/../windows/wine_prefix.sh" "$build"
+# Wine makes sockets in its server process: the server has to start inside
+# the desktop's namespace, so none may run for this prefix now.
+"$wineserver" -k 2>/dev/null || true
+"$wineserver" -w 2>/dev/null || true
+stop_wine() { "$wineserver" -k 2>/dev/null || true; e2e_cleanup; }
+trap stop_wine EXIT
+
+# %USERPROFILE% is C:\users\<the Linux user> in Wine.
+downloads="$WINEPREFIX/drive_c/users/$(id -un)/Downloads"
+rm -rf "$downloads"
+
+desk=$(e2e_namespace desk)
+phone=$(e2e_namespace phone)
+e2e_link "$desk" 10.79.1.1/24 "$phone" 10.79.1.2/24 eth0 wlan0
+
+: >"$E2E_TMP/desktop.log"
+ip netns exec "$desk" env WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all HOME="$build/wine-home" PATH="$PATH" \
+    "$wine" "$exe" --headless 2>>"$E2E_TMP/desktop.log" &
+service=$!
+E2E_PIDS+=("$service")
+# Wine's first start in a namespace takes a few seconds.
+e2e_wait_for_log "HTTP Server running on http://0.0.0.0:8080" 60 || e2e_fail "the service did not start"
+[ -d "$downloads" ] || e2e_fail "the Downloads folder was not made: $downloads"
+
+# Discovery: "Windows here" from the desktop's address to the phone's port 4000.
+answer=$(ip netns exec "$phone" python3 - <<'PY'
+import socket
+inbox = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+inbox.bind(("0.0.0.0", 4000))
+inbox.settimeout(5)
+out = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+out.bind(("10.79.1.2", 0))
+out.sendto(b"Android here", ("10.79.1.1", 4000))
+try:
+    data, (ip, port) = inbox.recvfrom(100)
+    print(f"{data.decode()} from {ip}:{port}")
+except socket.timeout:
+    print("nothing")
+PY
+)
+[ "$answer" = "Windows here from 10.79.1.1:4000" ] || e2e_fail "discovery answered: $answer"
+e2e_wait_for_log "Discovered Android device at: 10.79.1.2" 5 || e2e_fail "the phone was not listed"
+
+# Uploads: random bytes under a plain and a non-ASCII name, saved exactly.
+head -c 3000000 /dev/urandom >"$E2E_TMP/photo.bin"
+for name in "photo.bin" "Grüße – 写真.bin"; do
+    reply=$(ip netns exec "$phone" curl -s --max-time 30 -w ' %{http_code}' \
+        -F "file=@$E2E_TMP/photo.bin;filename=$name" http://10.79.1.1:8080/file)
+    [ "$reply" = "File received successfully 200" ] || e2e_fail "upload of $name answered: $reply"
+    cmp "$E2E_TMP/photo.bin" "$downloads/$name" || e2e_fail "$name was not saved byte for byte"
+done
+# The same name again replaces the file.
+head -c 1000 /dev/urandom >"$E2E_TMP/second.bin"
+reply=$(ip netns exec "$phone" curl -s --max-time 30 -w ' %{http_code}' \
+    -F "file=@$E2E_TMP/second.bin;filename=photo.bin" http://10.79.1.1:8080/file)
+[ "$reply" = "File received successfully 200" ] || e2e_fail "the second photo.bin answered: $reply"
+cmp "$E2E_TMP/second.bin" "$downloads/photo.bin" || e2e_fail "photo.bin was not replaced"
+
+# A device name is refused through the upload's failure answer; nothing stays behind.
+reply=$(ip netns exec "$phone" curl -s --max-time 30 -w ' %{http_code}' \
+    -F "file=@$E2E_TMP/second.bin;filename=NUL.txt" http://10.79.1.1:8080/file)
+[ "$reply" = "Error processing file: Exception: Failed to process file: file name not allowed 500" ] || e2e_fail "NUL.txt answered: $reply"
+leftovers=$(ls -A "$downloads" | grep -v -e '^photo.bin$' -e '^Grüße – 写真.bin$' || true)
+[ -z "$leftovers" ] || e2e_fail "left in Downloads: $leftovers"
+
+# A text and a call history.
+reply=$(ip netns exec "$phone" curl -s --max-time 5 -w ' %{http_code}' --data-binary 'hello windows' \
+    http://10.79.1.1:8080/message)
+[ "$reply" = "Message received 200" ] || e2e_fail "POST /message answered: $reply"
+reply=$(ip netns exec "$phone" curl -s --max-time 5 -H 'Content-Type: application/json' \
+    --data-binary '{"calls":[{"number":"+4912345","type":"incoming","duration":42}]}' \
+    http://10.79.1.1:8080/call_history)
+saved=$(python3 -c 'import json, sys; a = json.loads(sys.argv[1]); print(a["filename"] if a["status"] == "success" else "")' \
+    "$reply") || e2e_fail "POST /call_history answered: $reply"
+[ -n "$saved" ] && [ -f "$downloads/$saved" ] || e2e_fail "the call history is not in Downloads: $reply"
+grep -q '+4912345' "$downloads/$saved" || e2e_fail "the call history file lacks the call"
+
+# Ctrl+C: Wine hands SIGINT to the console handler as CTRL_C_EVENT; the service stops with status 0.
+kill -INT "$service"
+status=0
+wait "$service" || status=$?
+[ "$status" -eq 0 ] || e2e_fail "pelnor-service.exe exited with $status after Ctrl+C"
+
+echo "PASS: discovery, uploads (byte-exact, replaced, refused name), a text, a call history and Ctrl+C under Wine"
