@@ -17,6 +17,7 @@ TempDir::TempDir() {
         std::snprintf(name, sizeof name, "pelnor-test-%08x", static_cast<unsigned>(random()));
         const std::filesystem::path path = std::filesystem::temp_directory_path() / name;
         if (std::filesystem::create_directory(path)) {
+            std::filesystem::permissions(path, std::filesystem::perms::owner_all);  // for this user alone
             m_path = path;
             return;
         }
