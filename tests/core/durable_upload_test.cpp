@@ -7,6 +7,7 @@
 #include "files/new_file.hpp"
 #include "http_client.hpp"
 #include "running_service.hpp"
+#include "test_files.hpp"
 #include "upload/disk_writer.hpp"
 
 #include <gmock/gmock.h>
@@ -20,7 +21,6 @@
 
 #include <atomic>
 #include <fstream>
-#include <random>
 
 // Every pwrite of this program passes here. While `directWritesAllowed` is
 // not negative, the writes on O_DIRECT descriptors after that many fail with
@@ -47,23 +47,6 @@ namespace {
 using ::testing::ElementsAre;
 
 const Headers multipart = {{"Content-Type", "multipart/form-data; boundary=XYZ"}};
-
-std::string partBody(const std::string& name, const std::string& content) {
-    return "--XYZ\r\nContent-Disposition: form-data; name=\"file\"; filename=\"" + name + "\"\r\n\r\n" + content +
-           "\r\n--XYZ--\r\n";
-}
-
-std::string randomBytes(std::size_t size, unsigned seed) {
-    std::mt19937 generator(seed);
-    std::string bytes(size, '\0');
-    for (auto& byte : bytes) byte = static_cast<char>(generator());
-    return bytes;
-}
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 std::vector<std::string> namesIn(const std::filesystem::path& dir) {
     std::vector<std::string> names;

@@ -5,6 +5,7 @@
 #include "history/history_store.hpp"
 #include "http_client.hpp"
 #include "running_service.hpp"
+#include "test_files.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -63,11 +64,6 @@ std::vector<std::pair<std::string, FileInfo>> files(const History& history) {
     std::vector<std::pair<std::string, FileInfo>> result;
     for (const StoredFile& file : history.files) result.emplace_back(file.name, file.info);
     return result;
-}
-
-std::string partBody(const std::string& name, const std::string& content) {
-    return "--XYZ\r\nContent-Disposition: form-data; name=\"file\"; filename=\"" + name +
-           "\"\r\nContent-Type: application/octet-stream\r\n\r\n" + content + "\r\n--XYZ--\r\n";
 }
 
 TEST(History, WhatTheServiceReceivedIsThereAfterARestart) {

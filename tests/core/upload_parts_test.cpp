@@ -10,6 +10,7 @@
 #include "upload/upload_file.hpp"
 
 #include "running_service.hpp"
+#include "test_files.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -351,11 +352,6 @@ TEST(UploadFileName, RefusesNamesThatCannotBePlainFilesInTheDirectory) {
     for (const std::string& name : accepted) {
         EXPECT_NO_THROW(checkFileName(name, dir.path())) << name;
     }
-}
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 std::vector<std::string> namesIn(const std::filesystem::path& dir) {

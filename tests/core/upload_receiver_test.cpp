@@ -6,6 +6,7 @@
 #include "http_client.hpp"
 #include "net/beast.hpp"
 #include "running_service.hpp"
+#include "test_files.hpp"
 #include "upload/format_file_size.hpp"
 
 #include <gmock/gmock.h>
@@ -15,7 +16,6 @@
 #include <sys/mount.h>
 #endif
 #include <fstream>
-#include <random>
 #include <thread>
 
 namespace pelnor::test {
@@ -27,26 +27,9 @@ using ::testing::IsEmpty;
 
 const Headers multipart = {{"Content-Type", "multipart/form-data; boundary=XYZ"}};
 
-std::string partBody(const std::string& name, const std::string& content, const std::string& boundary = "XYZ") {
-    return "--" + boundary + "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"" + name +
-           "\"\r\nContent-Type: application/octet-stream\r\n\r\n" + content + "\r\n--" + boundary + "--\r\n";
-}
-
 std::string requestHead(std::size_t contentLength, const std::string& boundary = "XYZ") {
     return "POST /file HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: multipart/form-data; boundary=" + boundary +
            "\r\nContent-Length: " + std::to_string(contentLength) + "\r\n\r\n";
-}
-
-std::string randomBytes(std::size_t size, unsigned seed) {
-    std::mt19937 generator(seed);
-    std::string bytes(size, '\0');
-    for (auto& byte : bytes) byte = static_cast<char>(generator());
-    return bytes;
-}
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 void writeFile(const std::filesystem::path& path, const std::string& bytes) {

@@ -10,22 +10,17 @@
 
 #include "http_client.hpp"
 #include "running_service.hpp"
+#include "test_files.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 
 namespace pelnor::test {
 namespace {
 
 using ::testing::IsEmpty;
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::vector<std::string> namesIn(const std::filesystem::path& directory) {
     std::vector<std::string> names;

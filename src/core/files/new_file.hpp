@@ -65,7 +65,7 @@ public:
 
 private:
     void writeCached(std::int64_t offset, std::span<const char> bytes);
-    void fail(int error);
+    void fail(std::error_code error);  // the first failure is kept
 
     std::filesystem::path m_path;
     int m_fd = -1;        // the ordinary descriptor

@@ -89,19 +89,6 @@ NewFile::NewFile(std::filesystem::path path) : m_path(std::move(path)) {
 #endif
 }
 
-NewFile::NewFile(NewFile&& other) noexcept
-    : m_path(std::move(other.m_path)),
-      m_fd(std::exchange(other.m_fd, -1)),
-      m_directFd(std::exchange(other.m_directFd, -1)),
-      m_alignment(other.m_alignment),
-      m_reserved(other.m_reserved),
-      m_directRefused(other.m_directRefused.load()),
-      m_writeError(other.m_writeError),
-      m_end(other.m_end),
-      m_writebackStarted(other.m_writebackStarted),
-      m_writebackDone(other.m_writebackDone),
-      m_finished(std::exchange(other.m_finished, true)) {}
-
 NewFile::~NewFile() {
     if (m_finished) return;
     if (m_directFd >= 0) ::close(m_directFd);
@@ -116,15 +103,6 @@ void NewFile::reserve(std::int64_t size) {
     m_reserved = std::max(m_reserved, size);
     ::fallocate(m_fd, 0, 0, size);
 #endif
-}
-
-void NewFile::write(std::span<const char> bytes) {
-    std::int64_t end = 0;
-    {
-        const std::lock_guard lock(m_lock);
-        end = m_end;
-    }
-    writeAt(end, bytes);
 }
 
 void NewFile::writeAt(std::int64_t offset, std::span<const char> bytes) {
@@ -142,7 +120,7 @@ void NewFile::writeAt(std::int64_t offset, std::span<const char> bytes) {
             m_directRefused = true;  // the file system's last word: the page cache it is
             break;
         }
-        if (n < 0) return fail(errno);
+        if (n < 0) return fail(std::error_code(errno, std::generic_category()));
         bytes = bytes.subspan(static_cast<std::size_t>(n));
         offset += n;
         const std::lock_guard lock(m_lock);
@@ -156,7 +134,7 @@ void NewFile::writeCached(std::int64_t offset, std::span<const char> bytes) {
         const ssize_t n = ::pwrite(m_fd, bytes.data(), bytes.size(), offset);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return fail(errno);
+            return fail(std::error_code(errno, std::generic_category()));
         }
         bytes = bytes.subspan(static_cast<std::size_t>(n));
         offset += n;
@@ -180,11 +158,6 @@ void NewFile::writeCached(std::int64_t offset, std::span<const char> bytes) {
         ::posix_fadvise(m_fd, waitFrom, start - waitFrom, POSIX_FADV_DONTNEED);
     }
 #endif
-}
-
-void NewFile::fail(int error) {
-    const std::lock_guard lock(m_lock);
-    if (!m_writeError) m_writeError = std::error_code(error, std::generic_category());
 }
 
 void NewFile::finish(const std::optional<std::filesystem::path>& target) {

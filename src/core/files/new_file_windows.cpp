@@ -53,19 +53,6 @@ NewFile::NewFile(std::filesystem::path path) : m_path(std::move(path)) {
     }
 }
 
-NewFile::NewFile(NewFile&& other) noexcept
-    : m_path(std::move(other.m_path)),
-      m_fd(std::exchange(other.m_fd, -1)),
-      m_directFd(std::exchange(other.m_directFd, -1)),
-      m_alignment(other.m_alignment),
-      m_reserved(other.m_reserved),
-      m_directRefused(other.m_directRefused.load()),
-      m_writeError(other.m_writeError),
-      m_end(other.m_end),
-      m_writebackStarted(other.m_writebackStarted),
-      m_writebackDone(other.m_writebackDone),
-      m_finished(std::exchange(other.m_finished, true)) {}
-
 NewFile::~NewFile() {
     if (m_finished) return;
     if (m_fd >= 0) ::_close(m_fd);
@@ -73,15 +60,6 @@ NewFile::~NewFile() {
 }
 
 void NewFile::reserve(std::int64_t) {}  // only direct writes gain from it
-
-void NewFile::write(std::span<const char> bytes) {
-    std::int64_t end = 0;
-    {
-        const std::lock_guard lock(m_lock);
-        end = m_end;
-    }
-    writeAt(end, bytes);
-}
 
 void NewFile::writeAt(std::int64_t offset, std::span<const char> bytes) {
     {
@@ -101,21 +79,12 @@ void NewFile::writeCached(std::int64_t offset, std::span<const char> bytes) {
         at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
         const DWORD length = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
         DWORD written = 0;
-        if (!::WriteFile(file, bytes.data(), length, &written, &at)) {
-            const std::lock_guard lock(m_lock);
-            if (!m_writeError) m_writeError = windowsError(::GetLastError());
-            return;
-        }
+        if (!::WriteFile(file, bytes.data(), length, &written, &at)) return fail(windowsError(::GetLastError()));
         bytes = bytes.subspan(written);
         offset += written;
     }
     const std::lock_guard lock(m_lock);
     m_end = std::max(m_end, offset);
-}
-
-void NewFile::fail(int error) {
-    const std::lock_guard lock(m_lock);
-    if (!m_writeError) m_writeError = std::error_code(error, std::generic_category());
 }
 
 void NewFile::finish(const std::optional<std::filesystem::path>& target) {
