@@ -15,7 +15,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <random>
 #include <vector>
@@ -94,27 +96,41 @@ struct Received {
 };
 
 // Feeds `body` cut at `cuts` through the header phase and the content, the
-// way the receiver does: each piece the content hands over is used only just
-// before the next call into it, as a disk write running alongside the next
-// read would, so a piece overwritten too early shows as wrong content.
+// way the receiver does. Each piece the content hands over is used (appended)
+// as late as its contract allows, just before a read goes into its buffer
+// again, as a disk write running alongside the reads would: a piece changed
+// too early shows as wrong content.
 Received receiveInChunks(std::string_view body, const std::vector<std::size_t>& cuts,
                          std::size_t headerLimit = 1024 * 1024) {
     HeaderScanner header(headerLimit);
-    // Small buffers, so that content crosses from one to the other many times.
-    std::vector<char> first(8192), second(8192);
+    // Small buffers, so that content goes round them many times.
+    constexpr std::size_t bufferSize = 8192;
+    std::vector<char> memory(3 * bufferSize);
+    const std::vector<std::span<char>> buffers = {std::span(memory).subspan(0, bufferSize),
+                                                  std::span(memory).subspan(bufferSize, bufferSize),
+                                                  std::span(memory).subspan(2 * bufferSize, bufferSize)};
+    const auto bufferOf = [&](const char* at) { return static_cast<std::size_t>(at - memory.data()) / bufferSize; };
     Received received;
-    std::span<const char> handedOver;
-    const auto useHandedOver = [&] {
-        received.content.append(handedOver.data(), handedOver.size());
-        handedOver = {};
+    std::deque<std::span<const char>> handedOver;
+    std::span<const char> last;  // the content's end, used once the body is read
+    // Uses the pieces in order up to the last one in the buffer of `next`.
+    const auto useHandedOver = [&](const char* next) {
+        const auto last = std::find_if(handedOver.rbegin(), handedOver.rend(), [&](std::span<const char> piece) {
+            return next == nullptr || bufferOf(piece.data()) == bufferOf(next);
+        });
+        const auto end = last.base();
+        for (auto piece = handedOver.begin(); piece != end; ++piece)
+            received.content.append(piece->data(), piece->size());
+        handedOver.erase(handedOver.begin(), end);
     };
     std::optional<PartContent> content;
     const auto read = [&](std::string_view chunk) {
         while (!chunk.empty()) {
             const auto space = content->space();
             const std::size_t n = std::min(space.size(), chunk.size());
+            EXPECT_TRUE(last.empty() || bufferOf(last.data()) != bufferOf(space.data())) << "read into the last piece";
+            useHandedOver(space.data());
             std::memcpy(space.data(), chunk.data(), n);
-            useHandedOver();
             content->received(n);
             chunk.remove_prefix(n);
         }
@@ -129,11 +145,12 @@ Received receiveInChunks(std::string_view body, const std::vector<std::size_t>& 
         if (!content) {
             if (!header.append(chunk)) continue;
             received.fileName = header.fileName();
-            content.emplace(std::span<char>(first), std::span<char>(second), header.delimiterLine(),
-                            [&](std::span<const char> bytes) {
-                                EXPECT_TRUE(handedOver.empty()) << "a piece handed over before the last was used";
-                                handedOver = bytes;
-                            });
+            content.emplace(buffers, header.delimiterLine(), [&](std::span<const char> bytes) {
+                EXPECT_TRUE(last.empty()) << "a piece after the last";
+                if (content->ended()) last = bytes;
+                else handedOver.push_back(bytes);
+                EXPECT_TRUE(bytes.size() == bufferSize || content->ended()) << "a short piece before the last";
+            });
             // A long rest arrives as reads do; a short one is fed like the receiver's.
             if (header.content().size() < 1024) content->feed(header.content());
             else read(header.content());
@@ -142,9 +159,9 @@ Received receiveInChunks(std::string_view body, const std::vector<std::size_t>& 
         read(chunk);
     }
     if (!content) throw Failure("Failed to process file: filename not found");
-    useHandedOver();
     content->finish();
-    useHandedOver();
+    useHandedOver(nullptr);
+    received.content.append(last.data(), last.size());
     EXPECT_EQ(content->written(), static_cast<std::int64_t>(received.content.size()));
     return received;
 }
@@ -298,6 +315,28 @@ TEST(UploadHeaderPhase, LargeContentCrossesTheBuffersIntact) {
         std::vector<std::size_t> cuts;
         for (std::size_t at = random() % 9000; at < body.size(); at += 1 + random() % 9000) cuts.push_back(at);
         EXPECT_EQ(receiveInChunks(body, cuts).content, content) << "random round " << round;
+    }
+}
+
+// Content that ends a few bytes before or after a buffer's end, the last of
+// the three buffers' too (reading then goes round to the first): the
+// delimiter straddles the end, and the reads are cut anywhere around it.
+TEST(UploadHeaderPhase, ADelimiterAcrossABufferEndEndsTheContentThere) {
+    const std::string head = curlBody("XYZ", "a.bin", "");
+    const std::size_t headSize = head.size() - std::string_view("\r\n--XYZ--\r\n").size();
+    for (const std::size_t buffers : {1u, 2u, 3u, 4u}) {
+        for (int shift = -12; shift <= 4; ++shift) {
+            const std::size_t size = buffers * 8192 + shift;
+            const std::string content = randomBytes(size, static_cast<unsigned>(size));
+            const std::string body = curlBody("XYZ", "a.bin", content);
+            const std::size_t end = headSize + size;
+            for (std::size_t cut = end - 8; cut <= end + 8; ++cut) {
+                EXPECT_TRUE(receiveInChunks(body, {headSize, cut}).content == content)
+                    << buffers << " buffers, " << shift << ", cut at " << cut - end;
+                EXPECT_TRUE(receiveInChunks(body, {headSize, cut, cut + 1, cut + 2}).content == content)
+                    << buffers << " buffers, " << shift << ", one byte each from " << cut - end;
+            }
+        }
     }
 }
 

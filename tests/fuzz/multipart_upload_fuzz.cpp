@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <optional>
 #include <string>
@@ -46,9 +47,11 @@ struct Outcome {
 };
 
 // Pushes `body` through the header phase and the content stream as the
-// receiver does, in reads of the sizes `sizes` cycles through.
+// receiver does, in reads of the sizes `sizes` cycles through, into
+// `bufferCount` buffers. Each piece handed over is used as late as allowed:
+// just before a read goes into its buffer again.
 Outcome receive(std::string_view body, const std::vector<std::size_t>& sizes, std::size_t bufferSize,
-                std::size_t headerLimit) {
+                std::size_t bufferCount, std::size_t headerLimit) {
     Outcome outcome;
     std::size_t turn = 0;
     auto nextSize = [&](std::size_t room) {
@@ -69,11 +72,26 @@ Outcome receive(std::string_view body, const std::vector<std::size_t>& sizes, st
     if (!complete) return outcome;
     outcome.named = true;
     outcome.name = header.fileName();
-    std::vector<char> first(bufferSize), second(bufferSize);
+    std::vector<char> memory(bufferCount * bufferSize);
+    std::vector<std::span<char>> buffers;
+    for (std::size_t i = 0; i < bufferCount; ++i)
+        buffers.push_back(std::span(memory).subspan(i * bufferSize, bufferSize));
+    std::deque<std::span<const char>> handedOver;
+    const auto useHandedOver = [&](const char* next) {
+        const auto bufferOf = [&](const char* at) { return static_cast<std::size_t>(at - memory.data()) / bufferSize; };
+        const auto last = std::find_if(handedOver.rbegin(), handedOver.rend(), [&](std::span<const char> piece) {
+            return next == nullptr || bufferOf(piece.data()) == bufferOf(next);
+        });
+        for (auto piece = handedOver.begin(); piece != last.base(); ++piece)
+            outcome.written.append(piece->data(), piece->size());
+        handedOver.erase(handedOver.begin(), last.base());
+    };
     std::optional<PartContent> stream;
     try {
-        stream.emplace(std::span<char>(first), std::span<char>(second), header.delimiterLine(),
-                       [&](std::span<const char> bytes) { outcome.written.append(bytes.data(), bytes.size()); });
+        stream.emplace(buffers, header.delimiterLine(), [&](std::span<const char> bytes) {
+            if (bytes.empty() || (bytes.size() != bufferSize && !stream->ended())) std::abort();
+            handedOver.push_back(bytes);
+        });
     } catch (const std::exception&) {
         outcome.named = false;  // a delimiter line the buffer cannot hold back: refused
         return outcome;
@@ -81,12 +99,13 @@ Outcome receive(std::string_view body, const std::vector<std::size_t>& sizes, st
     PartContent& content = *stream;
     // The receiver feeds a short header rest at once; a longer one goes the way of every read.
     std::string rest(header.content());
-    if (rest.size() < bufferSize / 2) content.feed(rest);
+    if (rest.size() <= content.space().size()) content.feed(rest);
     else body = std::string_view(rest.append(body));
     while (!body.empty()) {
         const std::span<char> space = content.space();
         if (space.empty()) std::abort();  // the stream could never make progress
         const std::size_t count = std::min(nextSize(space.size()), body.size());
+        useHandedOver(space.data());
         std::memcpy(space.data(), body.data(), count);
         body.remove_prefix(count);
         content.received(count);
@@ -97,6 +116,7 @@ Outcome receive(std::string_view body, const std::vector<std::size_t>& sizes, st
         if (content.ended()) std::abort();
         outcome.complete = false;  // no delimiter ended the content: a failed upload
     }
+    useHandedOver(nullptr);
     if (content.written() != static_cast<std::int64_t>(outcome.written.size())) std::abort();
     return outcome;
 }
@@ -111,7 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t headerLimit = 1 + in.byte() * 16;
 
     // The rest as a raw body.
-    receive(in.rest, sizes, bufferSize, headerLimit);
+    const std::size_t bufferCount = 2 + bufferSize % 3;
+    receive(in.rest, sizes, bufferSize, bufferCount, headerLimit);
 
     // The rest as boundary, name and content of a valid body.
     std::string boundary(in.take(in.byte() % 80));
@@ -128,9 +149,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;  // ambiguous: the content holds a delimiter, which ends the part
     const std::string body = "--" + boundary + "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"" + name +
                              "\"\r\nContent-Type: application/octet-stream\r\n\r\n" + content + closing + "\r\n";
-    // Buffers whose halves are just large enough for the held-back tail, or larger.
+    // Buffers whose halves are just large enough for a delimiter, or larger.
     const std::size_t roomy = 2 * (closing.size() + 64) + 1 + bufferSize;
-    const Outcome outcome = receive(body, sizes, roomy, 1024 * 1024);
+    const Outcome outcome = receive(body, sizes, roomy, bufferCount, 1024 * 1024);
     if (!outcome.named || !outcome.complete || outcome.name != decodeUtf8Lossy(name) || outcome.written != content)
         std::abort();
     return 0;

@@ -1,11 +1,11 @@
 #pragma once
 // An upload's bytes on their way to disk without stalling the event loop.
-// The writer owns the file, the two buffers the content is read into, and a
-// few large blocks laid out for the file's direct writes (see NewFile): each
-// piece of content is copied once into the blocks, and each full block goes
-// to a disk thread while the next ones fill, so several large writes are in
-// flight and the device always has work. A slow disk or the final fsync never
-// holds up other connections, and memory stays at the buffers and blocks
+// The writer owns the file and a few large blocks laid out for the file's
+// direct writes (see NewFile), which the content is read into (see
+// PartContent): each full block goes to a disk thread at once, and reading
+// goes on in the next, so several large writes are in flight and the device
+// always has work, and no byte is copied on the way. A slow disk or the final
+// fsync never holds up other connections, and memory stays at the blocks
 // whatever the file size.
 
 #include "net/beast.hpp"
@@ -24,23 +24,21 @@ public:
     // Creates the temporary file (see UploadFile) with room for up to
     // `maxSize` bytes; throws std::system_error. `loop` runs the upload.
     DiskWriter(net::io_context::executor_type loop, net::thread_pool& disk, const std::filesystem::path& directory,
-               std::size_t bufferSize, std::int64_t maxSize);
+               std::int64_t maxSize);
 
-    // The two buffers (0 and 1) for the content.
-    std::span<char> buffer(int which);
+    // The blocks, for the content to be read into.
+    std::span<const std::span<char>> blocks() const { return m_blocks; }
 
-    // Bytes in one of the buffers to write next. One piece at a time: the
-    // next may come once write() has completed.
-    void queue(std::span<const char> bytes);
+    // The next piece of the file, in one of the blocks: a whole block goes to
+    // a disk thread at once; a shorter one is the file's last and waits for
+    // commit(). Every block but the last is whole.
+    void take(std::span<const char> piece);
 
-    // Copies the queued piece, if any, into the blocks and sends each block
-    // it fills to a disk thread; waits only while the block it needs is still
-    // being written. Await it together with the next read.
-    awaitable<void> write();
+    // Waits while the block that holds `space` is being written.
+    awaitable<void> free(std::span<const char> space);
 
-    // Writes the queued piece and the last block, waits for every block, then
-    // makes the file durable under `target`. Throws std::system_error with the
-    // first failure.
+    // Writes the last piece, waits for every block, then makes the file
+    // durable under `target`. Throws std::system_error with the first failure.
     awaitable<void> commit(std::filesystem::path target);
 
     // Waits until no block is being written: after a failure, so that the
@@ -60,10 +58,8 @@ private:
     // torn down mid-write leaves the job valid memory; the file's temporary
     // is removed when the last holder lets go.
     struct OnDisk {
-        OnDisk(const std::filesystem::path& directory, std::size_t bufferSize);
+        explicit OnDisk(const std::filesystem::path& directory);
         UploadFile file;
-        std::unique_ptr<char[]> buffers;
-        std::size_t bufferSize;
         std::unique_ptr<char[], AlignedDelete> blocks;
     };
 
@@ -78,16 +74,14 @@ private:
     template <class Work>
     awaitable<void> onDisk(Work work);
     awaitable<void> waitFor(std::size_t block);
-    void send();
 
     net::io_context::executor_type m_loop;
     net::thread_pool::executor_type m_disk;
     std::shared_ptr<OnDisk> m_onDisk;
     std::shared_ptr<InFlight> m_inFlight;
-    std::span<const char> m_queued;
-    std::size_t m_block = 0;    // the block being filled
-    std::size_t m_filled = 0;   // and its bytes
-    std::int64_t m_offset = 0;  // where it goes in the file
+    std::array<std::span<char>, blockCount> m_blocks;
+    std::int64_t m_offset = 0;  // where the next piece goes in the file
+    std::span<const char> m_last;
 };
 
 }  // namespace pelnor

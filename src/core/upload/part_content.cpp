@@ -10,16 +10,22 @@
 
 namespace pelnor {
 
-PartContent::PartContent(std::span<char> first, std::span<char> second, std::string_view delimiterLine, Sink sink)
-    : m_buffers{first, second}, m_sink(std::move(sink)) {
+PartContent::PartContent(std::span<const std::span<char>> buffers, std::string_view delimiterLine, Sink sink)
+    : m_buffers(buffers.begin(), buffers.end()), m_sink(std::move(sink)) {
+    if (m_buffers.size() < 2) throw std::logic_error("upload: fewer than two content buffers");
     if (delimiterLine.size() > 2 && delimiterLine.starts_with("--")) {
         m_delimiter = "\r\n";
         m_delimiter.append(delimiterLine);
     }
     m_holdBack = m_delimiter.empty() ? 0 : m_delimiter.size() - 1;
-    // Otherwise the held bytes would leave no room to hand anything over.
-    if (m_holdBack >= std::min(first.size(), second.size()) / 2)
-        throw Failure(std::string(texts::uploadHeaderTooLarge));
+    // Otherwise a delimiter could straddle more than one buffer's end.
+    if (m_holdBack >= m_buffers.front().size() / 2) throw Failure(std::string(texts::uploadHeaderTooLarge));
+}
+
+std::int64_t PartContent::arrived() const {
+    if (m_ended) return m_written;
+    const std::size_t held = (m_pending ? m_buffers.front().size() : 0) + m_filled;
+    return m_written + static_cast<std::int64_t>(held > m_holdBack ? held - m_holdBack : 0);
 }
 
 void PartContent::pass(const char* data, std::size_t count) {
@@ -44,65 +50,69 @@ const char* findBytes(const char* from, std::size_t size, std::string_view wante
 
 }  // namespace
 
-// Searches the bytes not searched yet, and those a delimiter cut off at the
-// end of the last search could begin with.
-void PartContent::findDelimiter() {
-    if (m_ended || m_delimiter.empty()) return;
-    const char* from = m_buffers[m_current].data() + m_searchFrom;
-    if (const char* at = findBytes(from, m_filled - m_searchFrom, m_delimiter)) {
-        m_ended = true;
-        m_filled = static_cast<std::size_t>(at - m_buffers[m_current].data());
+// Whether the delimiter begins in the last bytes of the pending buffer; once
+// the current one holds enough to tell that it does not, the pending buffer
+// goes on whole.
+void PartContent::checkSeam() {
+    const std::size_t previous = (m_current + m_buffers.size() - 1) % m_buffers.size();
+    const std::span<char> before = m_buffers[previous];
+    const std::size_t head = std::min(m_filled, m_holdBack);
+    m_seam.assign(before.data() + before.size() - m_holdBack, m_holdBack);
+    m_seam.append(m_buffers[m_current].data(), head);
+    if (const auto at = m_seam.find(m_delimiter); at != std::string::npos) {
+        m_pending = false;
+        endAt(previous, before.size() - m_holdBack + at);
         return;
     }
-    m_searchFrom = m_filled - std::min(m_filled, m_holdBack);
+    if (head < m_holdBack) return;
+    m_pending = false;
+    pass(before.data(), before.size());
 }
 
-// The content before the delimiter goes on, and reading goes on in the other
-// buffer, whose bytes are all dropped from now on.
-void PartContent::passContentEnd() {
-    if (m_endPassed) return;
-    m_endPassed = true;
+// Searches the bytes not searched yet and those a delimiter cut off at the
+// end of the last search could begin with; a full buffer with no delimiter
+// in it waits for the next one's first bytes.
+void PartContent::findDelimiter() {
     const std::span<char> current = m_buffers[m_current];
-    const std::size_t count = m_filled;
-    m_current = 1 - m_current;
+    if (!m_delimiter.empty()) {
+        const char* from = current.data() + m_searchFrom;
+        if (const char* at = findBytes(from, m_filled - m_searchFrom, m_delimiter))
+            return endAt(m_current, static_cast<std::size_t>(at - current.data()));
+        m_searchFrom = m_filled - std::min(m_filled, m_holdBack);
+    }
+    if (m_filled < current.size()) return;
+    m_current = (m_current + 1) % m_buffers.size();
     m_filled = 0;
-    pass(current.data(), count);
+    m_searchFrom = 0;
+    if (m_holdBack == 0) pass(current.data(), current.size());  // no delimiter can come
+    else m_pending = true;
+}
+
+// The content ends `length` bytes into `buffer`. What follows is read into
+// the next buffer, which holds nothing passed on, and dropped.
+void PartContent::endAt(std::size_t buffer, std::size_t length) {
+    m_ended = true;
+    pass(m_buffers[buffer].data(), length);
+    m_current = (buffer + 1) % m_buffers.size();
+    m_filled = 0;
 }
 
 void PartContent::received(std::size_t count) {
-    if (m_ended) {
-        passContentEnd();
-        return;
-    }
+    if (m_ended) return;
     m_filled += count;
-    findDelimiter();
-    if (m_ended) {
-        passContentEnd();
-        return;
-    }
-    const std::span<char> current = m_buffers[m_current];
-    if (m_filled < current.size() / 2) return;
-    // Hand the buffer over; its held tail starts the other one.
-    const std::size_t final = m_filled - m_holdBack;
-    m_current = 1 - m_current;
-    std::memcpy(m_buffers[m_current].data(), current.data() + final, m_holdBack);
-    m_filled = m_holdBack;
-    m_searchFrom = 0;
-    pass(current.data(), final);
+    if (m_pending) checkSeam();
+    if (!m_pending && !m_ended) findDelimiter();
 }
 
 void PartContent::feed(std::string_view bytes) {
-    if (m_filled + bytes.size() >= m_buffers[m_current].size() / 2)
-        throw std::logic_error("upload: more than half a content buffer fed at once");
+    if (bytes.size() > space().size()) throw std::logic_error("upload: more fed than a buffer holds");
     if (m_ended) return;
     std::memcpy(space().data(), bytes.data(), bytes.size());
-    m_filled += bytes.size();
-    findDelimiter();
+    received(bytes.size());
 }
 
 void PartContent::finish() {
     if (!m_ended) throw Failure(std::string(texts::uploadIncomplete));
-    passContentEnd();
 }
 
 }  // namespace pelnor

@@ -1,16 +1,17 @@
 #pragma once
-// The file's content as it streams in. Reads go straight into one of two
-// buffers; once one is half full, its content goes to the sink in one piece
-// and reading goes on in the other, so the sink may keep using those bytes
-// (write them to disk) while the next ones arrive, until the next call to
-// received(), feed() or finish().
+// The file's content as it streams in. Reads go straight into buffers of one
+// size, used in turn; a full buffer goes to the sink whole, as soon as the
+// next read has shown that no delimiter begins in its last bytes, and the
+// content's last piece goes once its delimiter has arrived. So every piece
+// but the last is a whole buffer, and nothing is copied on the way: the sink
+// may write a piece straight to disk. It may use a piece until space() lies
+// in that buffer again; a caller that reads into space() waits for that.
 //
 // The content ends at the first delimiter after it: CR LF and the part's
 // delimiter line (RFC 2046). What follows — the closing "--", further parts,
 // an epilogue — is read and dropped. A delimiter can straddle any number of
-// reads, so the last few bytes seen are held back (carried over to the other
-// buffer) until the next read shows whether they begin one. A body that ends
-// before a delimiter arrived is not a complete file: finish() throws.
+// reads and a buffer's end. A body that ends before a delimiter arrived is
+// not a complete file: finish() throws.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pelnor {
 
@@ -25,49 +27,49 @@ class PartContent {
 public:
     using Sink = std::function<void(std::span<const char>)>;
 
-    // Two buffers of one size. Half a buffer must be larger than the held-back
-    // tail (a delimiter's length): a delimiter line too long for it throws
-    // Failure, like a header block past its limit. A delimiter line that does
-    // not begin with "--" can never end the content.
-    PartContent(std::span<char> first, std::span<char> second, std::string_view delimiterLine, Sink sink);
+    // Two or more buffers of one size. Half a buffer must be larger than a
+    // delimiter: a delimiter line too long for it throws Failure, like a
+    // header block past its limit. A delimiter line that does not begin with
+    // "--" can never end the content.
+    PartContent(std::span<const std::span<char>> buffers, std::string_view delimiterLine, Sink sink);
 
-    // Where the next read goes, then how many bytes it put there. Each call
-    // to received() passes at most one piece to the sink.
+    // Where the next read goes, then how many bytes it put there; this may
+    // pass a whole buffer and the content's end to the sink.
     std::span<char> space() { return m_buffers[m_current].subspan(m_filled); }
     void received(std::size_t count);
 
-    // Bytes that are already somewhere else (the header buffer's rest), less
-    // than half a buffer: they pass nothing to the sink yet. More throws
-    // std::logic_error (two pieces at once could not both stay valid).
+    // Bytes that are already somewhere else (the header buffer's rest), as
+    // if read; no more than space() holds (std::logic_error).
     void feed(std::string_view bytes);
 
-    // The body has ended: passes on the content not passed yet. Throws
-    // Failure when no delimiter ended the content.
+    // The body has ended. Throws Failure when no delimiter ended the content.
     void finish();
 
     // Whether the delimiter after the content has arrived.
     bool ended() const { return m_ended; }
     // Bytes passed to the sink.
     std::int64_t written() const { return m_written; }
-    // Bytes known to be content so far: passed on, or read and past the
-    // held-back tail (what progress and speed count).
-    std::int64_t arrived() const {
-        return m_written + static_cast<std::int64_t>(m_filled > m_holdBack ? m_filled - m_holdBack : 0);
-    }
+    // Bytes known to be content so far: passed on, or read and too far from
+    // the end of what arrived to begin a delimiter (what progress counts).
+    std::int64_t arrived() const;
 
 private:
     void pass(const char* data, std::size_t count);
+    void checkSeam();
     void findDelimiter();
-    void passContentEnd();
+    void endAt(std::size_t buffer, std::size_t length);
 
-    std::span<char> m_buffers[2];
-    int m_current = 0;
-    std::size_t m_filled = 0;  // bytes in the current buffer, the held ones first
-    std::string m_delimiter;   // CR LF and the delimiter line; empty: none can come
-    std::size_t m_holdBack;    // a delimiter's length less one
+    std::vector<std::span<char>> m_buffers;
+    std::size_t m_current = 0;
+    std::size_t m_filled = 0;  // bytes in the current buffer
+    // The buffer before the current one, full and not passed on until the
+    // current one shows whether a delimiter begins in its last bytes.
+    bool m_pending = false;
+    std::string m_delimiter;  // CR LF and the delimiter line; empty: none can come
+    std::size_t m_holdBack;   // a delimiter's length less one
     std::size_t m_searchFrom = 0;
-    bool m_ended = false;      // the delimiter has arrived; m_filled is where it began
-    bool m_endPassed = false;  // and the content before it has gone to the sink
+    std::string m_seam;    // the pending buffer's last bytes and the current one's first
+    bool m_ended = false;  // the delimiter has arrived, and the content before it has gone to the sink
     std::int64_t m_written = 0;
     Sink m_sink;
 };

@@ -9,8 +9,6 @@
 #include "upload/part_content.hpp"
 #include "upload/transfer_meter.hpp"
 
-#include <boost/asio/experimental/awaitable_operators.hpp>
-
 #include <charconv>
 #include <exception>
 #include <memory>
@@ -18,17 +16,14 @@
 namespace pelnor {
 namespace {
 
-using namespace net::experimental::awaitable_operators;
-
 // The header block is read in pieces of this size; the content then goes
-// through two buffers of contentBufferSize (see PartContent, DiskWriter):
-// large reads keep the syscalls per byte low, and memory stays flat whatever
-// the file size.
+// straight into the disk writer's blocks (see PartContent, DiskWriter): large
+// reads keep the syscalls per byte low, and memory stays flat whatever the
+// file size.
 constexpr std::size_t headerReadSize = 64 * 1024;
-constexpr std::size_t contentBufferSize = 512 * 1024;
 // The header block's rest is part of its last read, and is fed to the content
-// in one go, which takes less than half a buffer.
-static_assert(headerReadSize < contentBufferSize / 4);
+// in one go, which a block holds.
+static_assert(headerReadSize < DiskWriter::blockSize);
 
 // A missing or unreadable length counts as 0.
 std::int64_t parseContentLength(const std::optional<std::string>& header) {
@@ -68,17 +63,17 @@ awaitable<ReceivedFile> receiveFile(const Context& context, Exchange& exchange, 
     checkFileName(received.name, directory);
     received.path = directory / pathFromUtf8(received.name);
     // The file is at most the body long.
-    DiskWriter file(context.executor, context.diskThreads, directory, contentBufferSize, contentLength);
-    PartContent content(file.buffer(0), file.buffer(1), header->delimiterLine(),
-                        [&file](std::span<const char> bytes) { file.queue(bytes); });
+    DiskWriter file(context.executor, context.diskThreads, directory, contentLength);
+    PartContent content(file.blocks(), header->delimiterLine(),
+                        [&file](std::span<const char> piece) { file.take(piece); });
     content.feed(header->content());
     header.reset();
 
     std::exception_ptr failure;
     try {
         for (;;) {
-            // The next read and the disk write of the bytes before it, side by side.
-            const std::size_t n = co_await (exchange.readSome(content.space()) && file.write());
+            co_await file.free(content.space());
+            const std::size_t n = co_await exchange.readSome(content.space());
             if (n == 0) break;
             content.received(n);
             if (auto sample = meter.sample(content.arrived(), context.clock.nowMicros())) {
