@@ -8,6 +8,7 @@
 #include "http_client.hpp"
 #include "net/beast.hpp"
 #include "running_service.hpp"
+#include "test_files.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -54,9 +55,10 @@ struct Peer {
     std::string received;
 };
 
-std::string postHeader(const std::string& target, std::size_t contentLength) {
-    return "POST " + target + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Type: application/json\r\n" +
-           "Content-Length: " + std::to_string(contentLength) + "\r\n\r\n";
+std::string postHeader(const std::string& target, std::size_t contentLength,
+                       const std::string& contentType = "application/json") {
+    return "POST " + target + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Type: " + contentType +
+           "\r\nContent-Length: " + std::to_string(contentLength) + "\r\n\r\n";
 }
 
 std::size_t bodyMemoryHeld(RunningService& running) {
@@ -193,6 +195,8 @@ TEST(Limits, ConnectionsBeyondThePerAddressAndTotalLimitsAreClosedAtOnce) {
     EXPECT_THAT(again.received, ::testing::StartsWith("HTTP/1.1 404 Not Found\r\n"));
 }
 
+// A document read whole, and an upload, whose reads wait for many bytes at
+// once: what has arrived counts, read or not yet.
 TEST(Limits, ABodyThatStopsOrCrawlsIsEndedAndOneThatMovesIsServed) {
     RunningService::Options options;
     options.config.bodyInactivityTimeout = 600ms;
@@ -200,6 +204,15 @@ TEST(Limits, ABodyThatStopsOrCrawlsIsEndedAndOneThatMovesIsServed) {
     options.config.minBodyRate = 10 * 1024;  // 3 KiB per window
     RunningService running(options);
 
+    const std::size_t total = 20 * 1024;
+    struct Route {
+        const char* target;
+        const char* contentType;
+        std::string body;
+    } routes[] = {
+        {"/call_history", "application/json", "{\"calls\":\"" + std::string(total - 12, 'a') + "\"}"},
+        {"/file", "multipart/form-data; boundary=XYZ", partBody("slow.bin", std::string(total, 'a'))},
+    };
     struct Case {
         const char* name;
         std::size_t piece;  // sent every 50 ms
@@ -209,33 +222,34 @@ TEST(Limits, ABodyThatStopsOrCrawlsIsEndedAndOneThatMovesIsServed) {
         {"crawling", 16, true},   // ~100 bytes per window
         {"moving", 1024, false},  // ~6 KiB per window
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::size_t total = 20 * 1024;
-        const std::string body = "{\"calls\":\"" + std::string(total - 12, 'a') + "\"}";
-        Peer peer(running.port());
-        peer.send(postHeader("/call_history", body.size()) + body.substr(0, 10));
-        std::size_t sent = 10;
-        const auto start = std::chrono::steady_clock::now();
-        bool closed = false;
-        while (std::chrono::steady_clock::now() - start < 5s && !closed) {
-            if (c.piece > 0 && sent < body.size()) {
-                beast::error_code ec;
-                const std::size_t n = std::min(c.piece, body.size() - sent);
-                net::write(peer.socket, net::buffer(body.data() + sent, n), ec);
-                if (ec) break;
-                sent += n;
+    for (const auto& route : routes) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(route.target) + " " + c.name);
+            const std::string& body = route.body;
+            Peer peer(running.port());
+            peer.send(postHeader(route.target, body.size(), route.contentType) + body.substr(0, 10));
+            std::size_t sent = 10;
+            const auto start = std::chrono::steady_clock::now();
+            bool closed = false;
+            while (std::chrono::steady_clock::now() - start < 5s && !closed) {
+                if (c.piece > 0 && sent < body.size()) {
+                    beast::error_code ec;
+                    const std::size_t n = std::min(c.piece, body.size() - sent);
+                    net::write(peer.socket, net::buffer(body.data() + sent, n), ec);
+                    if (ec) break;
+                    sent += n;
+                }
+                closed = peer.closedWithin(50ms);
+                peer.socket.non_blocking(false);
+                if (!peer.received.empty()) break;
             }
-            closed = peer.closedWithin(50ms);
-            peer.socket.non_blocking(false);
-            if (!peer.received.empty()) break;
-        }
-        if (c.ended) {
-            EXPECT_TRUE(closed || !peer.received.empty());
-            EXPECT_THAT(peer.received, ::testing::Not(::testing::HasSubstr("200 OK")));
-            EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
-        } else {
-            EXPECT_THAT(peer.received, ::testing::StartsWith("HTTP/1.1 200 OK\r\n"));
+            if (c.ended) {
+                EXPECT_TRUE(closed || !peer.received.empty());
+                EXPECT_THAT(peer.received, ::testing::Not(::testing::HasSubstr("200 OK")));
+                EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+            } else {
+                EXPECT_THAT(peer.received, ::testing::StartsWith("HTTP/1.1 200 OK\r\n"));
+            }
         }
     }
 }

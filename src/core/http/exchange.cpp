@@ -29,7 +29,9 @@ OverMemoryBudget::OverMemoryBudget() : std::runtime_error("The memory that reque
 // body would hold its connection for ages: under `minRate` bytes per second
 // on average over a window. Reads only stamp the time and count bytes; the
 // timer wakes at the end of each window or silence period, so a fast
-// transfer costs no timer syscalls.
+// transfer costs no timer syscalls. What has arrived counts, read or still
+// waiting in the socket: a read may wait for many bytes at once (see
+// readSome), and a peer that sends them slowly but steadily is not silent.
 struct Exchange::Watchdog {
     using clock = std::chrono::steady_clock;
 
@@ -47,11 +49,14 @@ struct Exchange::Watchdog {
             auto me = weak.lock();
             if (ec || !me || me->stopped) return;
             const auto now = clock::now();
+            const std::uint64_t arrived = me->arrived();
+            if (arrived > me->arrivedAtCheck) me->lastActivity = now;
+            me->arrivedAtCheck = arrived;
             if (now - me->lastActivity >= me->silence) return me->expire();
             if (now - me->windowStart >= me->window) {
-                if (me->windowBytes < me->minWindowBytes) return me->expire();
+                if (arrived - me->arrivedAtWindowStart < me->minWindowBytes) return me->expire();
                 me->windowStart = now;
-                me->windowBytes = 0;
+                me->arrivedAtWindowStart = arrived;
             }
             me->arm(me);
         });
@@ -66,7 +71,14 @@ struct Exchange::Watchdog {
 
     void note(std::size_t bytes) {
         lastActivity = clock::now();
-        windowBytes += bytes;
+        readBytes += bytes;
+    }
+
+    // Bytes read, and those waiting in the socket: never fewer than before.
+    std::uint64_t arrived() const {
+        beast::error_code ec;
+        const std::size_t waiting = socket.available(ec);
+        return readBytes + (ec ? 0 : waiting);
     }
 
     // Once the body has been read the handler may wait as long as it needs
@@ -83,7 +95,9 @@ struct Exchange::Watchdog {
     std::uint64_t minWindowBytes;
     clock::time_point lastActivity = clock::now();
     clock::time_point windowStart = lastActivity;
-    std::uint64_t windowBytes = 0;
+    std::uint64_t readBytes = 0;
+    std::uint64_t arrivedAtCheck = 0;
+    std::uint64_t arrivedAtWindowStart = 0;
     bool stopped = false;
     bool expired = false;
 };
@@ -138,6 +152,36 @@ void Exchange::startBody() {
 
 void Exchange::noteActivity(std::size_t bytes) { m_watchdog->note(bytes); }
 
+// A body read's low-water mark: the read wakes once that many bytes are
+// there or the peer closed, and at the latest one progress interval after it
+// began, when the mark drops to one byte (which wakes the read if anything is
+// there). A fast peer's body then arrives in few large reads; a slow one's
+// as before. Where the system has no such mark (Windows), reads wake at once.
+struct Exchange::LowWater {
+    LowWater(net::any_io_executor executor, tcp::socket& socket) : timer(executor), socket(socket) {}
+
+    void set(std::size_t bytes) {
+        static constexpr std::size_t most = 1024 * 1024;
+        const int value = static_cast<int>(std::min(bytes, most));
+        if (value == current) return;
+        beast::error_code ignored;
+        socket.set_option(net::socket_base::receive_low_watermark(value), ignored);
+        current = value;
+    }
+
+    void waitAtMost(const std::shared_ptr<LowWater>& self, milliseconds patience) {
+        if (current == 1) return;
+        timer.expires_after(patience);
+        timer.async_wait([weak = std::weak_ptr<LowWater>(self)](beast::error_code ec) {
+            if (auto me = weak.lock(); me && !ec) me->set(1);
+        });
+    }
+
+    net::steady_timer timer;
+    tcp::socket& socket;
+    int current = 1;
+};
+
 awaitable<std::size_t> Exchange::readSome(std::span<char> into) {
     if (bodyComplete()) {
         if (m_watchdog) m_watchdog->stop();
@@ -184,8 +228,16 @@ awaitable<std::size_t> Exchange::readSome(std::span<char> into) {
         std::memcpy(into.data(), m_buffer.data().data(), got);
         m_buffer.consume(got);
     } else {
+        // Waits for up to `wanted` bytes, a moment at most (see LowWater):
+        // never more than the body's rest, which the peer sends without
+        // waiting for an answer; then back to one byte for whatever reads next.
+        if (!m_lowWater) m_lowWater = std::make_shared<LowWater>(m_stream.get_executor(), m_stream.socket());
+        m_lowWater->set(wanted);
+        m_lowWater->waitAtMost(m_lowWater, m_config.progressInterval);
         auto [ec, n] = co_await m_stream.socket().async_read_some(net::buffer(into.data(), wanted),
                                                                   net::as_tuple(net::use_awaitable));
+        m_lowWater->timer.cancel();
+        m_lowWater->set(1);
         if (ec == net::error::eof) ec = http::error::partial_message;
         if (ec) {
             if (m_watchdog->expired) ec = beast::error::timeout;

@@ -113,6 +113,8 @@ private:
 
     struct Watchdog;
     std::shared_ptr<Watchdog> m_watchdog;
+    struct LowWater;
+    std::shared_ptr<LowWater> m_lowWater;
 };
 
 }  // namespace pelnor
