@@ -46,7 +46,7 @@ public:
     awaitable<void> settle();
 
     static constexpr std::size_t blockSize = 2 * 1024 * 1024;
-    static constexpr std::size_t blockCount = 4;
+    static constexpr std::size_t blockCount = 6;
 
 private:
     struct AlignedDelete {
