@@ -83,7 +83,7 @@ void DiskWriter::take(std::span<const char> piece) {
     m_offset += static_cast<std::int64_t>(piece.size());
 }
 
-awaitable<void> DiskWriter::free(std::span<const char> space) {
+awaitable<void> DiskWriter::writable(std::span<const char> space) {
     co_await waitFor(static_cast<std::size_t>(space.data() - m_onDisk->blocks.get()) / blockSize);
 }
 

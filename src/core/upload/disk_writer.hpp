@@ -31,11 +31,11 @@ public:
 
     // The next piece of the file, in one of the blocks: a whole block goes to
     // a disk thread at once; a shorter one is the file's last and waits for
-    // commit(). Every block but the last is whole.
+    // commit(). Every piece but the last is a whole block.
     void take(std::span<const char> piece);
 
     // Waits while the block that holds `space` is being written.
-    awaitable<void> free(std::span<const char> space);
+    awaitable<void> writable(std::span<const char> space);
 
     // Writes the last piece, waits for every block, then makes the file
     // durable under `target`. Throws std::system_error with the first failure.

@@ -72,7 +72,7 @@ awaitable<ReceivedFile> receiveFile(const Context& context, Exchange& exchange, 
     std::exception_ptr failure;
     try {
         for (;;) {
-            co_await file.free(content.space());
+            co_await file.writable(content.space());
             const std::size_t n = co_await exchange.readSome(content.space());
             if (n == 0) break;
             content.received(n);
