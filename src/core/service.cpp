@@ -72,7 +72,19 @@ void Service::keepHistoryIn(HistoryStore& store) { m->history = &store; }
 
 void Service::run() {
     start();
-    m->ioc.run();
+    // A failure thrown by a handler outside any coroutine (inside a library's
+    // completion handler) unwinds out of run(): its operation and whatever
+    // it owned (a connection) are gone with it, everything else goes on.
+    for (;;) {
+        try {
+            m->ioc.run();
+            return;
+        } catch (const std::exception& e) {
+            m->context.log.report(std::string("Unhandled failure in the service loop: ") + e.what());
+        } catch (...) {
+            m->context.log.report("Unhandled failure in the service loop");
+        }
+    }
 }
 
 void Service::stop() {

@@ -10,6 +10,7 @@ namespace pelnor::texts {
 inline constexpr std::string_view routeNotFound = "Route not found";
 inline constexpr std::string_view internalServerError = "Internal Server Error";
 inline constexpr std::string_view badRequest = "Bad Request";
+inline constexpr std::string_view headerFieldsTooLarge = "Request Header Fields Too Large";
 inline constexpr std::string_view foreignOrigin = "Forbidden: requests from other sites are not served";
 inline constexpr std::string_view serviceUnavailable = "Service Unavailable";  // over a limit: try again later
 inline constexpr std::string_view httpServerRunning = "HTTP Server running on http://";  // <address>:<port>

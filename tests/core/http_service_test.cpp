@@ -165,6 +165,53 @@ TEST(HttpService, TransferCodingsOtherThanChunkedAreRefusedAndCloseTheConnection
     EXPECT_THAT(running.frontend.screen().messages, ElementsAre("shown", "hidden"));
 }
 
+// A chunked body's trailer is bounded like a header block (its fields are
+// read and dropped): beyond the limit, 431 and the connection closes; a
+// damaged chunk is 400. Whatever the trailer holds, the service goes on.
+TEST(HttpService, ChunkedTrailersAreBoundedLikeAHeaderBlock) {
+    RunningService running;
+    const auto lines = [](std::size_t count, std::string_view line) {
+        std::string all;
+        for (std::size_t i = 0; i < count; ++i) all += line;
+        return all;
+    };
+    struct Case {
+        const char* name;
+        std::string chunks;  // what follows the header block
+        const char* answer;
+    } cases[] = {
+        {"a small trailer", "5\r\nhello\r\n0\r\nX-Sum: abc\r\n\r\n", "HTTP/1.1 200 OK\r\n"},
+        {"lines just within the limit", "5\r\nhello\r\n0\r\n" + lines(7000, "X-N: 1\r\n") + "\r\n",
+         "HTTP/1.1 200 OK\r\n"},
+        {"one field of 65,535 bytes", "5\r\nhello\r\n0\r\nX: " + std::string(65535, 'a') + "\r\n\r\n",
+         "HTTP/1.1 431 Request Header Fields Too Large\r\n"},
+        {"one field of a megabyte", "5\r\nhello\r\n0\r\nX: " + std::string(1 << 20, 'a') + "\r\n\r\n",
+         "HTTP/1.1 431 Request Header Fields Too Large\r\n"},
+        {"many small lines", "5\r\nhello\r\n0\r\n" + lines(100'000, "X-N: 1\r\n") + "\r\n",
+         "HTTP/1.1 431 Request Header Fields Too Large\r\n"},
+        {"a trailer that never ends", "5\r\nhello\r\n0\r\n" + std::string(300'000, 'x'),
+         "HTTP/1.1 431 Request Header Fields Too Large\r\n"},
+        {"a damaged chunk size", "5\r\nhello\r\nzz\r\n", "HTTP/1.1 400 Bad Request\r\n"},
+    };
+    std::size_t served = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string reply = rawExchange(
+            running.port(), "POST /message HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n" + c.chunks,
+            std::chrono::milliseconds(500));
+        EXPECT_THAT(reply, StartsWith(c.answer));
+        if (std::string_view(c.answer).find("200") != std::string_view::npos) {
+            ++served;
+        } else {
+            EXPECT_THAT(reply, HasSubstr("Connection: close\r\n"));
+            EXPECT_EQ(reply.find("HTTP/1.1", 1), std::string::npos) << "one answer, then closed";
+        }
+        EXPECT_EQ(httpRequest(running.port(), "POST", "/message", "still here").status, 200);
+        ++served;
+    }
+    EXPECT_EQ(running.frontend.screen().messages.size(), served);
+}
+
 TEST(HttpService, SilentPeerIsCutOffByTheHeaderTimeout) {
     RunningService::Options options;
     options.config.headerTimeout = std::chrono::milliseconds(200);

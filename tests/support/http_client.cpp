@@ -48,7 +48,10 @@ std::string rawExchange(std::uint16_t port, std::string_view request, std::chron
     net::io_context ioc;
     beast::tcp_stream stream(ioc);
     stream.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
-    net::write(stream, net::buffer(request));
+    // A server that answers before it has read everything may close early:
+    // what it sent back is read all the same.
+    beast::error_code unsent;
+    net::write(stream, net::buffer(request), unsent);
 
     // Blocking reads that give up after `quiet` of silence.
 #ifdef _WIN32

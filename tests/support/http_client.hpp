@@ -29,8 +29,8 @@ using Headers = std::vector<std::pair<std::string, std::string>>;
 HttpReply httpRequest(std::uint16_t port, const std::string& method, const std::string& target,
                       const std::string& body = {}, const Headers& headers = {});
 
-// Sends raw bytes and returns everything the server sends back until it
-// closes the connection or stays silent for `quiet`.
+// Sends raw bytes (as many as the server takes) and returns everything it
+// sends back until it closes the connection or stays silent for `quiet`.
 std::string rawExchange(std::uint16_t port, std::string_view request,
                         std::chrono::milliseconds quiet = std::chrono::milliseconds(1000));
 

@@ -1,5 +1,7 @@
 #include "http/exchange.hpp"
 
+#include "texts.hpp"
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -22,6 +24,9 @@ std::optional<std::string> headerField(const http::request_header<>& header, std
 
 BodyTooLarge::BodyTooLarge(std::size_t limit)
     : std::runtime_error("Request body exceeds the limit of " + std::to_string(limit) + " bytes") {}
+
+MalformedRequest::MalformedRequest(http::status status, std::string_view text)
+    : std::runtime_error(std::string(text)), status(status) {}
 
 OverMemoryBudget::OverMemoryBudget() : std::runtime_error("The memory that requests share is taken; try again later") {}
 
@@ -102,6 +107,40 @@ struct Exchange::Watchdog {
     bool expired = false;
 };
 
+// The parser of a chunked body. Trailer fields are read and dropped: no
+// handler uses them, and a field kept would be a field stored (a value
+// beyond 64 KiB would not even fit). Their total is bounded like a header
+// block's; the session's buffer, which must hold the whole trailer, is
+// bounded too.
+class Exchange::ChunkedBodyParser final : public http::request_parser<http::buffer_body> {
+public:
+    ChunkedBodyParser(HeaderParser&& header, std::size_t trailerLimit)
+        : http::request_parser<http::buffer_body>(std::move(header)), m_trailerRoom(trailerLimit) {
+        body_limit(boost::none);
+    }
+
+private:
+    void on_field_impl(http::field, beast::string_view name, beast::string_view value, beast::error_code& ec) override {
+        const std::size_t line = name.size() + value.size() + 4;  // ": " and CR LF
+        if (line > m_trailerRoom) {
+            ec = http::error::header_limit;
+            return;
+        }
+        m_trailerRoom -= line;
+    }
+
+    std::size_t m_trailerRoom;
+};
+
+std::optional<MalformedRequest> malformation(const beast::error_code& ec) {
+    if (ec.category() != http::make_error_code(http::error::bad_method).category() ||
+        ec == http::error::end_of_stream || ec == http::error::partial_message)
+        return std::nullopt;
+    if (ec == http::error::header_limit || ec == http::error::buffer_overflow)
+        return MalformedRequest(http::status::request_header_fields_too_large, texts::headerFieldsTooLarge);
+    return MalformedRequest(http::status::bad_request, texts::badRequest);
+}
+
 Exchange::Exchange(HttpContext context, beast::tcp_stream& stream, beast::flat_buffer& buffer, HeaderParser& parser)
     : m_config(context.config),
       m_held(context.bodyBudget),
@@ -146,8 +185,7 @@ void Exchange::startBody() {
     m_watchdog = std::make_shared<Watchdog>(m_stream.get_executor(), m_stream.socket(), m_config);
     m_watchdog->arm(m_watchdog);
     if (m_contentLength) return;
-    m_chunked.emplace(std::move(m_parser));
-    m_chunked->body_limit(boost::none);
+    m_chunked = std::make_unique<ChunkedBodyParser>(std::move(m_parser), m_config.maxRequestHeader);
 }
 
 void Exchange::noteActivity(std::size_t bytes) { m_watchdog->note(bytes); }
@@ -210,6 +248,7 @@ awaitable<std::size_t> Exchange::readSome(std::span<char> into) {
                 co_await http::async_read_some(m_stream, m_buffer, *m_chunked, net::as_tuple(net::use_awaitable));
             if (ec && ec != http::error::need_buffer) {
                 if (m_watchdog->expired) ec = beast::error::timeout;
+                if (auto malformed = malformation(ec)) throw *malformed;
                 throw beast::system_error(ec);
             }
             noteActivity(into.size() - body.size);

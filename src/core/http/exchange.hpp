@@ -29,6 +29,20 @@ public:
     explicit BodyTooLarge(std::size_t limit);
 };
 
+// A body whose framing cannot be read (a damaged chunk, trailer fields
+// beyond the header's limit). The service answers `status` (400 or 431)
+// and closes the connection; nothing of the body is trusted.
+class MalformedRequest : public std::runtime_error {
+public:
+    MalformedRequest(http::status status, std::string_view text);
+    http::status status;
+};
+
+// What a failed read of a request says about the request, when it is the
+// peer's fault rather than a connection that went: 431 for a header block
+// or trailer beyond the limit, 400 for anything else that cannot be read.
+std::optional<MalformedRequest> malformation(const beast::error_code& ec);
+
 // A body that would take the service past the memory all requests share.
 // The service answers 503 and closes the connection; other requests go on.
 class OverMemoryBudget : public std::runtime_error {
@@ -71,7 +85,9 @@ public:
 
     // The next piece of the body copied into `into`; 0 once the body has
     // ended. Throws when the peer drops the connection, goes silent, or
-    // sends too slowly (ServiceConfig::minBodyRate).
+    // sends too slowly (ServiceConfig::minBodyRate); MalformedRequest when
+    // the chunked framing is damaged or its trailer goes beyond the header's
+    // limit (trailer fields are read and dropped).
     awaitable<std::size_t> readSome(std::span<char> into);
 
     // Declared body length, when the request has one.
@@ -109,7 +125,8 @@ private:
     bool m_bodyStarted = false;
     bool m_takenOver = false;
     bool m_bodyAbandoned = false;
-    std::optional<http::request_parser<http::buffer_body>> m_chunked;
+    class ChunkedBodyParser;
+    std::unique_ptr<ChunkedBodyParser> m_chunked;
 
     struct Watchdog;
     std::shared_ptr<Watchdog> m_watchdog;

@@ -12,6 +12,8 @@ awaitable<Response> answerFailures(std::string prefix, const Log& log, awaitable
         co_return co_await std::move(work);
     } catch (const OverMemoryBudget&) {
         throw;
+    } catch (const MalformedRequest&) {
+        throw;
     } catch (const BodyTooLarge& e) {
         status = http::status::payload_too_large;
         failure = describe(e);

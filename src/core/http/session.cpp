@@ -8,13 +8,6 @@
 namespace pelnor {
 namespace {
 
-// Errors of a request that cannot be parsed, as opposed to a connection that
-// ended or timed out.
-bool isMalformedRequest(const beast::error_code& ec) {
-    return ec.category() == http::make_error_code(http::error::bad_method).category() &&
-           ec != http::error::end_of_stream && ec != http::error::partial_message;
-}
-
 // The answer to a request no route may see, if this is one: a body framed
 // in a way the service does not read (anything but exactly "chunked", which
 // HTTP/1.0 does not have), whose bytes could otherwise be taken for a second
@@ -39,16 +32,18 @@ awaitable<Response> dispatchGuarded(const Router& router, Exchange& exchange, co
         co_return std::move(*refused);
     }
     std::string failure;
-    bool overBudget = false;
     try {
         co_return co_await router.dispatch(exchange);
     } catch (const OverMemoryBudget&) {
-        overBudget = true;  // not a fault: the peer may try again later
+        // not a fault: the peer may try again later
+        co_return Response{http::status::service_unavailable, std::string(texts::serviceUnavailable), "text/plain"};
+    } catch (const MalformedRequest& e) {
+        co_return Response{e.status, e.what(), "text/plain"};
     } catch (const std::exception& e) {
         failure = e.what();
+    } catch (...) {
+        failure = "unknown failure";
     }
-    if (overBudget)
-        co_return Response{http::status::service_unavailable, std::string(texts::serviceUnavailable), "text/plain"};
     log.report("Unhandled error in " + std::string(exchange.method()) + " " + std::string(exchange.path()) + ": " +
                failure);
     co_return Response{http::status::internal_server_error, std::string(texts::internalServerError), "text/plain"};
@@ -85,9 +80,11 @@ awaitable<void> writeResponse(beast::tcp_stream& stream, const Response& respons
 
 awaitable<void> runSession(HttpContext context, std::shared_ptr<const Router> router, tcp::socket socket) {
     beast::tcp_stream stream{std::move(socket)};
-    beast::flat_buffer buffer;
     const ServiceConfig& config = context.config;
-    bool malformed = false;
+    // Holds a header block, or a chunked body's trailer, whole: bounded by
+    // twice their limit (one more read's room), beyond which the read fails.
+    beast::flat_buffer buffer{2 * config.maxRequestHeader};
+    std::optional<MalformedRequest> malformed;
 
     try {
         for (;;) {
@@ -101,7 +98,7 @@ awaitable<void> runSession(HttpContext context, std::shared_ptr<const Router> ro
             auto [ec, unused] =
                 co_await http::async_read_header(stream, buffer, parser, net::as_tuple(net::use_awaitable));
             if (ec) {
-                malformed = isMalformedRequest(ec);
+                malformed = malformation(ec);
                 break;
             }
             stream.expires_never();
@@ -119,12 +116,19 @@ awaitable<void> runSession(HttpContext context, std::shared_ptr<const Router> ro
                 break;
             }
         }
-    } catch (const std::exception&) {
+    } catch (const beast::system_error&) {
         co_return;  // the peer went away mid-request: nothing left to answer
+    } catch (const std::exception& e) {
+        // Nothing a peer sends may end more than its own connection.
+        context.log.report(std::string("Connection closed after a failure: ") + e.what());
+        co_return;
+    } catch (...) {
+        context.log.report("Connection closed after a failure");
+        co_return;
     }
 
     if (malformed) {
-        const Response response{http::status::bad_request, std::string(texts::badRequest), "text/plain"};
+        const Response response{malformed->status, malformed->what(), "text/plain"};
         auto [failed] = co_await net::co_spawn(stream.get_executor(), writeResponse(stream, response, 11, false, false),
                                                net::as_tuple(net::use_awaitable));
         if (!failed) co_await closeGracefully(stream);
