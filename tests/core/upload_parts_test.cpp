@@ -102,7 +102,7 @@ struct Received {
 // too early shows as wrong content.
 Received receiveInChunks(std::string_view body, const std::vector<std::size_t>& cuts,
                          std::size_t headerLimit = 1024 * 1024) {
-    HeaderScanner header(headerLimit);
+    HeaderScanner header = HeaderScanner::first(headerLimit, "");
     // Small buffers, so that content goes round them many times.
     constexpr std::size_t bufferSize = 8192;
     std::vector<char> memory(3 * bufferSize);
@@ -125,7 +125,7 @@ Received receiveInChunks(std::string_view body, const std::vector<std::size_t>& 
     };
     std::optional<PartContent> content;
     const auto read = [&](std::string_view chunk) {
-        while (!chunk.empty()) {
+        while (!chunk.empty() && !content->ended()) {
             const auto space = content->space();
             const std::size_t n = std::min(space.size(), chunk.size());
             EXPECT_TRUE(last.empty() || bufferOf(last.data()) != bufferOf(space.data())) << "read into the last piece";
@@ -144,7 +144,8 @@ Received receiveInChunks(std::string_view body, const std::vector<std::size_t>& 
         if (chunk.empty()) continue;
         if (!content) {
             if (!header.append(chunk)) continue;
-            received.fileName = header.fileName();
+            if (header.closing() || !header.fileName()) throw Failure("Failed to process file: filename not found");
+            received.fileName = *header.fileName();
             content.emplace(buffers, header.delimiterLine(), [&](std::span<const char> bytes) {
                 EXPECT_TRUE(last.empty()) << "a piece after the last";
                 if (content->ended()) last = bytes;
@@ -152,7 +153,7 @@ Received receiveInChunks(std::string_view body, const std::vector<std::size_t>& 
                 EXPECT_TRUE(bytes.size() == bufferSize || content->ended()) << "a short piece before the last";
             });
             // A long rest arrives as reads do; a short one is fed like the receiver's.
-            if (header.content().size() < 1024) content->feed(header.content());
+            if (header.content().size() < 1024) (void)content->feed(header.content());
             else read(header.content());
             continue;
         }
@@ -256,15 +257,64 @@ TEST(UploadHeaderPhase, ContentEndsAtTheFirstDelimiterAndABodyWithoutOneIsIncomp
     }
 }
 
-TEST(UploadHeaderPhase, ANameFoundOnlyInALaterPartIsUsedAndContentIsTheFirstPart) {
-    const std::string body =
-        "--b\r\nContent-Disposition: form-data; name=\"note\"\r\n\r\nhello\r\n"
-        "--b\r\nContent-Disposition: form-data; name=\"file\"; filename=\"late.txt\"\r\n\r\nX\r\n--b--\r\n";
-    for (std::size_t cut : {std::size_t{0}, std::size_t{50}, std::size_t{90}, body.size()}) {
-        const Received received = receiveInChunks(body, {cut});
-        EXPECT_EQ(received.fileName, "late.txt");
-        EXPECT_EQ(received.content, "hello");
+// A part's name comes from its own header block: a text field has none, and
+// a name in a later part is that part's. A delimiter known from the
+// Content-Type skips a preamble; after a delimiter, "--" closes the body.
+TEST(UploadHeaderPhase, EachPartIsReadFromItsOwnHeaderBlock) {
+    const std::string later = "--b\r\nContent-Disposition: form-data; filename=\"late.txt\"\r\n\r\nX";
+    struct Case {
+        const char* name;
+        bool following;
+        std::string delimiter;
+        std::string bytes;
+        bool closing;
+        std::optional<std::string> fileName;
+        std::string content;
+    } cases[] = {
+        {"a text field", false, "", "--b\r\nContent-Disposition: form-data; name=\"note\"\r\n\r\nhello\r\n" + later,
+         false, std::nullopt, "hello\r\n" + later},
+        {"a file after a delimiter", true, "--b", "\r\nContent-Disposition: form-data; filename=\"a\"\r\n\r\nX", false,
+         "a", "X"},
+        {"padding after a delimiter", true, "--b", "  \r\nContent-Disposition: form-data; filename=\"a\"\r\n\r\nX",
+         false, "a", "X"},
+        {"a part without header fields", true, "--b", "\r\n\r\nX", false, std::nullopt, "X"},
+        {"the closing delimiter", true, "--b", "--\r\nepilogue", true, std::nullopt, ""},
+        {"the delimiter known, no preamble", false, "--b", later, false, "late.txt", "X"},
+        {"a preamble", false, "--b", "--bb\r\nContent-Disposition: form-data; filename=\"no\"\r\n\r\nW\r\n" + later,
+         false, "late.txt", "X"},
+        {"a closed empty body", false, "--b", "--b--\r\n", true, std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t cut = 0; cut <= c.bytes.size(); ++cut) {
+            SCOPED_TRACE(std::string(c.name) + " cut at " + std::to_string(cut));
+            HeaderScanner header =
+                c.following ? HeaderScanner::following(4096, c.delimiter) : HeaderScanner::first(4096, c.delimiter);
+            const bool early = header.append(std::string_view(c.bytes).substr(0, cut));
+            ASSERT_TRUE(header.append(std::string_view(c.bytes).substr(cut)) || early);
+            EXPECT_EQ(header.closing(), c.closing);
+            if (c.closing) continue;
+            EXPECT_EQ(header.fileName(), c.fileName);
+            EXPECT_EQ(header.content(), c.content);
+            EXPECT_EQ(header.delimiterLine(), "--b");
+        }
     }
+}
+
+TEST(UploadHeaderPhase, TheDelimiterComesFromTheBoundaryParameter) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"multipart/form-data; boundary=XYZ", "--XYZ"},
+        {"multipart/form-data;boundary=\"a b:c\"", "--a b:c"},
+        {"Multipart/Form-Data; charset=utf-8; BOUNDARY=----WebKitFormBoundary7MA4YWxk",
+         "------WebKitFormBoundary7MA4YWxk"},
+        {"multipart/form-data", ""},
+        {"multipart/form-data; boundary=", ""},
+        {"multipart/form-data; boundary=\"\"", ""},
+        {"multipart/form-data; myboundary=x", ""},
+        {"text/x; multipart/form-data", ""},
+    };
+    for (const auto& [contentType, delimiter] : cases) EXPECT_EQ(delimiterOf(contentType), delimiter) << contentType;
+    EXPECT_EQ(delimiterOf("multipart/form-data; boundary=" + std::string(70, 'x')), "--" + std::string(70, 'x'));
+    EXPECT_EQ(delimiterOf("multipart/form-data; boundary=" + std::string(71, 'x')), "");
 }
 
 TEST(UploadHeaderPhase, FindsTheFirstNonEmptyNameAndDecodesItLeniently) {
@@ -286,8 +336,8 @@ TEST(UploadHeaderPhase, FindsTheFirstNonEmptyNameAndDecodesItLeniently) {
     }
 }
 
-TEST(UploadHeaderPhase, FailsPastTheLimitWithoutAName) {
-    const std::string body = "--b\r\nContent-Disposition: form-data; name=\"x\"\r\n\r\n" + std::string(5000, 'a');
+TEST(UploadHeaderPhase, FailsWhenAHeaderBlockPassesTheLimit) {
+    const std::string body = "--b\r\nContent-Disposition: form-data; name=\"x\"\r\nX-Long: " + std::string(5000, 'a');
     try {
         receiveInChunks(body, {1000, 2000, 3000, 4000}, 2500);
         FAIL() << "no failure";

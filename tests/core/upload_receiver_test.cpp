@@ -299,6 +299,82 @@ TEST(UploadReceiver, PartsAfterTheFileAreReadAndDropped) {
     EXPECT_EQ(reply.header("connection"), "");
 }
 
+// One part of a form: a file when it has a file name, a text field when not.
+struct FormPart {
+    std::string field;
+    std::optional<std::string> fileName;
+    std::string content;
+};
+
+std::string formBody(const std::vector<FormPart>& parts, const std::string& preamble = "") {
+    std::string body = preamble;
+    for (const FormPart& part : parts) {
+        body += "--XYZ\r\nContent-Disposition: form-data; name=\"" + part.field + "\"";
+        if (part.fileName) body += "; filename=\"" + *part.fileName + "\"\r\nContent-Type: application/octet-stream";
+        body += "\r\n\r\n" + part.content + "\r\n";
+    }
+    return body + "--XYZ--\r\n";
+}
+
+// Each file part is saved with its own content, in order, and listed; text
+// fields are read and dropped, wherever they stand. A preamble before the
+// first delimiter (the boundary comes from the Content-Type) is skipped.
+TEST(UploadReceiver, EveryPartWithAFileNameIsSavedWithItsOwnContent) {
+    const std::string photo = randomBytes(300000, 7);
+    const FormPart caption{"caption", std::nullopt, "Holiday 2026"};
+    struct Case {
+        const char* name;
+        std::string body;
+        std::vector<std::pair<std::string, std::string>> files;
+    } cases[] = {
+        {"a caption first", formBody({caption, {"file", "holiday.jpg", photo}}), {{"holiday.jpg", photo}}},
+        {"two files",
+         formBody({{"file", "a.txt", "first"}, {"file", "b.bin", photo}}),
+         {{"a.txt", "first"}, {"b.bin", photo}}},
+        {"a file then a text field", formBody({{"file", "a.txt", "first"}, caption}), {{"a.txt", "first"}}},
+        {"text fields around two files",
+         formBody({caption, {"file", "a.txt", "first"}, caption, {"file", "b.txt", ""}, caption}),
+         {{"a.txt", "first"}, {"b.txt", ""}}},
+        {"a preamble of text", formBody({{"file", "a.txt", "first"}}, "This is a preamble.\r\n"), {{"a.txt", "first"}}},
+        {"a preamble of a blank line", formBody({{"file", "a.txt", "first"}}, "\r\n"), {{"a.txt", "first"}}},
+        {"a preamble that looks like a part",
+         formBody({{"file", "a.txt", "first"}}, "--XY\r\nContent-Disposition: form-data; filename=\"no\"\r\n\r\n"),
+         {{"a.txt", "first"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunningService running;
+        const HttpReply reply = httpRequest(running.port(), "POST", "/file", c.body, multipart);
+        EXPECT_EQ(reply.status, 200);
+        EXPECT_EQ(reply.body, "File received successfully");
+        std::vector<std::string> names, messages, listed;
+        for (const auto& [name, content] : c.files) {
+            EXPECT_EQ(readFile(running.downloadDirectory() / name), content) << name;
+            names.push_back(name);
+            messages.push_back("Received file: " + name + " (" + formatFileSize(std::ssize(content)) + ")");
+        }
+        for (const auto& [name, info] : running.frontend.screen().files) listed.push_back(name);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(namesIn(running.downloadDirectory()), names);
+        EXPECT_EQ(running.frontend.screen().messages, messages);
+        EXPECT_EQ(listed.size(), c.files.size());
+        EXPECT_EQ(running.frontend.updates().back().isReceivingFile, false);
+        EXPECT_EQ(running.frontend.updates().back().progress, 100.0);
+    }
+}
+
+// A later file that fails takes the failure path; the files before it stay
+// saved and listed.
+TEST(UploadReceiver, AFailingFileKeepsTheFilesBeforeIt) {
+    RunningService running;
+    const HttpReply reply = httpRequest(running.port(), "POST", "/file",
+                                        formBody({{"file", "a.txt", "first"}, {"file", "..", "refused"}}), multipart);
+    expectFailure(running, reply, "Exception: Failed to process file: file name not allowed");
+    EXPECT_THAT(namesIn(running.downloadDirectory()), ElementsAre("a.txt"));
+    EXPECT_THAT(running.frontend.screen().messages, ElementsAre("Received file: a.txt (5 B)"));
+    ASSERT_EQ(running.frontend.screen().files.size(), 1u);
+}
+
 TEST(UploadReceiver, RefusedNamesAndMissingNamesFailWithoutWritingAnything) {
     struct Case {
         std::string body;
@@ -330,7 +406,8 @@ TEST(UploadReceiver, AnswersAtTheHeaderLimitWithoutReadingTheRest) {
     RunningService::Options options;
     options.config.maxUploadHeaderBuffer = 4096;
     RunningService running(options);
-    const std::string body = "--XYZ\r\nContent-Disposition: form-data; name=\"x\"\r\n\r\n" + std::string(200000, 'a');
+    const std::string body =
+        "--XYZ\r\nContent-Disposition: form-data; name=\"x\"\r\nX-Long: " + std::string(200000, 'a');
     const HttpReply reply = httpRequest(running.port(), "POST", "/file", body, multipart);
     expectFailure(running, reply, "Exception: Failed to process file: filename not found within the header size limit");
     EXPECT_THAT(namesIn(running.downloadDirectory()), IsEmpty());

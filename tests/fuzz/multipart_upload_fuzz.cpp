@@ -58,7 +58,7 @@ Outcome receive(std::string_view body, const std::vector<std::size_t>& sizes, st
         const std::size_t size = sizes.empty() ? room : sizes[turn++ % sizes.size()];
         return std::max<std::size_t>(1, std::min(size, room));
     };
-    HeaderScanner header(headerLimit);
+    HeaderScanner header = HeaderScanner::first(headerLimit, "");
     bool complete = false;
     try {
         while (!complete && !body.empty()) {
@@ -69,9 +69,9 @@ Outcome receive(std::string_view body, const std::vector<std::size_t>& sizes, st
     } catch (const std::exception&) {
         return outcome;  // header too large: refused, nothing written
     }
-    if (!complete) return outcome;
+    if (!complete || header.closing() || !header.fileName()) return outcome;
     outcome.named = true;
-    outcome.name = header.fileName();
+    outcome.name = *header.fileName();
     std::vector<char> memory(bufferCount * bufferSize);
     std::vector<std::span<char>> buffers;
     for (std::size_t i = 0; i < bufferCount; ++i)
@@ -99,9 +99,9 @@ Outcome receive(std::string_view body, const std::vector<std::size_t>& sizes, st
     PartContent& content = *stream;
     // The receiver feeds a short header rest at once; a longer one goes the way of every read.
     std::string rest(header.content());
-    if (rest.size() <= content.space().size()) content.feed(rest);
+    if (rest.size() <= content.space().size()) (void)content.feed(rest);
     else body = std::string_view(rest.append(body));
-    while (!body.empty()) {
+    while (!body.empty() && !content.ended()) {
         const std::span<char> space = content.space();
         if (space.empty()) std::abort();  // the stream could never make progress
         const std::size_t count = std::min(nextSize(space.size()), body.size());

@@ -61,7 +61,7 @@ void PartContent::checkSeam() {
     m_seam.append(m_buffers[m_current].data(), head);
     if (const auto at = m_seam.find(m_delimiter); at != std::string::npos) {
         m_pending = false;
-        endAt(previous, before.size() - m_holdBack + at);
+        endAt(previous, before.size() - m_holdBack + at, at + m_delimiter.size() - m_holdBack);
         return;
     }
     if (head < m_holdBack) return;
@@ -76,8 +76,10 @@ void PartContent::findDelimiter() {
     const std::span<char> current = m_buffers[m_current];
     if (!m_delimiter.empty()) {
         const char* from = current.data() + m_searchFrom;
-        if (const char* at = findBytes(from, m_filled - m_searchFrom, m_delimiter))
-            return endAt(m_current, static_cast<std::size_t>(at - current.data()));
+        if (const char* at = findBytes(from, m_filled - m_searchFrom, m_delimiter)) {
+            const auto length = static_cast<std::size_t>(at - current.data());
+            return endAt(m_current, length, length + m_delimiter.size());
+        }
         m_searchFrom = m_filled - std::min(m_filled, m_holdBack);
     }
     if (m_filled < current.size()) return;
@@ -88,27 +90,27 @@ void PartContent::findDelimiter() {
     else m_pending = true;
 }
 
-// The content ends `length` bytes into `buffer`. What follows is read into
-// the next buffer, which holds nothing passed on, and dropped.
-void PartContent::endAt(std::size_t buffer, std::size_t length) {
+// The content ends `length` bytes into `buffer`; the current buffer's bytes
+// from `restFrom` on follow the delimiter.
+void PartContent::endAt(std::size_t buffer, std::size_t length, std::size_t restFrom) {
     m_ended = true;
+    m_rest = std::string_view(m_buffers[m_current].data() + restFrom, m_filled - restFrom);
     pass(m_buffers[buffer].data(), length);
-    m_current = (buffer + 1) % m_buffers.size();
-    m_filled = 0;
 }
 
 void PartContent::received(std::size_t count) {
-    if (m_ended) return;
+    if (m_ended) throw std::logic_error("upload: a read after the content's end");
     m_filled += count;
     if (m_pending) checkSeam();
     if (!m_pending && !m_ended) findDelimiter();
 }
 
-void PartContent::feed(std::string_view bytes) {
+std::size_t PartContent::feed(std::string_view bytes) {
     if (bytes.size() > space().size()) throw std::logic_error("upload: more fed than a buffer holds");
-    if (m_ended) return;
+    if (m_ended) throw std::logic_error("upload: fed after the content's end");
     std::memcpy(space().data(), bytes.data(), bytes.size());
     received(bytes.size());
+    return bytes.size() - m_rest.size();
 }
 
 void PartContent::finish() {

@@ -8,10 +8,11 @@
 // in that buffer again; a caller that reads into space() waits for that.
 //
 // The content ends at the first delimiter after it: CR LF and the part's
-// delimiter line (RFC 2046). What follows — the closing "--", further parts,
-// an epilogue — is read and dropped. A delimiter can straddle any number of
-// reads and a buffer's end. A body that ends before a delimiter arrived is
-// not a complete file: finish() throws.
+// delimiter line (RFC 2046). What the read that brought the delimiter holds
+// after it — the closing "--", the next part — is rest(); nothing is read
+// into the content after that. A delimiter can straddle any number of reads
+// and a buffer's end. A body that ends before a delimiter arrived is not a
+// complete part: finish() throws.
 
 #include <cstddef>
 #include <cstdint>
@@ -39,14 +40,18 @@ public:
     void received(std::size_t count);
 
     // Bytes that are already somewhere else (the header buffer's rest), as
-    // if read; no more than space() holds (std::logic_error).
-    void feed(std::string_view bytes);
+    // if read; no more than space() holds (std::logic_error). Returns how
+    // many were content or delimiter: the others are rest().
+    std::size_t feed(std::string_view bytes);
 
     // The body has ended. Throws Failure when no delimiter ended the content.
     void finish();
 
     // Whether the delimiter after the content has arrived.
     bool ended() const { return m_ended; }
+    // Once ended: the bytes read after the delimiter, valid until the next
+    // read into any buffer.
+    std::string_view rest() const { return m_rest; }
     // Bytes passed to the sink.
     std::int64_t written() const { return m_written; }
     // Bytes known to be content so far: passed on, or read and too far from
@@ -57,7 +62,7 @@ private:
     void pass(const char* data, std::size_t count);
     void checkSeam();
     void findDelimiter();
-    void endAt(std::size_t buffer, std::size_t length);
+    void endAt(std::size_t buffer, std::size_t length, std::size_t restFrom);
 
     std::vector<std::span<char>> m_buffers;
     std::size_t m_current = 0;
@@ -70,6 +75,7 @@ private:
     std::size_t m_searchFrom = 0;
     std::string m_seam;    // the pending buffer's last bytes and the current one's first
     bool m_ended = false;  // the delimiter has arrived, and the content before it has gone to the sink
+    std::string_view m_rest;
     std::int64_t m_written = 0;
     Sink m_sink;
 };

@@ -12,6 +12,7 @@
 #include <charconv>
 #include <exception>
 #include <memory>
+#include <vector>
 
 namespace pelnor {
 namespace {
@@ -21,9 +22,6 @@ namespace {
 // reads keep the syscalls per byte low, and memory stays flat whatever the
 // file size.
 constexpr std::size_t headerReadSize = 64 * 1024;
-// The header block's rest is part of its last read, and is fed to the content
-// in one go, which a block holds.
-static_assert(headerReadSize < DiskWriter::blockSize);
 
 // A missing or unreadable length counts as 0.
 std::int64_t parseContentLength(const std::optional<std::string>& header) {
@@ -43,57 +41,110 @@ struct ReceivedFile {
     std::int64_t size = 0;
 };
 
-// The header phase, the data phase, then the file made durable under its
-// name. Throws on any failure; its temporary file is gone by then.
-awaitable<ReceivedFile> receiveFile(const Context& context, Exchange& exchange, TransferMeter& meter,
-                                    std::int64_t contentLength) {
+// Reads into the content until it has ended; the body ending first is a
+// failed part (finish() throws).
+template <class BeforeRead>
+awaitable<void> readContent(Exchange& exchange, PartContent& content, BeforeRead beforeRead) {
+    while (!content.ended()) {
+        co_await beforeRead(content.space());
+        const std::size_t n = co_await exchange.readSome(content.space());
+        if (n == 0) break;
+        content.received(n);
+    }
+    content.finish();
+}
+
+// Bytes read already (a header block's rest) into the content, as reads
+// would bring them; returns those past its end, if it ended.
+std::string feedAll(PartContent& content, std::string_view bytes) {
+    while (!bytes.empty() && !content.ended()) {
+        const std::size_t n = std::min(bytes.size(), content.space().size());
+        content.feed(bytes.substr(0, n));
+        bytes.remove_prefix(n);
+    }
+    return content.ended() ? std::string(content.rest()) + std::string(bytes) : std::string();
+}
+
+// The bytes of a part that carries no file: read and dropped, in two small
+// buffers that the content goes round. Returns what was read past its end.
+awaitable<std::string> skipPart(Exchange& exchange, std::string_view delimiterLine, std::string_view already) {
+    static constexpr std::size_t bufferSize = 64 * 1024;
+    const auto memory = std::make_unique_for_overwrite<char[]>(2 * bufferSize);
+    const std::span<char> buffers[] = {{memory.get(), bufferSize}, {memory.get() + bufferSize, bufferSize}};
+    PartContent content(buffers, delimiterLine, [](std::span<const char>) {});
+    std::string rest = feedAll(content, already);
+    if (content.ended()) co_return rest;
+    co_await readContent(exchange, content, [](std::span<char>) -> awaitable<void> { co_return; });
+    co_return std::string(content.rest());
+}
+
+// One upload's parts in turn: each part's header block, then its content,
+// saved as a file when the part carries a file name and dropped when not,
+// until the closing delimiter or the body's end. Each file is durable under
+// its name before the next part is read; `saved` lists them. Throws on the
+// first failure; the temporary file of that part is gone by then.
+awaitable<void> receiveFiles(const Context& context, Exchange& exchange, TransferMeter& meter,
+                             std::int64_t contentLength, std::string delimiterLine, std::vector<ReceivedFile>& saved) {
     const std::filesystem::path& directory = context.downloadDirectory;
-    auto header = std::make_unique<HeaderScanner>(context.config.maxUploadHeaderBuffer);
-    {
-        const auto piece = std::make_unique_for_overwrite<char[]>(headerReadSize);
-        for (bool complete = false; !complete;) {
+    const std::size_t limit = context.config.maxUploadHeaderBuffer;
+    const auto piece = std::make_unique_for_overwrite<char[]>(headerReadSize);
+    std::string rest;               // read past the previous part's end
+    std::int64_t earlierParts = 0;  // bytes of the parts before, for progress
+    for (bool first = true;; first = false) {
+        auto header = std::make_unique<HeaderScanner>(first ? HeaderScanner::first(limit, delimiterLine)
+                                                            : HeaderScanner::following(limit, delimiterLine));
+        bool complete = header->append(rest);
+        while (!complete) {
             const std::size_t n = co_await exchange.readSome(std::span(piece.get(), headerReadSize));
-            if (n == 0) throw Failure(std::string(texts::filenameNotFound));
+            if (n == 0) break;
             complete = header->append(std::string_view(piece.get(), n));
         }
-    }
+        if (!complete || header->closing()) break;
+        delimiterLine = header->delimiterLine();
 
-    if (directory.empty()) throw Failure(std::string(texts::uploadNoDownloadDirectory));
-    ReceivedFile received{.name = lastPathComponent(header->fileName())};
-    checkFileName(received.name, directory);
-    received.path = directory / pathFromUtf8(received.name);
-    // The file is at most the body long.
-    DiskWriter file(context.executor, context.diskThreads, directory, contentLength);
-    PartContent content(file.blocks(), header->delimiterLine(),
-                        [&file](std::span<const char> piece) { file.take(piece); });
-    content.feed(header->content());
-    header.reset();
-
-    std::exception_ptr failure;
-    try {
-        for (;;) {
-            co_await file.writable(content.space());
-            const std::size_t n = co_await exchange.readSome(content.space());
-            if (n == 0) break;
-            content.received(n);
-            if (auto sample = meter.sample(content.arrived(), context.clock.nowMicros())) {
-                context.update({.receivingFile = received.name,
-                                .progress = sample->progress,
-                                .transferSpeed = perSecond(sample->speed),
-                                .maxSpeed = perSecond(sample->peakSpeed)});
-            }
+        if (!header->fileName()) {
+            rest = co_await skipPart(exchange, delimiterLine, header->content());
+            continue;
         }
-        content.finish();
-    } catch (...) {
-        failure = std::current_exception();
+        if (directory.empty()) throw Failure(std::string(texts::uploadNoDownloadDirectory));
+        ReceivedFile received{.name = lastPathComponent(*header->fileName())};
+        checkFileName(received.name, directory);
+        received.path = directory / pathFromUtf8(received.name);
+        // The file is at most the body long.
+        DiskWriter file(context.executor, context.diskThreads, directory, contentLength);
+        PartContent content(file.blocks(), delimiterLine, [&file](std::span<const char> piece) { file.take(piece); });
+        rest = feedAll(content, header->content());
+        const bool endedInHeaderRead = content.ended();
+        header.reset();
+
+        std::exception_ptr failure;
+        try {
+            co_await readContent(exchange, content, [&](std::span<char> space) -> awaitable<void> {
+                co_await file.writable(space);
+                if (auto sample = meter.sample(earlierParts + content.arrived(), context.clock.nowMicros())) {
+                    context.update({.receivingFile = received.name,
+                                    .progress = sample->progress,
+                                    .transferSpeed = perSecond(sample->speed),
+                                    .maxSpeed = perSecond(sample->peakSpeed)});
+                }
+            });
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            co_await file.settle();
+            std::rethrow_exception(failure);
+        }
+        if (!endedInHeaderRead) rest = content.rest();
+        co_await file.commit(received.path);
+        received.size = content.written();
+        earlierParts += received.size;
+        saved.push_back(std::move(received));
     }
-    if (failure) {
-        co_await file.settle();
-        std::rethrow_exception(failure);
+    if (saved.empty()) throw Failure(std::string(texts::filenameNotFound));
+    // The epilogue, if any, is read and dropped.
+    while (co_await exchange.readSome(std::span(piece.get(), headerReadSize)) > 0) {
     }
-    co_await file.commit(received.path);
-    received.size = content.written();
-    co_return received;
 }
 
 // Clears the transfer figures a moment after an upload, if the window is
@@ -118,30 +169,39 @@ awaitable<Response> receiveUpload(const Context& context, Exchange& exchange) {
     context.update({.isReceivingFile = true, .receivingFile = "", .progress = 0.0, .transferSpeed = perSecond(0)});
     TransferMeter meter(context.clock.nowMicros(), contentLength, context.config.progressInterval.count());
 
-    std::optional<ReceivedFile> received;
-    std::string failure;
+    std::vector<ReceivedFile> saved;
+    std::optional<std::string> failure;
     try {
-        received = co_await receiveFile(context, exchange, meter, contentLength);
+        co_await receiveFiles(context, exchange, meter, contentLength, delimiterOf(*contentType), saved);
     } catch (const std::exception& e) {
         failure = describe(e);
     }
-    if (!received) {
+
+    // Each saved file is listed, in order; the last one with the end of the
+    // transfer (when all went well), so a single file is one update as ever.
+    const std::string sender = exchange.peerAddress();
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+        const ReceivedFile& received = saved[i];
+        const std::string size = formatFileSize(received.size);
+        FileInfo info{.path = utf8Text(received.path),
+                      .size = size,
+                      .speed = formatFileSize(meter.averageSpeed(received.size, context.clock.nowMicros())),
+                      .maxSpeed = formatFileSize(meter.peakSpeed())};
+        StateUpdate update{.appendedMessage = std::string(texts::receivedFile) + received.name + " (" + size + ")",
+                           .storedFile = std::pair{received.name, std::move(info)},
+                           .sender = sender};
+        if (i + 1 == saved.size() && !failure) {
+            update.isReceivingFile = false;
+            update.progress = 100.0;
+        }
+        context.update(update);
+    }
+    if (failure) {
         context.update({.isReceivingFile = false, .progress = 0.0, .transferSpeed = ""});
-        const std::string text = std::string(texts::errorProcessingFile) + failure;
+        const std::string text = std::string(texts::errorProcessingFile) + *failure;
         context.log.line(text);
         co_return Response{http::status::internal_server_error, text};
     }
-
-    const std::string size = formatFileSize(received->size);
-    FileInfo info{.path = utf8Text(received->path),
-                  .size = size,
-                  .speed = formatFileSize(meter.averageSpeed(received->size, context.clock.nowMicros())),
-                  .maxSpeed = formatFileSize(meter.peakSpeed())};
-    context.update({.isReceivingFile = false,
-                    .progress = 100.0,
-                    .appendedMessage = std::string(texts::receivedFile) + received->name + " (" + size + ")",
-                    .storedFile = std::pair{received->name, std::move(info)},
-                    .sender = exchange.peerAddress()});
     scheduleTransferReset(context);
     co_return Response::ok(std::string(texts::fileReceivedSuccessfully));
 }
