@@ -30,14 +30,21 @@ QString storedFolder(const QSettings& settings) {
     return folder.isEmpty() ? defaultFolder() : folder;
 }
 
-// An Exec value: the program quoted when it holds a character the entry
-// format reserves.
-QString execValue(const QString& program) {
+// One argument of an Exec command line: quoted when it holds a character the
+// entry format reserves (inside the quotes, ", `, $ and \ take a backslash),
+// and a literal % written %%.
+QString execArgument(const QString& argument) {
     static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
-    if (std::none_of(program.begin(), program.end(), [](QChar c) { return reserved.contains(c); })) return program;
-    QString quoted = program;
-    for (const char* special : {"\\", "\"", "`", "$"}) quoted.replace(special, QString("\\") + special);
-    return '"' + quoted + '"';
+    QString written = QString(argument).replace('%', "%%");
+    if (std::none_of(argument.begin(), argument.end(), [](QChar c) { return reserved.contains(c); })) return written;
+    for (const char* special : {"\\", "\"", "`", "$"}) written.replace(special, QString("\\") + special);
+    return '"' + written + '"';
+}
+
+// A string value as the entry file holds it: backslash, newline, tab and
+// carriage return by their escapes.
+QString stringValue(QString value) {
+    return value.replace('\\', "\\\\").replace('\n', "\\n").replace('\t', "\\t").replace('\r', "\\r");
 }
 
 }  // namespace
@@ -66,11 +73,11 @@ void Settings::setStartAtLogin(bool on) {
                             "Type=Application\n"
                             "Name=Pelnor\n"
                             "Comment=Receive files and texts from phones on this network\n"
-                            "Exec=%1 --hidden\n"
+                            "Exec=%1\n"
                             "Icon=pelnor\n"
                             "Terminal=false\n"
                             "X-GNOME-Autostart-enabled=true\n")
-                        .arg(execValue(m_launchCommand))
+                        .arg(stringValue(execArgument(m_launchCommand) + " --hidden"))
                         .toUtf8());
         entry.commit();
     } else {

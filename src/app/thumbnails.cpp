@@ -14,6 +14,11 @@ namespace {
 
 constexpr int normalSize = 128;  // the convention's "normal" size
 
+// Decoding costs time in proportion to the pixels, whatever the file's size
+// (a few megabytes of compressed zeros can say 30000×30000 pixels): pictures
+// past this get none.
+constexpr qint64 maxPixels = 100'000'000;
+
 QString cacheDirectory() {
     QString base = qEnvironmentVariable("XDG_CACHE_HOME");
     if (!base.startsWith('/')) base = QDir::homePath() + "/.cache";
@@ -22,11 +27,14 @@ QString cacheDirectory() {
 
 QByteArray fileUri(const QString& path) { return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded(); }
 
-// The picture at thumbnail size, upright.
+// The picture at thumbnail size, upright; null past maxPixels, refused from
+// its header. One whose header tells no size is decoded whole, which Qt's
+// allocation limit bounds.
 QImage decode(const QString& path) {
     QImageReader reader(path);
     reader.setAutoTransform(true);
     const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > maxPixels) return {};
     if (size.isValid() && (size.width() > normalSize || size.height() > normalSize))
         reader.setScaledSize(size.scaled(normalSize, normalSize, Qt::KeepAspectRatio));
     QImage image = reader.read();

@@ -21,7 +21,8 @@ QString thumbnailCacheFile(const QString& path);
 // The cached thumbnail when it is current (its Thumb::MTime is the file's),
 // whoever made it; else the picture decoded at thumbnail size with its EXIF
 // orientation applied, then cached. Null for a file that is neither (not a
-// picture Qt's image plugins read, broken, or gone). Any thread.
+// picture Qt's image plugins read, broken, gone, or past 100 megapixels by
+// its header). Any thread.
 QImage thumbnailFor(const QString& path);
 
 // The source the window gives an Image for `path`: empty unless its name

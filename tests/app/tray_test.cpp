@@ -17,6 +17,20 @@
 namespace pelnor {
 namespace {
 
+// Prints the Exec command line of the desktop entry named by argv[1] as GLib
+// reads it: its key file and shell parsing, with the field codes expanded as
+// GIO expands them for no files (%% is a %, the others drop out). Arguments
+// end with a NUL.
+constexpr auto execAsGlibReadsIt = R"py(
+import re, sys
+from gi.repository import GLib
+entry = GLib.KeyFile()
+entry.load_from_file(sys.argv[1], GLib.KeyFileFlags.NONE)
+command = entry.get_string("Desktop Entry", "Exec")
+command = re.sub("%(.)", lambda code: "%" if code.group(1) == "%" else "", command, flags=re.S)
+sys.stdout.buffer.write("".join(arg + "\0" for arg in GLib.shell_parse_argv(command)[1]).encode())
+)py";
+
 StateUpdate running(bool on) {
     StateUpdate update;
     update.isServerRunning = on;
@@ -75,20 +89,41 @@ private slots:
         }
     }
 
+    // Wherever the program lives, the entry is valid and GLib, as a session
+    // starting it reads it, gives back the program's path whole.
+    void startAtLoginWritesAValidEntryAndRemovesIt_data() {
+        QTest::addColumn<QString>("program");
+        QTest::newRow("plain") << "/usr/bin/pelnor";
+        QTest::newRow("spaces") << "/opt/My Apps/pelnor";
+        QTest::newRow("double quotes") << "/opt/say \"hi\"/pelnor";
+        QTest::newRow("single quote") << "/home/me/it's/pelnor";
+        QTest::newRow("dollar") << "/home/me/$HOME/pelnor";
+        QTest::newRow("backquotes") << "/home/me/`id`/pelnor";
+        QTest::newRow("backslashes") << "/home/me/a\\b\\\\c\\/pelnor";
+        QTest::newRow("percent") << "/home/me/100%u/pelnor";
+        QTest::newRow("percent and dollar") << "/home/me/100%u $HOME/pelnor";
+        QTest::newRow("shell characters") << "/opt/a;b|c&d<e>f~g*h?i#j(k)/pelnor";
+        QTest::newRow("non-ASCII") << "/home/zoë/Приложения/pelnor";
+        QTest::newRow("newline and tab") << "/opt/two\nlines\tand a tab/pelnor";
+    }
     void startAtLoginWritesAValidEntryAndRemovesIt() {
-        Settings settings(conf(), entry(), "/opt/My Apps/pelnor");
+        QFETCH(QString, program);
+        Settings settings(conf(), entry(), program);
         QVERIFY(!settings.startAtLogin());
         settings.setStartAtLogin(true);
         QVERIFY(settings.startAtLogin());
-        QFile file(entry());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QString text = QString::fromUtf8(file.readAll());
-        QVERIFY2(text.contains("Exec=\"/opt/My Apps/pelnor\" --hidden\n"), qPrintable(text));
+
         QProcess validate;
         validate.start("desktop-file-validate", {entry()});
         QVERIFY(validate.waitForFinished());
-        QCOMPARE(validate.exitCode(), 0);
-        QCOMPARE(QString::fromUtf8(validate.readAllStandardOutput()), QString());
+        const QString complaints = QString::fromUtf8(validate.readAllStandardOutput());
+        QVERIFY2(validate.exitCode() == 0 && complaints.isEmpty(), qPrintable(complaints));
+
+        QProcess glib;
+        glib.start("/usr/bin/python3", {"-c", execAsGlibReadsIt, entry()});
+        QVERIFY(glib.waitForFinished());
+        QVERIFY2(glib.exitCode() == 0, glib.readAllStandardError().constData());
+        QCOMPARE(QString::fromUtf8(glib.readAllStandardOutput()), program + QChar(0) + "--hidden" + QChar(0));
 
         settings.setStartAtLogin(false);
         QVERIFY(!settings.startAtLogin());
