@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <thread>
 
 // Every pwrite of this program passes here. While `directWritesAllowed` is
 // not negative, the writes on O_DIRECT descriptors after that many fail with
@@ -169,8 +170,40 @@ TEST(DurableUpload, DirectWritesRefusedMidwayFallBackToThePageCache) {
     }
 }
 
-// Direct writes that run out of room, and cached ones: the failure is
-// reported, the earlier file stays, and the space is free again.
+// A raw upload on its own connection, sent in pieces.
+class Sender {
+public:
+    Sender(std::uint16_t port, std::int64_t contentLength) : m_socket(m_ioc) {
+        m_socket.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
+        send(
+            "POST /file HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: multipart/form-data; boundary=XYZ\r\n"
+            "Content-Length: " +
+            std::to_string(contentLength) + "\r\n\r\n");
+    }
+    void send(std::string_view bytes) {
+        beast::error_code ec;  // a server that answered early may have closed
+        net::write(m_socket, net::buffer(bytes), ec);
+    }
+    HttpReply reply() {
+        beast::flat_buffer buffer;
+        http::response<http::string_body> response;
+        http::read(m_socket, buffer, response);
+        return {static_cast<int>(response.result_int()), response.body(), {}};
+    }
+
+private:
+    net::io_context m_ioc;
+    tcp::socket m_socket;
+};
+
+// Free bytes of the file system of `path`.
+std::int64_t freeOn(const std::filesystem::path& path) {
+    return static_cast<std::int64_t>(std::filesystem::space(path).available);
+}
+
+// Direct writes that run out of room, and cached ones: two uploads that each
+// fit but not together. The failure is reported, the earlier file stays, and
+// the space is free again.
 TEST(DurableUpload, AFullFileSystemLeavesNeitherTemporaryNorTarget) {
     for (const char* fileSystem : {"ext4", "tmpfs"}) {
         SCOPED_TRACE(fileSystem);
@@ -180,16 +213,70 @@ TEST(DurableUpload, AFullFileSystemLeavesNeitherTemporaryNorTarget) {
         options.config.downloadDirectory = disk.path();
         RunningService running(options);
         std::ofstream(disk.path() / "big.bin") << "earlier";
-        const HttpReply reply =
-            httpRequest(running.port(), "POST", "/file", partBody("big.bin", randomBytes(24 << 20, 7)), multipart);
-        EXPECT_EQ(reply.status, 500);
-        EXPECT_EQ(reply.body, "Error processing file: No space left on device");
+        const std::string body = partBody("big.bin", randomBytes(10 << 20, 7));
+        Sender first(running.port(), std::ssize(body)), second(running.port(), std::ssize(body));
+        const std::size_t half = body.size() / 2;
+        for (Sender* sender : {&first, &second}) sender->send(std::string_view(body).substr(0, half));
+        for (Sender* sender : {&first, &second}) sender->send(std::string_view(body).substr(half));
+        int failed = 0;
+        for (Sender* sender : {&first, &second}) {
+            const HttpReply reply = sender->reply();
+            if (reply.status == 200) continue;
+            ++failed;
+            EXPECT_EQ(reply.status, 500);
+            EXPECT_EQ(reply.body, "Error processing file: No space left on device");
+        }
+        EXPECT_GE(failed, 1);
         EXPECT_THAT(namesIn(disk.path()), ElementsAre("big.bin"));
-        EXPECT_EQ(readFile(disk.path() / "big.bin"), "earlier");
+        if (failed == 2) {
+            EXPECT_EQ(readFile(disk.path() / "big.bin"), "earlier");
+        }
         const std::string fits = randomBytes(10 << 20, 8);
         ASSERT_EQ(httpRequest(running.port(), "POST", "/file", partBody("fits.bin", fits), multipart).status, 200);
         EXPECT_TRUE(readFile(disk.path() / "fits.bin") == fits);
     }
+}
+
+// An announced length holds nothing: more than the disk has free is refused
+// before anything is read; a length that fits sets room aside only a step
+// ahead of what arrived, so a sender that trickles never keeps the disk from
+// others.
+TEST(DurableUpload, AnAnnouncedLengthHoldsNoMoreThanAStepBeyondWhatArrived) {
+    Disk disk("ext4", 256);
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount ext4 (needs root)";
+    RunningService::Options options;
+    options.config.downloadDirectory = disk.path();
+    RunningService running(options);
+    const std::int64_t empty = freeOn(disk.path());
+
+    Sender huge(running.port(), 10'000'000'000'000);
+    huge.send("--XYZ\r\nContent-Disposition: form-data; name=\"file\"; filename=\"huge.bin\"\r\n\r\n" +
+              std::string(100 * 1024, 'h'));
+    const HttpReply refused = huge.reply();
+    EXPECT_EQ(refused.status, 500);
+    EXPECT_EQ(refused.body, "Error processing file: No space left on device");
+    EXPECT_EQ(freeOn(disk.path()), empty);
+
+    // Most of the disk announced; a few MiB sent, then silence.
+    const std::int64_t announced = empty * 4 / 5;
+    Sender trickle(running.port(), announced);
+    const std::string arrived =
+        "--XYZ\r\nContent-Disposition: form-data; name=\"file\"; filename=\"slow.bin\"\r\n\r\n" +
+        std::string(5 << 20, 's');
+    trickle.send(arrived);
+    std::int64_t held = 0;
+    for (int i = 0; i < 200 && held < (4 << 20); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        held = empty - freeOn(disk.path());
+    }
+    EXPECT_GE(held, 4 << 20);  // the blocks that arrived are on their way
+    EXPECT_LE(held, std::ssize(arrived) + DiskWriter::reserveStep + (2 << 20)) << "held " << held;
+
+    // Meanwhile another phone sends a file of more than what is left beside
+    // the announced length.
+    const std::string other(empty - announced + (20 << 20), 'o');
+    ASSERT_EQ(httpRequest(running.port(), "POST", "/file", partBody("other.bin", other), multipart).status, 200);
+    EXPECT_EQ(std::filesystem::file_size(disk.path() / "other.bin"), other.size());
 }
 
 // The writer's own rules, without a network: pieces written side by side

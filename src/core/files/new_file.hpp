@@ -43,9 +43,11 @@ public:
     // Sets aside room for up to `size` bytes when the bytes go straight to
     // the device, so that pieces at the end can be written side by side (a
     // file system serialises direct writes that grow a file). The file still
-    // ends where the bytes written end. Best effort: a failure changes
-    // nothing.
-    void reserve(std::int64_t size);
+    // ends where the bytes written end. Best effort: a failed attempt gives
+    // back what it took (returns false), by cutting the file where the room
+    // set aside before ended, so call it only while no byte is written past
+    // that (nowhere, at the first call).
+    bool reserve(std::int64_t size);
 
     // Appends, after the bytes appended so far.
     void write(std::span<const char> bytes);

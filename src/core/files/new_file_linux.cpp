@@ -96,13 +96,18 @@ NewFile::~NewFile() {
     ::unlink(m_path.c_str());  // ours alone: it was created exclusively
 }
 
-void NewFile::reserve(std::int64_t size) {
+bool NewFile::reserve(std::int64_t size) {
 #ifdef __linux__
-    if (m_alignment <= 1 || size <= 0) return;
-    // Even a failed attempt may have grown the file: finish() cuts it to size.
-    m_reserved = std::max(m_reserved, size);
-    ::fallocate(m_fd, 0, 0, size);
+    if (m_alignment <= 1) return false;
+    if (size <= m_reserved) return true;
+    if (::fallocate(m_fd, 0, 0, size) == 0) {
+        m_reserved = size;
+        return true;
+    }
+    // A failed attempt (a full disk) may have taken blocks and grown the file.
+    if (::ftruncate(m_fd, m_reserved) != 0) m_reserved = size;  // then finish() cuts it to size
 #endif
+    return false;
 }
 
 void NewFile::writeAt(std::int64_t offset, std::span<const char> bytes) {

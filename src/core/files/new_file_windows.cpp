@@ -59,7 +59,7 @@ NewFile::~NewFile() {
     ::DeleteFileW(m_path.c_str());  // ours alone: it was created exclusively
 }
 
-void NewFile::reserve(std::int64_t) {}  // only direct writes gain from it
+bool NewFile::reserve(std::int64_t) { return false; }  // only direct writes gain from it
 
 void NewFile::writeAt(std::int64_t offset, std::span<const char> bytes) {
     {

@@ -40,13 +40,27 @@ DiskWriter::DiskWriter(net::io_context::executor_type loop, net::thread_pool& di
     : m_loop(loop),
       m_disk(disk.get_executor()),
       m_onDisk(std::make_shared<OnDisk>(directory)),
-      m_inFlight(std::make_shared<InFlight>(loop)) {
+      m_inFlight(std::make_shared<InFlight>(loop)),
+      m_directory(directory),
+      m_maxSize(maxSize),
+      // Room set aside lets the blocks be written side by side; a file that
+      // fits in the blocks gains nothing from it and pays for its bookkeeping.
+      m_reserving(maxSize > static_cast<std::int64_t>(blockCount * blockSize)) {
     static_assert(blockSize % (1024 * 1024) == 0, "a multiple of every direct granule");
     for (std::size_t block = 0; block < blockCount; ++block)
         m_blocks[block] = {m_onDisk->blocks.get() + block * blockSize, blockSize};
-    // Room set aside lets the blocks be written side by side; a file that
-    // fits in the blocks gains nothing from it and pays for its bookkeeping.
-    if (maxSize > static_cast<std::int64_t>(blockCount * blockSize)) m_onDisk->file.reserve(maxSize);
+}
+
+// Room up to a step beyond `end`, topped up when the bytes come within half
+// a step of its end, and never so much that less than a margin of the file
+// system stays free. A step refused ends the reserving: the bytes then go
+// where they may (and room is never set aside behind them).
+void DiskWriter::reserveAhead(std::int64_t end) {
+    if (!m_reserving || end + reserveStep / 2 <= m_reserved) return;
+    const std::int64_t target = std::min(m_maxSize, end + reserveStep);
+    m_reserving =
+        target > m_reserved && leavesFreeMargin(m_directory, target - m_reserved) && m_onDisk->file.reserve(target);
+    if (m_reserving) m_reserved = target;
 }
 
 template <class Work>
@@ -73,6 +87,7 @@ void DiskWriter::take(std::span<const char> piece) {
         return;
     }
     const auto block = static_cast<std::size_t>(piece.data() - m_onDisk->blocks.get()) / blockSize;
+    reserveAhead(m_offset + static_cast<std::int64_t>(piece.size()));
     auto job = runJob(m_onDisk, [offset = m_offset, piece](OnDisk& onDisk) { onDisk.file.writeAt(offset, piece); });
     m_inFlight->busy[block] = true;
     auto done = [inFlight = m_inFlight, block](std::exception_ptr) {

@@ -21,8 +21,10 @@ namespace pelnor {
 
 class DiskWriter {
 public:
-    // Creates the temporary file (see UploadFile) with room for up to
+    // Creates the temporary file (see UploadFile), which holds at most
     // `maxSize` bytes; throws std::system_error. `loop` runs the upload.
+    // Room on the disk is set aside as the bytes arrive (see reserveAhead):
+    // an announced size holds nothing.
     DiskWriter(net::io_context::executor_type loop, net::thread_pool& disk, const std::filesystem::path& directory,
                std::int64_t maxSize);
 
@@ -47,6 +49,8 @@ public:
 
     static constexpr std::size_t blockSize = 2 * 1024 * 1024;
     static constexpr std::size_t blockCount = 6;
+    // How far room is set aside beyond the bytes handed over.
+    static constexpr std::int64_t reserveStep = 64 * 1024 * 1024;
 
 private:
     struct AlignedDelete {
@@ -71,6 +75,7 @@ private:
         net::steady_timer wake;
     };
 
+    void reserveAhead(std::int64_t end);
     template <class Work>
     awaitable<void> onDisk(Work work);
     awaitable<void> waitFor(std::size_t block);
@@ -80,7 +85,11 @@ private:
     std::shared_ptr<OnDisk> m_onDisk;
     std::shared_ptr<InFlight> m_inFlight;
     std::array<std::span<char>, blockCount> m_blocks;
+    std::filesystem::path m_directory;
+    std::int64_t m_maxSize;
     std::int64_t m_offset = 0;  // where the next piece goes in the file
+    std::int64_t m_reserved = 0;
+    bool m_reserving;  // until a step is refused: room is only ever set aside ahead of the bytes
     std::span<const char> m_last;
 };
 

@@ -2,6 +2,7 @@
 
 #include "files/path_text.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -33,6 +34,22 @@ NewFile createTemporary(const std::filesystem::path& directory) {
 }  // namespace
 
 UploadFile::UploadFile(const std::filesystem::path& directory) : m_file(createTemporary(directory)) {}
+
+bool leavesFreeMargin(const std::filesystem::path& directory, std::int64_t bytes) {
+    std::error_code ec;
+    const std::filesystem::space_info space = std::filesystem::space(directory, ec);
+    if (ec) return false;
+    constexpr std::uintmax_t mostMargin = 1024 * 1024 * 1024;
+    const std::uintmax_t margin = std::min(mostMargin, space.capacity / 20);
+    return bytes >= 0 && space.available >= margin && space.available - margin >= static_cast<std::uintmax_t>(bytes);
+}
+
+void checkRoomFor(const std::filesystem::path& directory, std::int64_t bytes) {
+    std::error_code ec;
+    const std::filesystem::space_info space = std::filesystem::space(directory, ec);
+    if (!ec && bytes > 0 && space.available < static_cast<std::uintmax_t>(bytes))
+        throw std::system_error(std::make_error_code(std::errc::no_space_on_device));
+}
 
 bool isTemporaryUploadName(std::string_view name) {
     return name.starts_with(temporaryPrefix) && name.ends_with(temporarySuffix);

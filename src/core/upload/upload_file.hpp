@@ -27,7 +27,7 @@ public:
     void write(std::span<const char> bytes) { m_file.write(bytes); }
     void writeAt(std::int64_t offset, std::span<const char> bytes) { m_file.writeAt(offset, bytes); }
     std::size_t alignment() const { return m_file.alignment(); }
-    void reserve(std::int64_t size) { m_file.reserve(size); }
+    bool reserve(std::int64_t size) { return m_file.reserve(size); }
 
     // Makes the bytes durable, renames the file onto `target`, then makes the
     // rename durable. Throws std::system_error with the first failure.
@@ -36,6 +36,16 @@ public:
 private:
     NewFile m_file;
 };
+
+// Whether `bytes` more can be set aside on the file system of `directory`
+// while a margin of it stays free: 5 % of its size, at most 1 GiB. False
+// when the file system cannot say.
+bool leavesFreeMargin(const std::filesystem::path& directory, std::int64_t bytes);
+
+// Throws std::system_error (no space left on device) when the file system of
+// `directory` has less than `bytes` free: an upload that cannot fit is
+// refused before anything is read or held.
+void checkRoomFor(const std::filesystem::path& directory, std::int64_t bytes);
 
 // Removes temporary files that an earlier run left behind (a crash or power
 // loss mid-upload). Call before the first upload can start.

@@ -86,6 +86,7 @@ awaitable<std::string> skipPart(Exchange& exchange, std::string_view delimiterLi
 awaitable<void> receiveFiles(const Context& context, Exchange& exchange, TransferMeter& meter,
                              std::int64_t contentLength, std::string delimiterLine, std::vector<ReceivedFile>& saved) {
     const std::filesystem::path& directory = context.downloadDirectory;
+    checkRoomFor(directory, contentLength);
     const std::size_t limit = context.config.maxUploadHeaderBuffer;
     const auto piece = std::make_unique_for_overwrite<char[]>(headerReadSize);
     std::string rest;               // read past the previous part's end
