@@ -54,6 +54,8 @@ struct ServiceConfig {
     // WebSocket messages still being assembled from their fragments.
     std::size_t bodyMemoryBudget = 256 * 1024 * 1024;
     std::size_t webSocketMemoryBudget = 64 * 1024 * 1024;
+    // The blocks uploads read into, shared by all of them (2 MiB each).
+    std::size_t uploadMemoryBudget = 128 * 1024 * 1024;
     // Deeper call histories are refused; one whose saved layout would be
     // more than this many times its body is refused too.
     std::size_t maxJsonDepth = 64;

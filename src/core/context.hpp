@@ -16,6 +16,8 @@
 
 namespace pelnor {
 
+class BlockPool;
+
 struct Context {
     net::io_context::executor_type executor;  // the service's event loop
     net::thread_pool& diskThreads;            // blocking file work (writes, fsync), so the loop never waits
@@ -27,6 +29,7 @@ struct Context {
     std::filesystem::path downloadDirectory;
     MemoryBudget& bodyBudget;       // bodies held whole: what a parse of one may still take
     MemoryBudget& webSocketBudget;  // WebSocket messages being assembled
+    BlockPool& uploadBlocks;        // the blocks uploads read into on their way to disk
 };
 
 }  // namespace pelnor

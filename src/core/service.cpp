@@ -11,6 +11,8 @@
 #include "net/beast.hpp"
 #include "routes.hpp"
 #include "texts.hpp"
+#include "upload/block_pool.hpp"
+#include "upload/disk_writer.hpp"
 #include "upload/upload_file.hpp"
 
 namespace pelnor {
@@ -26,6 +28,7 @@ struct Service::Impl {
     Impl(Service& self, ServiceConfig config, Frontend& frontend, const Log& log, Clock& clock, InterfaceLister lister)
         : bodyBudget(config.bodyMemoryBudget),
           webSocketBudget(config.webSocketMemoryBudget),
+          uploadBlocks(ioc.get_executor(), config.uploadMemoryBudget / DiskWriter::blockSize),
           config(std::move(config)),
           listInterfaces(std::move(lister)),
           context{.executor = ioc.get_executor(),
@@ -37,7 +40,8 @@ struct Service::Impl {
                   .update = [&self](const StateUpdate& update) { self.update(update); },
                   .downloadDirectory = downloadDirectoryOf(this->config),
                   .bodyBudget = bodyBudget,
-                  .webSocketBudget = webSocketBudget},
+                  .webSocketBudget = webSocketBudget,
+                  .uploadBlocks = uploadBlocks},
           work(net::make_work_guard(ioc)),
           startTimer(ioc),
           discovery(ioc.get_executor(), this->config, log, state, context.update),
@@ -49,6 +53,7 @@ struct Service::Impl {
     // The event loop is declared first so that it outlives everything that
     // holds handlers in it.
     net::io_context ioc{1};
+    BlockPool uploadBlocks;
     // Joined before the loop goes: a disk job that ends posts its completion there.
     net::thread_pool diskThreads{4};
     ServiceConfig config;

@@ -114,7 +114,7 @@ std::vector<std::size_t> sizesAround(std::size_t alignment) {
             block - 1,
             block,
             block + 1,
-            (DiskWriter::blockCount + 1) * block + alignment + 3};
+            (DiskWriter::mostBlocks + 1) * block + alignment + 3};
 }
 
 TEST(DurableUpload, EverySizeArrivesByteForByteWithNothingLeftInThePageCache) {
@@ -156,7 +156,7 @@ TEST(DurableUpload, DirectWritesRefusedMidwayFallBackToThePageCache) {
     RunningService::Options options;
     options.config.downloadDirectory = disk.path();
     RunningService running(options);
-    const std::string content = randomBytes((DiskWriter::blockCount + 2) * DiskWriter::blockSize + 4099, 7);
+    const std::string content = randomBytes((DiskWriter::mostBlocks + 2) * DiskWriter::blockSize + 4099, 7);
     for (const int allowed : {0, 2}) {
         SCOPED_TRACE(allowed);
         directWritesRefused = 0;
@@ -213,7 +213,8 @@ TEST(DurableUpload, AFullFileSystemLeavesNeitherTemporaryNorTarget) {
         options.config.downloadDirectory = disk.path();
         RunningService running(options);
         std::ofstream(disk.path() / "big.bin") << "earlier";
-        const std::string body = partBody("big.bin", randomBytes(10 << 20, 7));
+        const std::int64_t freeBefore = freeOn(disk.path());
+        const std::string content = randomBytes(10 << 20, 7), body = partBody("big.bin", content);
         Sender first(running.port(), std::ssize(body)), second(running.port(), std::ssize(body));
         const std::size_t half = body.size() / 2;
         for (Sender* sender : {&first, &second}) sender->send(std::string_view(body).substr(0, half));
@@ -226,14 +227,13 @@ TEST(DurableUpload, AFullFileSystemLeavesNeitherTemporaryNorTarget) {
             EXPECT_EQ(reply.status, 500);
             EXPECT_EQ(reply.body, "Error processing file: No space left on device");
         }
-        EXPECT_GE(failed, 1);
+        ASSERT_GE(failed, 1);
         EXPECT_THAT(namesIn(disk.path()), ElementsAre("big.bin"));
-        if (failed == 2) {
-            EXPECT_EQ(readFile(disk.path() / "big.bin"), "earlier");
-        }
-        const std::string fits = randomBytes(10 << 20, 8);
-        ASSERT_EQ(httpRequest(running.port(), "POST", "/file", partBody("fits.bin", fits), multipart).status, 200);
-        EXPECT_TRUE(readFile(disk.path() / "fits.bin") == fits);
+        // Whatever failed gave its space back: what is taken is the file that arrived, if one did.
+        const std::string kept = readFile(disk.path() / "big.bin");
+        EXPECT_TRUE(kept == (failed == 2 ? "earlier" : content));
+        EXPECT_NEAR(static_cast<double>(freeOn(disk.path())),
+                    static_cast<double>(freeBefore - (failed == 2 ? 0 : std::ssize(content))), 256 * 1024);
     }
 }
 

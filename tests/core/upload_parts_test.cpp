@@ -3,6 +3,8 @@
 
 #include "errors.hpp"
 #include "files/path_text.hpp"
+#include "net/beast.hpp"
+#include "upload/block_pool.hpp"
 #include "upload/format_file_size.hpp"
 #include "upload/multipart_header.hpp"
 #include "upload/part_content.hpp"
@@ -481,6 +483,73 @@ TEST(UploadFile, StaleTemporaryFilesAreRemovedAndNothingElse) {
     EXPECT_THAT(namesIn(dir.path()), ::testing::ElementsAre(".pelnor-upload-dir.part", ".pelnor-upload-keep",
                                                             "keep.part", "pelnor-upload-1.part"));
     removeStaleUploads(dir.path() / "missing");  // no directory yet: nothing to do
+}
+
+}  // namespace
+}  // namespace pelnor::test
+
+namespace pelnor::test {
+namespace {
+
+// The pool's rules on a loop of its own: first come, first served; what was
+// asked while half the pool is free (as much as there is), the fewest
+// beyond; a taker that goes away (its loop destroyed mid-wait) leaves
+// nothing behind.
+TEST(BlockPool, ServesInOrderWithWhatIsFreeAndForgetsTakersThatGoAway) {
+    std::optional<net::io_context> loop(std::in_place);
+    BlockPool pool(loop->get_executor(), 6);
+    std::vector<std::optional<BlockPool::Grant>> grants(5);
+    const auto settle = [&] {
+        loop->run_for(std::chrono::milliseconds(5));
+        loop->restart();
+    };
+    const auto take = [&](std::size_t which, std::size_t wanted, std::size_t fewest) {
+        net::co_spawn(
+            *loop,
+            [&, which, wanted, fewest]() -> awaitable<void> {
+                grants[which].emplace(co_await pool.take(wanted, fewest));
+            },
+            net::detached);
+        settle();
+    };
+    const auto counts = [&] {
+        std::vector<std::size_t> out;
+        for (const auto& grant : grants) out.push_back(grant ? grant->count() : 0);
+        return out;
+    };
+    take(0, 6, 2);
+    take(1, 6, 2);  // nothing left: waits
+    take(2, 1, 1);  // one would do, but it is behind the second in line
+    EXPECT_EQ(counts(), (std::vector<std::size_t>{6, 0, 0, 0, 0}));
+    EXPECT_EQ(pool.waiting(), 2u);
+    grants[0].reset();
+    settle();
+    EXPECT_EQ(counts(), (std::vector<std::size_t>{0, 6, 0, 0, 0}));
+    grants[1].reset();
+    settle();
+    EXPECT_EQ(counts(), (std::vector<std::size_t>{0, 0, 1, 0, 0}));
+    take(3, 6, 2);  // five are free: it works with five
+    EXPECT_EQ(counts(), (std::vector<std::size_t>{0, 0, 1, 5, 0}));
+    grants[2].reset();
+    take(4, 6, 2);  // one free: waits
+    EXPECT_EQ(pool.waiting(), 1u);
+    grants[3].reset();
+    settle();
+    EXPECT_EQ(counts(), (std::vector<std::size_t>{0, 0, 0, 0, 6}));
+    take(0, 3, 2);  // waits again
+    grants[4].reset();
+    grants[4].emplace(pool, 0);
+    settle();
+    EXPECT_EQ(counts(), (std::vector<std::size_t>{3, 0, 0, 0, 0}));
+    take(1, 6, 2);  // half the pool is free: what it asks for, as much as there is
+    take(2, 6, 2);  // less than half: the fewest
+    EXPECT_EQ(counts(), (std::vector<std::size_t>{3, 3, 0, 0, 0}));
+    take(2, 6, 1);
+    EXPECT_EQ(pool.waiting(), 2u);
+    loop.reset();
+    EXPECT_EQ(pool.waiting(), 0u);
+    grants[0].reset();
+    EXPECT_EQ(pool.used(), 3u);
 }
 
 }  // namespace

@@ -2,11 +2,14 @@
 // transfer, real clients, and every way an upload can fail without damaging
 // what is already on disk.
 
+#include "context.hpp"
 #include "files/path_text.hpp"
 #include "http_client.hpp"
 #include "net/beast.hpp"
 #include "running_service.hpp"
 #include "test_files.hpp"
+#include "upload/block_pool.hpp"
+#include "upload/disk_writer.hpp"
 #include "upload/format_file_size.hpp"
 
 #include <gmock/gmock.h>
@@ -513,6 +516,48 @@ TEST(UploadReceiver, FullDiskFailsWithTheSystemTextAndKeepsTheEarlierFile) {
         200);
 }
 #endif
+
+// The blocks uploads read into come from one pool: beyond it an upload
+// reads nothing until blocks free up, then arrives whole, as the others do.
+TEST(UploadReceiver, UploadsShareOnePoolOfBlocksAndWaitTheirTurn) {
+    RunningService::Options options;
+    options.config.uploadMemoryBudget = 8 * DiskWriter::blockSize;  // six for the first, two for the next
+    RunningService running(options);
+    const BlockPool& pool = running.service().context().uploadBlocks;
+    constexpr int uploads = 4;
+    std::vector<std::string> bodies;
+    std::vector<std::unique_ptr<PieceClient>> clients;
+    for (int i = 0; i < uploads; ++i) {
+        bodies.push_back(partBody("f" + std::to_string(i) + ".bin", randomBytes(9 << 20, static_cast<unsigned>(i))));
+        clients.push_back(std::make_unique<PieceClient>(running.port()));
+        clients.back()->send(requestHead(bodies.back().size()) + bodies.back().substr(0, 1 << 20));
+    }
+    // The first upload has all it asks for, the second the fewest; the others
+    // wait in line, having read no content.
+    const auto poolIs = [&](std::size_t used, std::size_t waiting) {
+        for (int i = 0; i < 500; ++i) {
+            if (running.onServiceThread([&] { return pool.used() == used && pool.waiting() == waiting; })) return true;
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    };
+    EXPECT_TRUE(poolIs(8, 2));
+    std::vector<std::thread> senders;
+    for (int i = 0; i < uploads; ++i)
+        senders.emplace_back([&, i] { clients[i]->send(std::string_view(bodies[i]).substr(1 << 20)); });
+    for (int i = 0; i < uploads; ++i) {
+        const HttpReply reply = clients[i]->reply();
+        EXPECT_EQ(reply.status, 200) << reply.body;
+    }
+    for (auto& sender : senders) sender.join();
+    for (int i = 0; i < uploads; ++i) {
+        const std::string name = "f" + std::to_string(i) + ".bin";
+        EXPECT_TRUE(readFile(running.downloadDirectory() / name) ==
+                    bodies[i].substr(bodies[i].find("\r\n\r\n") + 4, 9 << 20))
+            << name;
+    }
+    EXPECT_TRUE(poolIs(0, 0));
+}
 
 TEST(UploadReceiver, StaleTemporaryFilesAreGoneAfterStart) {
     TempDir downloads;

@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #endif
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace pelnor {
@@ -19,11 +20,11 @@ awaitable<void> runJob(std::shared_ptr<OnDisk> onDisk, Work work) {
 
 }  // namespace
 
-DiskWriter::OnDisk::OnDisk(const std::filesystem::path& directory) : file(directory) {
+DiskWriter::OnDisk::OnDisk(const std::filesystem::path& directory, std::size_t count) : file(directory) {
     // Aligned to a huge page, which suits any direct granule, and backed by
     // huge pages where the system has them: each direct write pins its
     // buffer's pages, and with 4 KiB pages that was a tenth of the CPU time.
-    constexpr std::size_t size = blockCount * blockSize;
+    const std::size_t size = count * blockSize;
     blocks = {static_cast<char*>(::operator new[](size, std::align_val_t(blockAlignment))),
               AlignedDelete{blockAlignment}};
 #ifdef MADV_HUGEPAGE
@@ -36,18 +37,19 @@ DiskWriter::InFlight::InFlight(net::io_context::executor_type loop) : wake(loop)
 }
 
 DiskWriter::DiskWriter(net::io_context::executor_type loop, net::thread_pool& disk,
-                       const std::filesystem::path& directory, std::int64_t maxSize)
+                       const std::filesystem::path& directory, std::int64_t maxSize, std::size_t blocks)
     : m_loop(loop),
       m_disk(disk.get_executor()),
-      m_onDisk(std::make_shared<OnDisk>(directory)),
+      m_onDisk(std::make_shared<OnDisk>(directory, std::clamp(blocks, fewestBlocks, mostBlocks))),
       m_inFlight(std::make_shared<InFlight>(loop)),
+      m_blockCount(std::clamp(blocks, fewestBlocks, mostBlocks)),
       m_directory(directory),
       m_maxSize(maxSize),
       // Room set aside lets the blocks be written side by side; a file that
       // fits in the blocks gains nothing from it and pays for its bookkeeping.
-      m_reserving(maxSize > static_cast<std::int64_t>(blockCount * blockSize)) {
+      m_reserving(maxSize > static_cast<std::int64_t>(mostBlocks * blockSize)) {
     static_assert(blockSize % (1024 * 1024) == 0, "a multiple of every direct granule");
-    for (std::size_t block = 0; block < blockCount; ++block)
+    for (std::size_t block = 0; block < m_blockCount; ++block)
         m_blocks[block] = {m_onDisk->blocks.get() + block * blockSize, blockSize};
 }
 
@@ -103,7 +105,7 @@ awaitable<void> DiskWriter::writable(std::span<const char> space) {
 }
 
 awaitable<void> DiskWriter::settle() {
-    for (std::size_t block = 0; block < blockCount; ++block) co_await waitFor(block);
+    for (std::size_t block = 0; block < m_blockCount; ++block) co_await waitFor(block);
 }
 
 awaitable<void> DiskWriter::commit(std::filesystem::path target) {

@@ -1,6 +1,7 @@
 #pragma once
 // An upload's bytes on their way to disk without stalling the event loop.
-// The writer owns the file and a few large blocks laid out for the file's
+// The writer owns the file and a few large blocks (granted by the uploads'
+// BlockPool: six when it is free, as few as two under contention) laid out for the file's
 // direct writes (see NewFile), which the content is read into (see
 // PartContent): each full block goes to a disk thread at once, and reading
 // goes on in the next, so several large writes are in flight and the device
@@ -25,11 +26,12 @@ public:
     // `maxSize` bytes; throws std::system_error. `loop` runs the upload.
     // Room on the disk is set aside as the bytes arrive (see reserveAhead):
     // an announced size holds nothing.
+    // `blocks`: how many blocks it reads into, fewestBlocks to mostBlocks.
     DiskWriter(net::io_context::executor_type loop, net::thread_pool& disk, const std::filesystem::path& directory,
-               std::int64_t maxSize);
+               std::int64_t maxSize, std::size_t blocks = mostBlocks);
 
     // The blocks, for the content to be read into.
-    std::span<const std::span<char>> blocks() const { return m_blocks; }
+    std::span<const std::span<char>> blocks() const { return std::span(m_blocks).first(m_blockCount); }
 
     // The next piece of the file, in one of the blocks: a whole block goes to
     // a disk thread at once; a shorter one is the file's last and waits for
@@ -48,7 +50,11 @@ public:
     awaitable<void> settle();
 
     static constexpr std::size_t blockSize = 2 * 1024 * 1024;
-    static constexpr std::size_t blockCount = 6;
+    // Alone, an upload has up to five large writes in flight while reading
+    // goes on in the sixth (with four, the device's queue ran dry); the
+    // content needs two at least.
+    static constexpr std::size_t mostBlocks = 6;
+    static constexpr std::size_t fewestBlocks = 2;
     // How far room is set aside beyond the bytes handed over.
     static constexpr std::int64_t reserveStep = 64 * 1024 * 1024;
 
@@ -62,7 +68,7 @@ private:
     // torn down mid-write leaves the job valid memory; the file's temporary
     // is removed when the last holder lets go.
     struct OnDisk {
-        explicit OnDisk(const std::filesystem::path& directory);
+        OnDisk(const std::filesystem::path& directory, std::size_t count);
         UploadFile file;
         std::unique_ptr<char[], AlignedDelete> blocks;
     };
@@ -71,7 +77,7 @@ private:
     // flag and wakes the waiting coroutine.
     struct InFlight {
         explicit InFlight(net::io_context::executor_type loop);
-        std::array<bool, blockCount> busy{};
+        std::array<bool, mostBlocks> busy{};
         net::steady_timer wake;
     };
 
@@ -84,7 +90,8 @@ private:
     net::thread_pool::executor_type m_disk;
     std::shared_ptr<OnDisk> m_onDisk;
     std::shared_ptr<InFlight> m_inFlight;
-    std::array<std::span<char>, blockCount> m_blocks;
+    std::array<std::span<char>, mostBlocks> m_blocks;
+    std::size_t m_blockCount;
     std::filesystem::path m_directory;
     std::int64_t m_maxSize;
     std::int64_t m_offset = 0;  // where the next piece goes in the file

@@ -33,6 +33,9 @@ public:
     // limit plus one chunk.
     bool append(std::string_view chunk);
 
+    // Bytes kept so far.
+    std::size_t kept() const { return m_buffer.size(); }
+
     // Once append() returned true:
     bool closing() const { return m_closing; }  // no part follows
     // The part's first filename="..." with at least one character, from its

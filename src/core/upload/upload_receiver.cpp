@@ -3,6 +3,7 @@
 #include "errors.hpp"
 #include "files/path_text.hpp"
 #include "texts.hpp"
+#include "upload/block_pool.hpp"
 #include "upload/disk_writer.hpp"
 #include "upload/format_file_size.hpp"
 #include "upload/multipart_header.hpp"
@@ -78,73 +79,101 @@ awaitable<std::string> skipPart(Exchange& exchange, std::string_view delimiterLi
     co_return std::string(content.rest());
 }
 
-// One upload's parts in turn: each part's header block, then its content,
-// saved as a file when the part carries a file name and dropped when not,
-// until the closing delimiter or the body's end. Each file is durable under
-// its name before the next part is read; `saved` lists them. Throws on the
-// first failure; the temporary file of that part is gone by then.
+// A part's header block, after the bytes `rest` read already; null when the
+// body ends first. What it keeps is held in `held`, against the memory
+// requests share.
+awaitable<std::unique_ptr<HeaderScanner>> readPartHeader(Exchange& exchange, std::unique_ptr<HeaderScanner> header,
+                                                         std::string_view rest, MemoryBudget::Share& held) {
+    if (header->append(rest)) co_return header;
+    const auto piece = std::make_unique_for_overwrite<char[]>(headerReadSize);
+    for (;;) {
+        if (!held.resize(header->kept() + headerReadSize)) throw OverMemoryBudget();
+        const std::size_t n = co_await exchange.readSome(std::span(piece.get(), headerReadSize));
+        if (n == 0) co_return nullptr;
+        if (header->append(std::string_view(piece.get(), n))) co_return header;
+    }
+}
+
+// The content of a part that carries a file name, straight into the disk
+// writer's blocks, then durable under its name. `rest` is what was read past
+// its end. Throws on any failure; the temporary file is gone by then.
+awaitable<ReceivedFile> receiveFile(const Context& context, Exchange& exchange, TransferMeter& meter,
+                                    std::unique_ptr<HeaderScanner> header, MemoryBudget::Share& held,
+                                    std::int64_t earlierParts, std::int64_t contentLength, std::string& rest) {
+    const std::filesystem::path& directory = context.downloadDirectory;
+    if (directory.empty()) throw Failure(std::string(texts::uploadNoDownloadDirectory));
+    ReceivedFile received{.name = lastPathComponent(*header->fileName())};
+    checkFileName(received.name, directory);
+    received.path = directory / pathFromUtf8(received.name);
+    // Taken before the file is made, given back after it is gone.
+    const BlockPool::Grant blocks =
+        co_await context.uploadBlocks.take(DiskWriter::mostBlocks, DiskWriter::fewestBlocks);
+    // The file is at most the body long.
+    DiskWriter file(context.executor, context.diskThreads, directory, contentLength, blocks.count());
+    PartContent content(file.blocks(), header->delimiterLine(),
+                        [&file](std::span<const char> piece) { file.take(piece); });
+    rest = feedAll(content, header->content());
+    const bool endedInHeaderRead = content.ended();
+    header.reset();
+    held.resize(0);
+
+    std::exception_ptr failure;
+    try {
+        co_await readContent(exchange, content, [&](std::span<char> space) -> awaitable<void> {
+            co_await file.writable(space);
+            if (auto sample = meter.sample(earlierParts + content.arrived(), context.clock.nowMicros())) {
+                context.update({.receivingFile = received.name,
+                                .progress = sample->progress,
+                                .transferSpeed = perSecond(sample->speed),
+                                .maxSpeed = perSecond(sample->peakSpeed)});
+            }
+        });
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        co_await file.settle();
+        std::rethrow_exception(failure);
+    }
+    if (!endedInHeaderRead) rest = content.rest();
+    co_await file.commit(received.path);
+    received.size = content.written();
+    co_return received;
+}
+
+// One upload's parts in turn, until the closing delimiter or the body's end:
+// each part's header block, then its content, saved as a file when the part
+// carries a file name and dropped when not. Each file is durable under its
+// name before the next part is read; `saved` lists them. Throws on the first
+// failure, keeping the files before it.
 awaitable<void> receiveFiles(const Context& context, Exchange& exchange, TransferMeter& meter,
                              std::int64_t contentLength, std::string delimiterLine, std::vector<ReceivedFile>& saved) {
-    const std::filesystem::path& directory = context.downloadDirectory;
-    checkRoomFor(directory, contentLength);
+    checkRoomFor(context.downloadDirectory, contentLength);
     const std::size_t limit = context.config.maxUploadHeaderBuffer;
-    const auto piece = std::make_unique_for_overwrite<char[]>(headerReadSize);
     std::string rest;               // read past the previous part's end
     std::int64_t earlierParts = 0;  // bytes of the parts before, for progress
     for (bool first = true;; first = false) {
-        auto header = std::make_unique<HeaderScanner>(first ? HeaderScanner::first(limit, delimiterLine)
-                                                            : HeaderScanner::following(limit, delimiterLine));
-        bool complete = header->append(rest);
-        while (!complete) {
-            const std::size_t n = co_await exchange.readSome(std::span(piece.get(), headerReadSize));
-            if (n == 0) break;
-            complete = header->append(std::string_view(piece.get(), n));
-        }
-        if (!complete || header->closing()) break;
+        MemoryBudget::Share held(context.bodyBudget);
+        // Named: GCC 12 frees a temporary handed to a coroutine inside a
+        // co_await expression too early.
+        auto scanner = std::make_unique<HeaderScanner>(first ? HeaderScanner::first(limit, delimiterLine)
+                                                             : HeaderScanner::following(limit, delimiterLine));
+        auto header = co_await readPartHeader(exchange, std::move(scanner), rest, held);
+        if (!header || header->closing()) break;
         delimiterLine = header->delimiterLine();
-
         if (!header->fileName()) {
             rest = co_await skipPart(exchange, delimiterLine, header->content());
             continue;
         }
-        if (directory.empty()) throw Failure(std::string(texts::uploadNoDownloadDirectory));
-        ReceivedFile received{.name = lastPathComponent(*header->fileName())};
-        checkFileName(received.name, directory);
-        received.path = directory / pathFromUtf8(received.name);
-        // The file is at most the body long.
-        DiskWriter file(context.executor, context.diskThreads, directory, contentLength);
-        PartContent content(file.blocks(), delimiterLine, [&file](std::span<const char> piece) { file.take(piece); });
-        rest = feedAll(content, header->content());
-        const bool endedInHeaderRead = content.ended();
-        header.reset();
-
-        std::exception_ptr failure;
-        try {
-            co_await readContent(exchange, content, [&](std::span<char> space) -> awaitable<void> {
-                co_await file.writable(space);
-                if (auto sample = meter.sample(earlierParts + content.arrived(), context.clock.nowMicros())) {
-                    context.update({.receivingFile = received.name,
-                                    .progress = sample->progress,
-                                    .transferSpeed = perSecond(sample->speed),
-                                    .maxSpeed = perSecond(sample->peakSpeed)});
-                }
-            });
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (failure) {
-            co_await file.settle();
-            std::rethrow_exception(failure);
-        }
-        if (!endedInHeaderRead) rest = content.rest();
-        co_await file.commit(received.path);
-        received.size = content.written();
+        ReceivedFile received =
+            co_await receiveFile(context, exchange, meter, std::move(header), held, earlierParts, contentLength, rest);
         earlierParts += received.size;
         saved.push_back(std::move(received));
     }
     if (saved.empty()) throw Failure(std::string(texts::filenameNotFound));
     // The epilogue, if any, is read and dropped.
-    while (co_await exchange.readSome(std::span(piece.get(), headerReadSize)) > 0) {
+    char epilogue[4096];
+    while (co_await exchange.readSome(std::span(epilogue)) > 0) {
     }
 }
 
