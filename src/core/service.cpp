@@ -24,7 +24,7 @@ std::filesystem::path downloadDirectoryOf(const ServiceConfig& config) {
 
 struct Service::Impl {
     Impl(Service& self, ServiceConfig config, Frontend& frontend, const Log& log, Clock& clock, InterfaceLister lister)
-        : bodyBudget(config.bodyMemoryBudget),
+        : bodyBudget(config.bodyMemoryBudget, config.bodyMemoryPerPeer),
           webSocketBudget(config.webSocketMemoryBudget),
           config(std::move(config)),
           listInterfaces(std::move(lister)),
