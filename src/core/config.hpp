@@ -53,6 +53,7 @@ struct ServiceConfig {
     // What all requests may hold in memory at once: bodies read whole, and
     // WebSocket messages still being assembled from their fragments.
     std::size_t bodyMemoryBudget = 256 * 1024 * 1024;
+    std::size_t bodyMemoryPerPeer = 64 * 1024 * 1024;  // a quarter: one address cannot spend it all
     std::size_t webSocketMemoryBudget = 64 * 1024 * 1024;
     // The blocks uploads read into, shared by all of them (2 MiB each).
     std::size_t uploadMemoryBudget = 128 * 1024 * 1024;

@@ -26,7 +26,7 @@ std::filesystem::path downloadDirectoryOf(const ServiceConfig& config) {
 
 struct Service::Impl {
     Impl(Service& self, ServiceConfig config, Frontend& frontend, const Log& log, Clock& clock, InterfaceLister lister)
-        : bodyBudget(config.bodyMemoryBudget),
+        : bodyBudget(config.bodyMemoryBudget, config.bodyMemoryPerPeer),
           webSocketBudget(config.webSocketMemoryBudget),
           uploadBlocks(ioc.get_executor(), config.uploadMemoryBudget / DiskWriter::blockSize),
           config(std::move(config)),

@@ -1,7 +1,8 @@
 // The service's limits against a hostile peer, over real sockets: memory
-// that follows the bytes received and a shared budget for bodies and
-// unfinished WebSocket messages, connections per address and in all, bodies
-// that must keep moving, silent WebSockets, open offer dialogs.
+// that follows the bytes received and a shared budget for bodies (a part of
+// it per address) and unfinished WebSocket messages, connections per address
+// and in all and who makes room at those limits, bodies that must keep
+// moving, silent WebSockets, open offer dialogs.
 
 #include "context.hpp"
 #include "http/server.hpp"
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 #include <boost/beast/websocket.hpp>
 
+#include <algorithm>
+#include <atomic>
 #include <thread>
 
 namespace pelnor::test {
@@ -159,17 +162,31 @@ TEST(Limits, AJsonBodyWhoseDocumentWouldPassTheBudgetGets503) {
     EXPECT_THAT(running.frontend.offers(), IsEmpty());
 }
 
-TEST(Limits, ConnectionsBeyondThePerAddressAndTotalLimitsAreClosedAtOnce) {
+// A connection busy with a request (here: an offer dialog that stays open)
+// never makes room, so beyond a limit that such connections fill a new one
+// is closed at once.
+TEST(Limits, ConnectionsBeyondALimitThatBusyOnesFillAreClosedAtOnce) {
     RunningService::Options options;
+    options.attached = true;
     options.config.maxConnectionsPerPeer = 3;
     options.config.maxConnections = 5;
     RunningService running(options);
     const auto open = [&] { return running.service().httpServer()->openConnections(); };
+    std::mutex mutex;
+    std::vector<std::function<void(OfferResult)>> dialogs;
+    running.frontend.offerHandler = [&](const FileOffer&, std::function<void(OfferResult)> done) {
+        std::lock_guard lock(mutex);
+        dialogs.push_back(std::move(done));
+    };
+    const std::string offer = R"({"file_list_for_accept": [{"name": "a.jpg"}], "android_name": "Pixel"})";
+    std::vector<std::unique_ptr<Peer>> busy;
+    const auto keepBusy = [&](std::unique_ptr<Peer> peer) {
+        peer->send(postHeader("/send_file_accept_notification", offer.size()) + offer);
+        busy.push_back(std::move(peer));
+        return running.frontend.waitUntil([n = busy.size()](const auto& f) { return f.offers().size() == n; });
+    };
 
-    std::vector<std::unique_ptr<Peer>> kept;
-    for (int i = 0; i < 3; ++i) kept.push_back(std::make_unique<Peer>(running.port(), "127.0.0.1"));
-    ASSERT_TRUE(eventually(running, [&] { return open() == 3; }));
-
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(keepBusy(std::make_unique<Peer>(running.port(), "127.0.0.1")));
     struct Case {
         const char* from;
         bool closed;
@@ -183,16 +200,255 @@ TEST(Limits, ConnectionsBeyondThePerAddressAndTotalLimitsAreClosedAtOnce) {
         SCOPED_TRACE(c.from);
         auto peer = std::make_unique<Peer>(running.port(), c.from);
         EXPECT_EQ(peer->closedWithin(300ms), c.closed);
-        if (!c.closed) kept.push_back(std::move(peer));
+        if (!c.closed) {
+            ASSERT_TRUE(keepBusy(std::move(peer)));
+        }
     }
     EXPECT_EQ(running.onServiceThread(open), 5u);
 
-    kept.erase(kept.begin());  // one from 127.0.0.1 goes: room for one more from there
+    // One dialog from 127.0.0.1 is answered and its connection closes: room for one more from there.
+    const auto handed = [&] {  // the frontend records an offer before it hands it to the handler
+        std::lock_guard lock(mutex);
+        return dialogs.size();
+    };
+    while (handed() < 5) std::this_thread::sleep_for(5ms);
+    std::unique_lock lock(mutex);
+    dialogs.front()({});
+    lock.unlock();
+    ASSERT_TRUE(busy.front()->closedWithin(3s));
     ASSERT_TRUE(eventually(running, [&] { return open() == 4; }));
     Peer again(running.port(), "127.0.0.1");
     again.send("GET /nothing HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
     EXPECT_TRUE(again.closedWithin(3s));
     EXPECT_THAT(again.received, ::testing::StartsWith("HTTP/1.1 404 Not Found\r\n"));
+
+    lock.lock();
+    for (std::size_t i = 1; i < dialogs.size(); ++i) dialogs[i]({});
+}
+
+// How a connection of a Crowd holds its place.
+enum class Holding {
+    keepAlive,   // one request answered, then idle
+    slowHeader,  // half a request header, then silent
+    slowBody,    // a body of which one byte arrives every 50 ms
+    webSocket,   // an idle WebSocket that answers the service's pings
+};
+
+// Connections that hold places the way a crowd of other devices does, each
+// from a chosen loopback address, kept on their own event loop once
+// started; each notes when the service closed it.
+class Crowd {
+public:
+    explicit Crowd(std::uint16_t port) : m_port(port) {}
+    ~Crowd() {
+        m_ioc.stop();
+        if (m_thread.joinable()) m_thread.join();
+    }
+
+    // Before start().
+    void add(Holding holding, const char* from) {
+        auto& member = *m_members.emplace_back(std::make_unique<Member>(m_ioc));
+        auto& stream = member.ws.next_layer();
+        stream.socket().open(tcp::v4());
+        stream.socket().bind(tcp::endpoint(net::ip::make_address(from), 0));
+        stream.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), m_port));
+        member.holding = holding;
+        switch (holding) {
+        case Holding::keepAlive: {
+            net::write(stream, net::buffer(std::string_view("GET /nothing HTTP/1.1\r\nHost: x\r\n\r\n")));
+            http::response<http::string_body> answer;
+            http::read(stream, member.buffer, answer);
+            break;
+        }
+        case Holding::slowHeader:
+            net::write(stream, net::buffer(std::string_view("GET /nothing HTTP/1.1\r\nHost: x\r\n")));
+            break;
+        case Holding::slowBody:
+            net::write(
+                stream,
+                net::buffer(std::string_view("POST /message HTTP/1.1\r\nHost: x\r\nContent-Length: 100000\r\n\r\na")));
+            break;
+        case Holding::webSocket:
+            member.ws.handshake("127.0.0.1:" + std::to_string(m_port), "/ws");
+            member.ws.read(member.buffer);  // the greeting
+            break;
+        }
+    }
+
+    void start() {
+        for (auto& member : m_members) watch(*member);
+        m_thread = std::thread([this] { m_ioc.run(); });
+    }
+
+    bool closed(std::size_t member) const { return m_members[member]->closed; }
+    std::size_t closedCount() const {
+        return std::count_if(m_members.begin(), m_members.end(), [](const auto& m) { return m->closed.load(); });
+    }
+
+private:
+    struct Member {
+        explicit Member(net::io_context& ioc) : ws(ioc), trickle(ioc) {}
+        Holding holding{};
+        websocket::stream<beast::tcp_stream> ws;  // its next layer carries the plain kinds
+        net::steady_timer trickle;
+        beast::flat_buffer buffer;
+        std::atomic<bool> closed = false;
+    };
+
+    // The service sends nothing more to any member (Beast answers pings
+    // inside the WebSocket read), so a read that ends is the end.
+    void watch(Member& member) {
+        const auto ended = [&member](beast::error_code, std::size_t) { member.closed = true; };
+        if (member.holding == Holding::webSocket) {
+            member.ws.async_read(member.buffer, ended);
+            return;
+        }
+        member.ws.next_layer().async_read_some(member.buffer.prepare(4096), ended);
+        if (member.holding == Holding::slowBody) trickle(member);
+    }
+
+    void trickle(Member& member) {
+        member.trickle.expires_after(50ms);
+        member.trickle.async_wait([this, &member](beast::error_code ec) {
+            if (ec || member.closed) return;
+            static constexpr char byte = 'a';
+            member.ws.next_layer().async_write_some(net::buffer(&byte, 1), [](beast::error_code, std::size_t) {});
+            trickle(member);
+        });
+    }
+
+    std::uint16_t m_port;
+    net::io_context m_ioc;
+    std::vector<std::unique_ptr<Member>> m_members;
+    std::thread m_thread;
+};
+
+// A phone's text on a new connection from `from`: the status line it got.
+std::string postText(std::uint16_t port, const char* from) {
+    Peer phone(port, from);
+    phone.send(postHeader("/message", 5, "text/plain") + "hello");
+    phone.closedWithin(3s);
+    return phone.received.substr(0, phone.received.find("\r\n"));
+}
+
+TEST(Limits, AtTheTotalLimitTheConnectionLongestWithoutProgressMakesRoomForAPhone) {
+    const auto slowBodies = std::vector<Holding>(5, Holding::slowBody);
+    const auto withLast = [](std::vector<Holding> first, Holding last) {
+        first.push_back(last);
+        return first;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Holding> crowd;  // opened in this order, each from its own address
+        int yields;                  // the member that makes room; -1: any one
+    } cases[] = {
+        {"idle keep-alive", std::vector<Holding>(6, Holding::keepAlive), 0},
+        {"silent headers", std::vector<Holding>(6, Holding::slowHeader), 0},
+        {"idle WebSockets answering pings", std::vector<Holding>(6, Holding::webSocket), 0},
+        {"slow bodies", std::vector<Holding>(6, Holding::slowBody), -1},
+        // Not the oldest connections, but those that moved least recently.
+        {"bodies, then an idle keep-alive", withLast(slowBodies, Holding::keepAlive), 5},
+        {"bodies, then a silent header", withLast(slowBodies, Holding::slowHeader), 5},
+        // A WebSocket's answers to pings are no progress.
+        {"WebSockets, then an idle keep-alive",
+         withLast(std::vector<Holding>(5, Holding::webSocket), Holding::keepAlive), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunningService::Options options;
+        options.config.maxConnections = 6;
+        options.config.webSocketPingInterval = 50ms;
+        RunningService running(options);
+
+        Crowd crowd(running.port());
+        const std::string addresses[] = {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5", "127.0.0.6", "127.0.0.7"};
+        for (std::size_t i = 0; i < c.crowd.size(); ++i) crowd.add(c.crowd[i], addresses[i].c_str());
+        crowd.start();
+        std::this_thread::sleep_for(300ms);  // pings answered, bodies moving, the idle ones aging
+        ASSERT_EQ(crowd.closedCount(), 0u);
+
+        EXPECT_EQ(postText(running.port(), "127.0.0.1"), "HTTP/1.1 200 OK");
+        std::this_thread::sleep_for(100ms);
+        EXPECT_EQ(crowd.closedCount(), 1u);
+        if (c.yields >= 0) {
+            EXPECT_TRUE(crowd.closed(static_cast<std::size_t>(c.yields)));
+        }
+    }
+}
+
+TEST(Limits, APeerAtItsOwnLimitMakesRoomWithItsIdlestConnections) {
+    RunningService::Options options;
+    options.config.maxConnectionsPerPeer = 32;
+    RunningService running(options);
+
+    Crowd crowd(running.port());
+    crowd.add(Holding::keepAlive, "127.0.0.3");  // another phone, idle longest of all
+    for (int i = 0; i < 40; ++i) crowd.add(i % 2 ? Holding::keepAlive : Holding::slowHeader, "127.0.0.2");
+    crowd.start();
+    EXPECT_EQ(postText(running.port(), "127.0.0.2"), "HTTP/1.1 200 OK");
+
+    // The leaked ones went oldest first: the eight beyond the limit, and one for the text.
+    EXPECT_TRUE(eventually(running, [&] { return crowd.closedCount() == 9; })) << crowd.closedCount();
+    EXPECT_FALSE(crowd.closed(0));
+    for (std::size_t i = 1; i <= 40; ++i) EXPECT_EQ(crowd.closed(i), i <= 9) << i;
+    const auto fromThere = [&] {
+        return running.service().httpServer()->openConnections(net::ip::make_address("127.0.0.2"));
+    };
+    EXPECT_TRUE(eventually(running, [&] { return fromThere() == 31; })) << running.onServiceThread(fromThere);
+}
+
+TEST(Limits, TheServicesOwnLoopbackConnectionYieldsLast) {
+    RunningService::Options options;
+    options.config.maxConnections = 4;
+    options.interfaces = [] { return std::vector<NetInterface>{{"lo", {{true, "127.0.0.1"}}}}; };
+    RunningService running(options);
+    ASSERT_TRUE(running.frontend.waitUntil([](const auto& f) { return f.screen().isConnected; }));
+
+    Crowd crowd(running.port());  // idle, but newer than the loopback client's connection
+    for (const char* from : {"127.0.0.2", "127.0.0.3", "127.0.0.4"}) crowd.add(Holding::keepAlive, from);
+    crowd.start();
+    EXPECT_EQ(postText(running.port(), "127.0.0.5"), "HTTP/1.1 200 OK");
+    EXPECT_TRUE(eventually(running, [&] { return crowd.closedCount() == 1; }));
+    EXPECT_TRUE(crowd.closed(0));
+    EXPECT_TRUE(running.frontend.screen().isConnected);
+    EXPECT_THAT(running.log.linesStartingWith("WebSocket connection closed"), IsEmpty());
+}
+
+TEST(Limits, OneAddressHoldsAtMostItsPartOfTheBodyBudget) {
+    RunningService::Options options;
+    options.config.bodyMemoryBudget = 1024 * 1024;
+    options.config.bodyMemoryPerPeer = 256 * 1024;
+    RunningService running(options);
+
+    // 200 KiB of a 250 KiB text arrived: its room has grown to the whole
+    // text, nearly all of the address's part.
+    const std::string text(250 * 1024, 'a');
+    Peer holder(running.port(), "127.0.0.2");
+    holder.send(postHeader("/message", text.size(), "text/plain") + text.substr(0, 200 * 1024));
+    ASSERT_TRUE(eventually(running, [&] { return running.service().context().bodyBudget.used() == text.size(); }));
+
+    struct Case {
+        const char* from;
+        const char* status;
+    } cases[] = {
+        {"127.0.0.2", "HTTP/1.1 503 Service Unavailable"},
+        {"127.0.0.3", "HTTP/1.1 200 OK"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        Peer phone(running.port(), c.from);
+        const std::string body(20 * 1024, 'b');
+        phone.send(postHeader("/message", body.size(), "text/plain") + body);
+        EXPECT_TRUE(phone.closedWithin(3s));
+        EXPECT_THAT(phone.received, ::testing::StartsWith(c.status));
+    }
+
+    // Once its text has arrived, the address has its part back.
+    holder.send(text.substr(200 * 1024));
+    EXPECT_TRUE(holder.closedWithin(3s));
+    EXPECT_THAT(holder.received, ::testing::StartsWith("HTTP/1.1 200 OK\r\n"));
+    EXPECT_EQ(postText(running.port(), "127.0.0.2"), "HTTP/1.1 200 OK");
+    EXPECT_TRUE(eventually(running, [&] { return running.service().context().bodyBudget.used() == 0; }));
 }
 
 // A document read whole, and an upload, whose reads wait for many bytes at

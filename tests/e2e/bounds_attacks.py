@@ -7,7 +7,7 @@ the attack's peak, and the slowest answer the ordinary phone got. It fails
 (exit status 1, "FAIL: ...") when the phone waited a second or more, or
 when the attack's own expectation does not hold.
 
-    bounds_attacks.py ATTACK DESK_IP PID --phone IP --attackers IP... [--downloads DIR]
+    bounds_attacks.py ATTACK DESK_IP PID --phone IP --attackers IP... [--downloads DIR] [--hold SECONDS]
 """
 
 import argparse
@@ -146,6 +146,26 @@ def budget(args, held):
     return "48 unfinished 8 MiB bodies", f"{refused} refused (503) and closed"
 
 
+def hoard(args, held):
+    """One address sends 33 MiB of each of four 64 MiB bodies and holds them: past its quarter of the
+    256 MiB budget it is refused, while the phone's texts are served."""
+    size, sent = 64 * 1024 * 1024, 33 * 1024 * 1024
+    chunk = b" " * (1024 * 1024)
+    for _ in range(4):
+        s = connect(args.desk, args.attackers[0])
+        s.sendall(header("/call_history", size))
+        held.append(s)
+        try:
+            for _ in range(sent // len(chunk)):
+                s.sendall(chunk)
+        except OSError:
+            pass
+    time.sleep(1)
+    refused = sum(closed_by_service(s, 0.05) for s in held)
+    check(refused >= 3, f"only {refused} of 4 bodies from one address were refused")
+    return "4 unfinished 64 MiB bodies, one address", f"{refused} refused (503) and closed"
+
+
 def nested(args, held):
     """A 20 KB call history of nested brackets."""
     body = b'{"calls":' + b"[" * 10000 + b"]" * 10000 + b"}"
@@ -160,7 +180,8 @@ def nested(args, held):
 
 
 def flood(args, held):
-    """1,100 connections from the attacker's addresses, sending nothing."""
+    """1,100 connections from the attacker's addresses, sending nothing: beyond 32 from one address, that
+    address's oldest make room."""
     closed = 0
     sources = args.attackers[:10]  # 32 each may stay: 320, below the service-wide 1,024
     for source in spread(sources, 1100):
@@ -172,7 +193,7 @@ def flood(args, held):
     closed += sum(closed_by_service(s, 0.001) for s in held)
     most = 32 * len(sources)
     check(closed >= 1100 - most, f"only {closed} of 1100 connections were closed; {most} may stay")
-    return "1,100 idle connections", f"{closed} closed at once"
+    return "1,100 idle connections", f"{closed} closed, 32/address stay"
 
 
 def fragments(args, held):
@@ -229,6 +250,92 @@ def slow(args, held):
     return "20 bodies at 0.5 B/s", f"all closed after {took:.0f} s"
 
 
+class Crowding:
+    """One connection of the crowd attack, kept open the way its kind holds a place."""
+
+    OPENING = {
+        "idle": b"",
+        "header": b"GET /nothing HTTP/1.1\r\nHost: desk\r\n",
+        "body": header("/call_history", 100000) + b"{",
+        "websocket": (b"GET /ws HTTP/1.1\r\nHost: desk\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                      b"Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n"),
+    }
+
+    def __init__(self, desk, source, kind):
+        self.kind = kind
+        self.received = b""
+        self.upgraded = False
+        self.socket = connect(desk, source, timeout=2)
+        self.socket.sendall(self.OPENING[kind])
+        self.socket.setblocking(False)
+
+    def keep(self):
+        """One round: a body's next byte, a WebSocket's answers to pings. False once the service closed it."""
+        try:
+            while True:
+                chunk = self.socket.recv(65536)
+                if not chunk:
+                    return False
+                self.received += chunk
+        except BlockingIOError:
+            pass
+        except OSError:
+            return False
+        try:
+            if self.kind == "body":
+                self.socket.send(b" ")
+            elif self.kind == "websocket":
+                return self.answer_pings()
+        except OSError:
+            return False
+        return True
+
+    def answer_pings(self):
+        if not self.upgraded:
+            end = self.received.find(b"\r\n\r\n")
+            if end < 0:
+                return True
+            self.upgraded, self.received = True, self.received[end + 4:]
+        while len(self.received) >= 2:
+            opcode, length = self.received[0] & 0x0F, self.received[1] & 0x7F
+            start = 2 + {126: 2, 127: 8}.get(length, 0)
+            if length >= 126:
+                length = int.from_bytes(self.received[2:start], "big")
+            if len(self.received) < start + length:
+                break
+            payload, self.received = self.received[start:start + length], self.received[start + length:]
+            if opcode == 0x8:
+                return False
+            if opcode == 0x9:  # a pong with the ping's payload, masked with a zero key
+                self.socket.sendall(bytes([0x8A, 0x80 | len(payload)]) + b"\0\0\0\0" + payload)
+        return True
+
+
+def crowd(args, held):
+    """1,024 connections, 32 from each of 32 addresses (the service's whole limit): idle ones, half headers,
+    bodies that get a byte a second, idle WebSockets that answer pings (the service pings after 60 s of
+    silence). Whatever the service closes is opened again at once, for --hold seconds."""
+    kinds = ["idle", "header", "body", "websocket"]
+    sources = spread(args.attackers[:32], 1024)
+    members = [Crowding(args.desk, source, kinds[i % 4]) for i, source in enumerate(sources)]
+    closed = 0
+    started = time.monotonic()
+    while time.monotonic() - started < args.hold:
+        for i, member in enumerate(members):
+            if member.keep():
+                continue
+            closed += 1
+            member.socket.close()
+            try:
+                members[i] = Crowding(args.desk, sources[i], member.kind)
+            except OSError:
+                pass
+        time.sleep(1)
+    held.extend(member.socket for member in members)
+    check(closed > 0, "the phone was served, yet no connection of the crowd made room")
+    return f"1,024 held from 32 addresses, {args.hold:.0f} s", f"{closed} closed, opened again"
+
+
 def quiet(args, held):
     """No attack: the ordinary phone's figures to compare with."""
     time.sleep(2)
@@ -236,7 +343,7 @@ def quiet(args, held):
 
 
 ATTACKS = {"quiet": quiet, "announced": announced, "budget": budget, "nested": nested, "flood": flood,
-           "fragments": fragments, "slow": slow}
+           "fragments": fragments, "slow": slow, "crowd": crowd, "hoard": hoard}
 
 
 def main():
@@ -247,6 +354,7 @@ def main():
     parser.add_argument("--phone", required=True)
     parser.add_argument("--attackers", nargs="+", required=True)
     parser.add_argument("--downloads")
+    parser.add_argument("--hold", type=float, default=10, help="seconds the crowd attack holds its connections")
     args = parser.parse_args()
 
     rss_before, fds_before = rss_kib(args.pid), descriptors(args.pid)

@@ -6,8 +6,12 @@
 # of figures: the service's memory and descriptor growth at the attack's
 # peak and the slowest answer the phone got (each must come within a
 # second). Bodies that crawl are attacked throughout, and all must be
-# closed soon after the 30 s rate window; their row comes last, and its
-# memory and descriptor figures are those of all the attacks together.
+# closed soon after the 30 s rate window; their row comes after the others,
+# and its memory and descriptor figures are those of all those attacks
+# together. Last, a crowd of 1,024 connections from 32 addresses fills the
+# service's whole limit (idle, half headers, crawling bodies, idle
+# WebSockets) and opens again whatever is closed: the phone's connections
+# must still be served, each by one of the crowd making room.
 # Takes about 50 s. Run as root:
 #   bash tests/e2e/bounds_test.sh build/dev/src/app/pelnor build/dev
 source "$(dirname "$0")/lib.sh"
@@ -44,11 +48,12 @@ E2E_PIDS+=("$slow_pid")
 
 echo "| attack                                     | outcome                      | memory peak  | descr. | phone     |"
 echo "|--------------------------------------------|------------------------------|--------------|--------|-----------|"
-for name in quiet announced nested flood fragments budget; do
+for name in quiet announced nested flood fragments budget hoard; do
     attack "$name" || e2e_fail "attack $name"
 done
 wait "$slow_pid" || { cat "$E2E_TMP/slow"; e2e_fail "attack slow"; }
 cat "$E2E_TMP/slow"
+attack crowd || e2e_fail "attack crowd"
 
 kill -0 "$pid" 2>/dev/null || e2e_fail "the service died"
 ! grep -m 3 "^Unhandled error" "$E2E_TMP/desktop.log" || e2e_fail "a handler failed without an answer"

@@ -138,10 +138,12 @@ std::string FuzzService::exchange(const std::shared_ptr<const Router>& router, s
     while (!connected || !server) runOne("the connection");
 
     bool done = false;
-    net::co_spawn(ioc, runSession(httpContext(), router, std::move(*server)), [&](std::exception_ptr escaped) {
-        if (escaped) fail("an exception escaped the session");
-        done = true;
-    });
+    Connection connection{server->remote_endpoint().address()};
+    net::co_spawn(ioc, runSession(httpContext(), router, std::move(*server), connection),
+                  [&](std::exception_ptr escaped) {
+                      if (escaped) fail("an exception escaped the session");
+                      done = true;
+                  });
 
     // Write everything, then say the input has ended; read whatever comes back.
     net::async_write(client, net::buffer(bytes), [&](beast::error_code, std::size_t) {

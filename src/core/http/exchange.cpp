@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <tuple>
 
 namespace pelnor {
 
@@ -141,9 +142,11 @@ std::optional<MalformedRequest> malformation(const beast::error_code& ec) {
     return MalformedRequest(http::status::bad_request, texts::badRequest);
 }
 
-Exchange::Exchange(HttpContext context, beast::tcp_stream& stream, beast::flat_buffer& buffer, HeaderParser& parser)
+Exchange::Exchange(HttpContext context, Connection& connection, beast::tcp_stream& stream, beast::flat_buffer& buffer,
+                   HeaderParser& parser)
     : m_config(context.config),
-      m_held(context.bodyBudget),
+      m_connection(connection),
+      m_held(context.bodyBudget, connection.peer().to_string()),
       m_stream(stream),
       m_buffer(buffer),
       m_parser(parser),
@@ -188,7 +191,10 @@ void Exchange::startBody() {
     m_chunked = std::make_unique<ChunkedBodyParser>(std::move(m_parser), m_config.maxRequestHeader);
 }
 
-void Exchange::noteActivity(std::size_t bytes) { m_watchdog->note(bytes); }
+void Exchange::noteActivity(std::size_t bytes) {
+    m_watchdog->note(bytes);
+    m_connection.progressed();
+}
 
 // A body read's low-water mark: the read wakes once that many bytes are
 // there or the peer closed, and at the latest one progress interval after it
@@ -244,8 +250,12 @@ awaitable<std::size_t> Exchange::readSome(std::span<char> into) {
         while (!m_chunked->is_done()) {
             body.data = into.data();
             body.size = into.size();
-            auto [ec, unused] =
-                co_await http::async_read_some(m_stream, m_buffer, *m_chunked, net::as_tuple(net::use_awaitable));
+            beast::error_code ec;
+            {
+                const Connection::Waiting waiting{m_connection, m_stream.socket()};
+                std::tie(ec, std::ignore) =
+                    co_await http::async_read_some(m_stream, m_buffer, *m_chunked, net::as_tuple(net::use_awaitable));
+            }
             if (ec && ec != http::error::need_buffer) {
                 if (m_watchdog->expired) ec = beast::error::timeout;
                 if (auto malformed = malformation(ec)) throw *malformed;
@@ -273,8 +283,13 @@ awaitable<std::size_t> Exchange::readSome(std::span<char> into) {
         if (!m_lowWater) m_lowWater = std::make_shared<LowWater>(m_stream.get_executor(), m_stream.socket());
         m_lowWater->set(wanted);
         m_lowWater->waitAtMost(m_lowWater, m_config.progressInterval);
-        auto [ec, n] = co_await m_stream.socket().async_read_some(net::buffer(into.data(), wanted),
-                                                                  net::as_tuple(net::use_awaitable));
+        beast::error_code ec;
+        std::size_t n = 0;
+        {
+            const Connection::Waiting waiting{m_connection, m_stream.socket()};
+            std::tie(ec, n) = co_await m_stream.socket().async_read_some(net::buffer(into.data(), wanted),
+                                                                         net::as_tuple(net::use_awaitable));
+        }
         m_lowWater->timer.cancel();
         m_lowWater->set(1);
         if (ec == net::error::eof) ec = http::error::partial_message;

@@ -5,6 +5,7 @@
 // The WebSocket endpoint takes the connection over instead.
 
 #include "config.hpp"
+#include "http/connection.hpp"
 #include "log.hpp"
 #include "memory_budget.hpp"
 #include "net/beast.hpp"
@@ -62,7 +63,8 @@ class Exchange {
 public:
     using HeaderParser = http::request_parser<http::empty_body>;
 
-    Exchange(HttpContext context, beast::tcp_stream& stream, beast::flat_buffer& buffer, HeaderParser& parser);
+    Exchange(HttpContext context, Connection& connection, beast::tcp_stream& stream, beast::flat_buffer& buffer,
+             HeaderParser& parser);
     ~Exchange();
     Exchange(const Exchange&) = delete;
     Exchange& operator=(const Exchange&) = delete;
@@ -79,8 +81,9 @@ public:
 
     // The whole body, at most `limit` bytes (BodyTooLarge beyond). Memory
     // grows with the bytes that arrive, never ahead to an announced length,
-    // and is charged to the service's body budget until the exchange ends
-    // (OverMemoryBudget when that is spent).
+    // and is charged to the service's body budget, and to the peer address's
+    // part of it, until the exchange ends (OverMemoryBudget when either is
+    // spent).
     awaitable<std::string> readBody(std::size_t limit);
 
     // The next piece of the body copied into `into`; 0 once the body has
@@ -103,6 +106,7 @@ public:
 
     // The WebSocket endpoint: the connection leaves the HTTP session, which
     // then writes nothing more on it.
+    Connection& connection() { return m_connection; }
     beast::tcp_stream& stream() { return m_stream; }
     beast::flat_buffer& buffer() { return m_buffer; }
     HeaderParser& headerParser() { return m_parser; }
@@ -114,6 +118,7 @@ private:
     void noteActivity(std::size_t bytes);
 
     const ServiceConfig& m_config;
+    Connection& m_connection;
     MemoryBudget::Share m_held;  // of the body read whole
     beast::tcp_stream& m_stream;
     beast::flat_buffer& m_buffer;

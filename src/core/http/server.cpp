@@ -3,13 +3,15 @@
 #include "http/descriptors.hpp"
 
 #include <cerrno>
+#include <list>
 #include <map>
+#include <utility>
 
 namespace pelnor {
 
 struct HttpServer::Tally {
+    std::list<Connection> open;
     std::map<net::ip::address, std::size_t> perPeer;
-    std::size_t total = 0;
 };
 
 namespace {
@@ -18,30 +20,46 @@ namespace {
 class ConnectionSlot {
 public:
     ConnectionSlot(std::shared_ptr<HttpServer::Tally> tally, net::ip::address peer)
-        : m_tally(std::move(tally)), m_peer(peer) {
-        ++m_tally->total;
-        ++m_tally->perPeer[m_peer];
+        : m_tally(std::move(tally)), m_connection(m_tally->open.emplace(m_tally->open.end(), peer)) {
+        ++m_tally->perPeer[peer];
     }
-    ConnectionSlot(ConnectionSlot&& other) noexcept : m_tally(std::move(other.m_tally)), m_peer(other.m_peer) {}
+    ConnectionSlot(ConnectionSlot&& other) noexcept
+        : m_tally(std::move(other.m_tally)), m_connection(other.m_connection) {}
     ConnectionSlot(const ConnectionSlot&) = delete;
     ConnectionSlot& operator=(const ConnectionSlot&) = delete;
     ConnectionSlot& operator=(ConnectionSlot&&) = delete;
     ~ConnectionSlot() {
         if (!m_tally) return;
-        --m_tally->total;
-        if (auto it = m_tally->perPeer.find(m_peer); it != m_tally->perPeer.end() && --it->second == 0)
+        if (auto it = m_tally->perPeer.find(m_connection->peer()); it != m_tally->perPeer.end() && --it->second == 0)
             m_tally->perPeer.erase(it);
+        m_tally->open.erase(m_connection);
     }
+
+    Connection& connection() const { return *m_connection; }
 
 private:
     std::shared_ptr<HttpServer::Tally> m_tally;
-    net::ip::address m_peer;
+    std::list<Connection>::iterator m_connection;
 };
 
 // A plain coroutine function: the slot lives in its frame for the whole session.
-awaitable<void> serveCounted([[maybe_unused]] ConnectionSlot slot, HttpContext context,
-                             std::shared_ptr<const Router> router, tcp::socket socket) {
-    co_await runSession(context, std::move(router), std::move(socket));
+awaitable<void> serveCounted(ConnectionSlot slot, HttpContext context, std::shared_ptr<const Router> router,
+                             tcp::socket socket) {
+    co_await runSession(context, std::move(router), std::move(socket), slot.connection());
+}
+
+// The waiting connection that has gone longest without progress, from
+// `peer` alone or (null) from any; the one spared last only when no other
+// waits. Null when none waits.
+Connection* idlest(std::list<Connection>& open, const net::ip::address* peer) {
+    Connection* found = nullptr;
+    for (Connection& candidate : open) {
+        if (!candidate.waiting() || (peer && candidate.peer() != *peer)) continue;
+        if (!found || std::pair(candidate.sparedLast(), candidate.lastProgress()) <
+                          std::pair(found->sparedLast(), found->lastProgress()))
+            found = &candidate;
+    }
+    return found;
 }
 
 }  // namespace
@@ -73,7 +91,7 @@ std::uint16_t HttpServer::port() const {
     return ec ? 0 : local.port();
 }
 
-std::size_t HttpServer::openConnections() const { return m_tally->total; }
+std::size_t HttpServer::openConnections() const { return m_tally->open.size(); }
 
 std::size_t HttpServer::openConnections(const net::ip::address& peer) const {
     const auto it = m_tally->perPeer.find(peer);
@@ -92,8 +110,19 @@ void HttpServer::shedOneConnection() {
     m_spareDescriptor = openSpareDescriptor();
 }
 
-awaitable<void> HttpServer::acceptLoop() {
+// A connection closed to make room is counted until its session has ended,
+// a moment later; it is never chosen twice.
+bool HttpServer::makeRoom(const net::ip::address& peer) {
     const ServiceConfig& config = m_context.config;
+    const bool peerFull = openConnections(peer) >= config.maxConnectionsPerPeer;
+    if (!peerFull && openConnections() < config.maxConnections) return true;
+    Connection* yielding = idlest(m_tally->open, peerFull ? &peer : nullptr);
+    if (!yielding) return false;
+    yielding->close();
+    return true;
+}
+
+awaitable<void> HttpServer::acceptLoop() {
     for (;;) {
         auto [ec, socket] = co_await m_acceptor.async_accept(net::as_tuple(net::use_awaitable));
         if (ec == net::error::operation_aborted) co_return;
@@ -112,8 +141,7 @@ awaitable<void> HttpServer::acceptLoop() {
 
         beast::error_code peerError;
         const net::ip::address peer = socket.remote_endpoint(peerError).address();
-        if (peerError || m_tally->total >= config.maxConnections ||
-            openConnections(peer) >= config.maxConnectionsPerPeer) {
+        if (peerError || !makeRoom(peer)) {
             socket.close(peerError);
             continue;
         }

@@ -2,11 +2,17 @@
 // The HTTP service: a listening socket and one session per connection.
 //
 // Connections are bounded: at most ServiceConfig::maxConnectionsPerPeer from
-// one peer address and maxConnections in all; one beyond either is closed
-// as soon as it is accepted. A spare descriptor is kept so that accepting
-// never stalls for lack of one: when the process runs out, the spare makes
-// room to take the waiting connection and close it.
+// one peer address and maxConnections in all. At either limit a new
+// connection makes room: of the connections that wait on their peers (see
+// Connection), the one that has gone longest without progress is closed,
+// from the same address at its own limit, from any at the total; the
+// service's own loopback client yields last. When none waits, the new one is
+// closed as soon as it is accepted. So a peer that is really sending is
+// served whatever others hold open. A spare descriptor is kept so that
+// accepting never stalls for lack of one: when the process runs out, the
+// spare makes room to take the waiting connection and close it.
 
+#include "http/connection.hpp"
 #include "http/router.hpp"
 #include "net/beast.hpp"
 
@@ -38,6 +44,7 @@ public:
 private:
     awaitable<void> acceptLoop();
     void shedOneConnection();
+    bool makeRoom(const net::ip::address& peer);
 
     HttpContext m_context;
     std::shared_ptr<const Router> m_router;
@@ -47,6 +54,8 @@ private:
 };
 
 // Serves one connection until it closes: header, dispatch, answer, repeat.
-awaitable<void> runSession(HttpContext context, std::shared_ptr<const Router> router, tcp::socket socket);
+// `connection` outlives the session and is told its progress and waits.
+awaitable<void> runSession(HttpContext context, std::shared_ptr<const Router> router, tcp::socket socket,
+                           Connection& connection);
 
 }  // namespace pelnor

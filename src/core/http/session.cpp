@@ -4,6 +4,7 @@
 #include "texts.hpp"
 
 #include <chrono>
+#include <tuple>
 
 namespace pelnor {
 namespace {
@@ -78,7 +79,8 @@ awaitable<void> writeResponse(beast::tcp_stream& stream, const Response& respons
 
 }  // namespace
 
-awaitable<void> runSession(HttpContext context, std::shared_ptr<const Router> router, tcp::socket socket) {
+awaitable<void> runSession(HttpContext context, std::shared_ptr<const Router> router, tcp::socket socket,
+                           Connection& connection) {
     beast::tcp_stream stream{std::move(socket)};
     const ServiceConfig& config = context.config;
     // Holds a header block, or a chunked body's trailer, whole: bounded by
@@ -95,15 +97,20 @@ awaitable<void> runSession(HttpContext context, std::shared_ptr<const Router> ro
             // One deadline for the whole header, which also bounds how long an
             // idle keep-alive connection stays open.
             stream.expires_after(config.headerTimeout);
-            auto [ec, unused] =
-                co_await http::async_read_header(stream, buffer, parser, net::as_tuple(net::use_awaitable));
+            beast::error_code ec;
+            {
+                const Connection::Waiting waiting{connection, stream.socket()};
+                std::tie(ec, std::ignore) =
+                    co_await http::async_read_header(stream, buffer, parser, net::as_tuple(net::use_awaitable));
+            }
             if (ec) {
                 malformed = malformation(ec);
                 break;
             }
             stream.expires_never();
+            connection.progressed();
 
-            Exchange exchange{context, stream, buffer, parser};
+            Exchange exchange{context, connection, stream, buffer, parser};
             const Response response = co_await dispatchGuarded(*router, exchange, context.log);
             if (exchange.takenOver()) co_return;
 
@@ -111,6 +118,7 @@ awaitable<void> runSession(HttpContext context, std::shared_ptr<const Router> ro
             const bool headRequest = exchange.method() == "HEAD";
             stream.expires_after(config.headerTimeout);
             co_await writeResponse(stream, response, exchange.version(), keepAlive, headRequest);
+            connection.progressed();
             if (!keepAlive) {
                 if (!exchange.bodyComplete()) co_await closeGracefully(stream);
                 break;

@@ -7,6 +7,7 @@
 #include "texts.hpp"
 
 #include <optional>
+#include <tuple>
 
 namespace pelnor {
 namespace {
@@ -104,20 +105,26 @@ const beast::error_code overBudget = net::error::no_buffer_space;
 // One whole message into `buffer`, read piece by piece: what has arrived is
 // charged to the budget that all messages in assembly share, so fragments
 // that never finish cannot pile up across connections. Only the piece being
-// read is not charged (at most one per connection).
+// read is not charged (at most one per connection). Each piece is progress
+// of the connection; answers to pings never end a read, so they are not.
 awaitable<beast::error_code> readMessage(websocket::stream<UpgradeStream>& ws, beast::flat_buffer& buffer,
-                                         MemoryBudget::Share& held) {
+                                         MemoryBudget::Share& held, Connection& connection) {
     static constexpr std::size_t piece = 16 * 1024;
     do {
-        auto [ec, unused] = co_await ws.async_read_some(buffer, piece, net::as_tuple(net::use_awaitable));
+        beast::error_code ec;
+        {
+            const Connection::Waiting waiting{connection, beast::get_lowest_layer(ws).socket()};
+            std::tie(ec, std::ignore) = co_await ws.async_read_some(buffer, piece, net::as_tuple(net::use_awaitable));
+        }
         if (ec) co_return ec;
+        connection.progressed();
         if (!held.resize(buffer.size())) co_return overBudget;
     } while (!ws.is_message_done());
     co_return beast::error_code{};
 }
 
 awaitable<void> converse(const Context& context, const LoopbackClient& loopback, websocket::stream<UpgradeStream>& ws,
-                         const std::string& peer, const std::string& sender) {
+                         Connection& connection, const std::string& peer, const std::string& sender) {
     const Log& log = context.log;
     auto [acceptError] = co_await ws.async_accept(requestForBeast(), net::as_tuple(net::use_awaitable));
     if (acceptError) co_return;
@@ -129,7 +136,7 @@ awaitable<void> converse(const Context& context, const LoopbackClient& loopback,
     beast::flat_buffer buffer;
     MemoryBudget::Share held{context.webSocketBudget};
     for (;;) {
-        const beast::error_code readError = co_await readMessage(ws, buffer, held);
+        const beast::error_code readError = co_await readMessage(ws, buffer, held, connection);
         const auto release = [&] {
             buffer.consume(buffer.size());
             buffer.shrink_to_fit();  // a connection between messages holds nothing
@@ -174,6 +181,8 @@ awaitable<Response> serveWebSocket(const Context& context, const LoopbackClient&
         std::string(texts::switchingProtocols) + acceptValue(*exchange.field("sec-websocket-key")) + "\r\n\r\n";
     const std::string peer = endpointText(exchange.stream().socket());
     const std::string sender = exchange.peerAddress();
+    // The service's own client reconnects only after a while: others make room first.
+    if (loopback.isOwnEndpoint(peer)) exchange.connection().spareLast();
     std::string leftover = beast::buffers_to_string(exchange.buffer().data());
     exchange.buffer().consume(exchange.buffer().size());
 
@@ -186,7 +195,7 @@ awaitable<Response> serveWebSocket(const Context& context, const LoopbackClient&
     timeouts.idle_timeout = 2 * context.config.webSocketPingInterval;
     timeouts.keep_alive_pings = true;
     ws.set_option(timeouts);
-    co_await converse(context, loopback, ws, peer, sender);
+    co_await converse(context, loopback, ws, exchange.connection(), peer, sender);
     co_return Response{};
 }
 

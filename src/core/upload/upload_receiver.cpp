@@ -153,7 +153,7 @@ awaitable<void> receiveFiles(const Context& context, Exchange& exchange, Transfe
     std::string rest;               // read past the previous part's end
     std::int64_t earlierParts = 0;  // bytes of the parts before, for progress
     for (bool first = true;; first = false) {
-        MemoryBudget::Share held(context.bodyBudget);
+        MemoryBudget::Share held(context.bodyBudget, exchange.peerAddress());
         // Named: GCC 12 frees a temporary handed to a coroutine inside a
         // co_await expression too early.
         auto scanner = std::make_unique<HeaderScanner>(first ? HeaderScanner::first(limit, delimiterLine)
