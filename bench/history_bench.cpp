@@ -1,10 +1,16 @@
-// What the history costs: the window's start over a full history, and
+// What the history costs: a start over a history filled to its bounds, and
 // storing one message.
 //
 //   start  - from opening the database to the window's first frame, as
-//            runWindow does it (open, read, restore, load, show), with
-//            10,000 messages and 10,000 files stored; baseline: the same
-//            start over an empty history.
+//            runWindow does it (open, read, restore, load, show), with the
+//            history at its bounds: 10,000 texts within 64 MiB (each of
+//            6.5 KiB, so only their starts are shown) and 10,000 files;
+//            baseline: the same start over an empty history. Its time, and
+//            the memory it takes (resident growth from before opening to
+//            the first frame).
+//   service start - the headless service's part: the store opened over the
+//            same history (checked, brought within bounds, nothing read);
+//            time and resident growth against an empty history.
 //   store  - one message handed to HistoryStore::addMessage, on the calling
 //            thread (what the service thread pays); baseline: the same text
 //            appended to a vector under a mutex. Then the time until the
@@ -31,6 +37,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -50,19 +57,46 @@ std::string text(int i) {
     return buffer;
 }
 
+// A text of `bytes`: text(i) again and again.
+std::string longText(int i, std::size_t bytes) {
+    std::string line = text(i) + ". ";
+    std::string result;
+    while (result.size() < bytes) result += line;
+    result.resize(bytes);
+    return result;
+}
+
+std::int64_t residentBytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmRSS:")) return std::stoll(line.substr(6)) * 1024;
+    return 0;
+}
+
+// Texts of messageBytes / messages each: both bounds reached at once.
 void fill(const std::filesystem::path& file, int messages, int files) {
-    HistoryStore store(file, quiet,
-                       {.messages = static_cast<std::size_t>(messages), .files = static_cast<std::size_t>(files)});
-    for (int i = 0; i < messages; ++i) store.addMessage(text(i), i, "192.168.1.23");
+    const HistoryLimits limits;
+    const std::size_t bytes = limits.messageBytes / limits.messages;
+    HistoryStore store(file, quiet);
+    for (int i = 0; i < messages; ++i) {
+        store.addMessage(longText(i, bytes), i, "192.168.1.23");
+        if (!store.hasRoomFor(bytes)) store.flush();
+    }
     for (int i = 0; i < files; ++i) {
         const std::string name = "IMG_" + std::to_string(i) + ".jpg";
         store.storeFile(name, {"/home/user/Downloads/" + name, "2.4 MB", "11.2 MB", "13.9 MB"}, i, "192.168.1.23");
     }
 }
 
-// Seconds from opening the history to the first frame of the window.
-double startSeconds(const std::filesystem::path& file, const QTemporaryDir& home) {
+struct Start {
+    double seconds;
+    double mib;  // resident growth
+};
+
+// From opening the history to the first frame of the window.
+Start windowStart(const std::filesystem::path& file, const QTemporaryDir& home) {
     NoDesktop desktop;
+    const std::int64_t before = residentBytes();
     const auto start = Clock::now();
     HistoryStore history(file, quiet);
     ScreenState state;
@@ -87,7 +121,15 @@ double startSeconds(const std::filesystem::path& file, const QTemporaryDir& home
         std::fprintf(stderr, "history_bench: the window never rendered a frame\n");
         std::exit(1);
     }
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return {std::chrono::duration<double>(Clock::now() - start).count(), (residentBytes() - before) / 1048576.0};
+}
+
+// The headless service's part: the store opened, nothing read.
+Start serviceStart(const std::filesystem::path& file) {
+    const std::int64_t before = residentBytes();
+    const auto start = Clock::now();
+    HistoryStore history(file, quiet);
+    return {std::chrono::duration<double>(Clock::now() - start).count(), (residentBytes() - before) / 1048576.0};
 }
 
 void figure(const char* name, double value, const char* unit, double baseline, const char* baselineUnit) {
@@ -109,12 +151,20 @@ int main(int argc, char** argv) {
     const std::filesystem::path empty = home.filePath("empty.sqlite3").toStdString();
     fill(full, messages, files);
 
-    startSeconds(empty, home);  // the first load of the QML and its fonts, paid once per process
-    const double emptyStart = startSeconds(empty, home);
-    const double fullStart = startSeconds(full, home);
-    char name[96];
-    std::snprintf(name, sizeof name, "history: window start, %d messages + %d files", messages, files);
-    figure(name, 1000 * fullStart, "ms", 1000 * emptyStart, "ms empty");
+    windowStart(empty, home);  // the first load of the QML and its fonts, paid once per process
+    const Start emptyStart = windowStart(empty, home);
+    const Start fullStart = windowStart(full, home);
+    char name[128];
+    std::snprintf(name, sizeof name, "history: window start, %d messages (64 MiB) + %d files", messages, files);
+    figure(name, 1000 * fullStart.seconds, "ms", 1000 * emptyStart.seconds, "ms empty");
+    std::snprintf(name, sizeof name, "history: window start memory, %d messages (64 MiB) + %d files", messages, files);
+    figure(name, fullStart.mib, "MiB", std::max(emptyStart.mib, 0.1), "MiB empty");
+    serviceStart(empty);
+    const Start emptyService = serviceStart(empty);
+    const Start fullService = serviceStart(full);
+    figure("history: service start (store opened)", 1000 * fullService.seconds, "ms", 1000 * emptyService.seconds,
+           "ms empty");
+    figure("history: service start memory", fullService.mib, "MiB", std::max(emptyService.mib, 0.1), "MiB empty");
 
     // Storing: the caller's cost, then the writing thread's.
     constexpr int stored = 100'000;

@@ -1,9 +1,15 @@
 #include "list_models.hpp"
 
+#include "history/history_store.hpp"
 #include "messages/uri_reference.hpp"
+#include "text/utf8_start.hpp"
+#include "texts.hpp"
 #include "thumbnails.hpp"
+#include "upload/format_file_size.hpp"
 
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace pelnor {
 
@@ -43,17 +49,60 @@ void TextListModel::clear() {
     emit countChanged();
 }
 
+MessagesModel::MessagesModel(std::size_t maxRows, QObject* parent) : QAbstractListModel(parent), m_maxRows(maxRows) {}
+
+int MessagesModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
+
 QVariant MessagesModel::data(const QModelIndex& index, int role) const {
-    if (role != IsLinkRole) return TextListModel::data(index, role);
     if (!index.isValid() || index.row() >= count()) return {};
-    const QByteArray text = textAt(index.row()).toUtf8();
-    return looksLikeLink({text.constData(), static_cast<size_t>(text.size())});
+    const Row& row = m_rows[static_cast<size_t>(index.row())];
+    switch (role) {
+    case TextRole: return textAt(index.row());
+    case IsLinkRole: return row.isLink;
+    default: return {};
+    }
 }
 
-QHash<int, QByteArray> MessagesModel::roleNames() const {
-    QHash<int, QByteArray> roles = TextListModel::roleNames();
-    roles.insert(IsLinkRole, "isLink");
-    return roles;
+QHash<int, QByteArray> MessagesModel::roleNames() const { return {{TextRole, "text"}, {IsLinkRole, "isLink"}}; }
+
+QString MessagesModel::textAt(int row) const {
+    if (row < 0 || row >= count()) return {};
+    const Row& held = m_rows[static_cast<size_t>(row)];
+    if (!held.bytes) return held.start;
+    const std::string length =
+        std::string(texts::cutTextBefore) + formatFileSize(held.bytes) + std::string(texts::cutTextAfter);
+    return held.start + QString::fromUtf8(length.data(), static_cast<qsizetype>(length.size()));
+}
+
+void MessagesModel::append(std::string_view text, std::int64_t id, std::size_t bytes) {
+    const std::string_view start = utf8Start(text, textPreviewBytes);
+    const std::size_t whole = std::max(bytes, text.size());
+    Row row{QString::fromUtf8(start.data(), static_cast<qsizetype>(start.size())), id, 0, false};
+    if (whole > start.size()) row.bytes = static_cast<std::int64_t>(whole);
+    else row.isLink = looksLikeLink(text);
+    if (m_rows.size() >= m_maxRows) {
+        beginRemoveRows({}, 0, 0);
+        m_rows.pop_front();
+        endRemoveRows();
+    }
+    beginInsertRows({}, count(), count());
+    m_rows.push_back(std::move(row));
+    endInsertRows();
+    emit countChanged();
+}
+
+void MessagesModel::clear() {
+    if (m_rows.empty()) return;
+    beginRemoveRows({}, 0, count() - 1);
+    m_rows.clear();
+    endRemoveRows();
+    emit countChanged();
+}
+
+MessagesModel::Held MessagesModel::heldAt(int row) const {
+    if (row < 0 || row >= count()) return {};
+    const Row& held = m_rows[static_cast<size_t>(row)];
+    return {held.start, held.bytes != 0, held.id};
 }
 
 int FilesModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }

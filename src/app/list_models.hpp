@@ -1,6 +1,6 @@
 #pragma once
-// The three lists of the screen. Each keeps a private row vector and changes
-// by one row at a time (insert, in-place replace, remove) or by a clear the
+// The three lists of the screen. Each keeps its private rows and changes by
+// one row at a time (insert, in-place replace, remove) or by a clear the
 // user asked for; the views are never reset by an update.
 
 #include "state_update.hpp"
@@ -10,6 +10,10 @@
 #include <QHash>
 #include <QString>
 
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string_view>
 #include <vector>
 
 namespace pelnor {
@@ -43,22 +47,55 @@ private:
     std::vector<QString> m_rows;
 };
 
-// The received texts. Each row also says whether it looks like a link: the
-// core's looksLikeLink, the one rule for the look (what a click may open is
-// linkToOpen's to decide). The base is named in full so that the module's
-// type description (and with it qmllint) knows it.
-class MessagesModel : public pelnor::TextListModel {
+// The received texts, oldest first, at most `maxRows` (beyond that the oldest
+// leaves). A row holds what it shows: a text up to textPreviewBytes whole, a
+// longer one its start and "… (1.0 MB in all)"; the whole stays in the
+// history under the row's id. Each row also says whether it looks like a
+// link: the core's looksLikeLink, the one rule for the look (what a click
+// may open is linkToOpen's to decide); a cut text never does.
+class MessagesModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the application")
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
-    enum Role { IsLinkRole = TextRole + 1 };
+    enum Role { TextRole = Qt::UserRole + 1, IsLinkRole };
 
-    using TextListModel::TextListModel;
+    explicit MessagesModel(std::size_t maxRows, QObject* parent = nullptr);
 
+    int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
+
+    int count() const { return static_cast<int>(m_rows.size()); }
+    // The text as the row shows it; empty for a row that is not there.
+    Q_INVOKABLE QString textAt(int row) const;
+    // `text` is the text, or its start when `bytes` (its whole length) is
+    // larger; `id` its number in the history, 0 when it is not kept there.
+    void append(std::string_view text, std::int64_t id, std::size_t bytes = 0);
+    void clear();
+
+    // What a row holds of its text, for copying it.
+    struct Held {
+        QString start;  // the whole text unless cut
+        bool cut = false;
+        std::int64_t id = 0;
+    };
+    Held heldAt(int row) const;
+
+signals:
+    void countChanged();
+
+private:
+    struct Row {
+        QString start;
+        std::int64_t id = 0;
+        std::int64_t bytes = 0;  // the whole text's length, set when the row holds only its start
+        bool isLink = false;
+    };
+    std::size_t m_maxRows;
+    std::deque<Row> m_rows;
 };
 
 // The received files: an insertion-ordered map from file name to FileInfo.

@@ -3,6 +3,7 @@
 #include "arrival_notices.hpp"
 #include "desktop_services.hpp"
 #include "screen_state.hpp"
+#include "text/utf8_start.hpp"
 #include "texts.hpp"
 
 #include <QMetaObject>
@@ -14,9 +15,17 @@ QtFrontend::QtFrontend(ScreenState& state, DesktopServices& services) : m_state(
 // Each call runs on the UI thread in the order the core made them; a call
 // still queued when the screen state is gone is dropped with it.
 void QtFrontend::update(const StateUpdate& update) {
+    // The queue carries no more of a long text than the window shows.
+    StateUpdate queued = update;
+    if (queued.appendedMessage && queued.appendedMessage->size() > textPreviewBytes) {
+        std::string& text = *queued.appendedMessage;
+        queued.messageBytes = text.size();
+        text.resize(utf8Start(text, textPreviewBytes).size());
+        text.shrink_to_fit();
+    }
     QMetaObject::invokeMethod(
         &m_state,
-        [state = &m_state, notices = m_notices.load(), update] {
+        [state = &m_state, notices = m_notices.load(), update = std::move(queued)] {
             state->apply(update);
             if (notices) notices->updateArrived(update);
         },

@@ -50,9 +50,20 @@ void ScreenActions::bar(std::string_view prefix, const QString& detail) {
     m_state.showMessageBar(qtext(prefix) + detail);
 }
 
-void ScreenActions::copyMessage(const QString& text) {
-    m_services.copyText(text);
-    bar(texts::messageCopied);
+void ScreenActions::copyMessage(int row) {
+    const MessagesModel::Held held = m_state.messages()->heldAt(row);
+    if (!held.cut) {
+        m_services.copyText(held.start);
+        bar(texts::messageCopied);
+        return;
+    }
+    if (const auto whole = m_history ? m_history->messageText(held.id) : std::nullopt) {
+        m_services.copyText(QString::fromStdString(*whole));
+        bar(texts::messageCopied);
+        return;
+    }
+    m_services.copyText(held.start);
+    bar(texts::messageStartCopied);
 }
 
 void ScreenActions::openLink(const QString& text) {

@@ -37,7 +37,10 @@ public:
     // While the companion app is being copied (the progress dialog is open).
     bool preparingApp() const { return m_preparingApp; }
 
-    Q_INVOKABLE void copyMessage(const QString& text);
+    // Copies the text of the messages' `row` whole: a long one read from the
+    // history (one row by its id); where the history no longer has it, what
+    // the row holds of it.
+    Q_INVOKABLE void copyMessage(int row);
     // Opens the text with the default handler when the desktop can; shows nothing.
     Q_INVOKABLE void openLink(const QString& text);
     Q_INVOKABLE void openFile(const QString& path);

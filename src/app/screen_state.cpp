@@ -45,12 +45,13 @@ void ScreenState::apply(const StateUpdate& update) {
     assignText(this, m_maxSpeed, update.maxSpeed, &ScreenState::maxSpeedChanged);
     if (update.dropsOldestDevice) m_devices.removeFirst();
     if (update.addedDevice) m_devices.append(QString::fromStdString(*update.addedDevice));
-    if (update.appendedMessage) m_messages.append(QString::fromStdString(*update.appendedMessage));
+    if (update.appendedMessage) m_messages.append(*update.appendedMessage, update.messageId, update.messageBytes);
     if (update.storedFile) m_files.store(QString::fromStdString(update.storedFile->first), update.storedFile->second);
 }
 
 void ScreenState::restore(const History& history) {
-    for (const StoredMessage& message : history.messages) m_messages.append(QString::fromStdString(message.text));
+    for (const StoredMessage& message : history.messages)
+        m_messages.append(message.preview, message.id, static_cast<std::size_t>(message.bytes));
     for (const StoredFile& file : history.files) m_files.store(QString::fromStdString(file.name), file.info);
 }
 

@@ -57,7 +57,8 @@ public:
 
     // Every field of the update at once.
     void apply(const StateUpdate& update);
-    // The kept history, oldest first, listed as if it had just arrived.
+    // The kept history, oldest first, listed as if it had just arrived (a
+    // text's preview: a long one shows cut, as when it arrived).
     void restore(const History& history);
 
     void showNotice() { emit noticeRequested(); }
@@ -107,7 +108,7 @@ private:
     QString m_transferSpeed;
     QString m_maxSpeed;
     TextListModel m_devices;
-    MessagesModel m_messages;
+    MessagesModel m_messages{HistoryLimits{}.messages};  // as many as the history keeps
     FilesModel m_files;
 
     int m_nextOfferId = 1;

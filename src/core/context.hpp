@@ -13,6 +13,8 @@
 #include "state_update.hpp"
 
 #include <filesystem>
+#include <functional>
+#include <string>
 
 namespace pelnor {
 
@@ -26,6 +28,11 @@ struct Context {
     Clock& clock;
     Frontend& frontend;
     StateUpdater update;  // applies to the service's state, then hands the update to the window
+    // A received text from `sender`: listed through update once the history
+    // has room for it, in arrival order; returns once its row is committed
+    // (true), or its commit failed (false). Where no history is kept, it is
+    // listed and the answer is true at once.
+    std::function<awaitable<bool>(std::string text, std::string sender)> receiveText;
     std::filesystem::path downloadDirectory;
     MemoryBudget& bodyBudget;       // bodies held whole: what a parse of one may still take
     MemoryBudget& webSocketBudget;  // WebSocket messages being assembled

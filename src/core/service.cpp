@@ -4,6 +4,7 @@
 #include "discovery/responder.hpp"
 #include "errors.hpp"
 #include "files/path_text.hpp"
+#include "history/history_gate.hpp"
 #include "history/history_store.hpp"
 #include "http/server.hpp"
 #include "loopback/client.hpp"
@@ -38,6 +39,10 @@ struct Service::Impl {
                   .clock = clock,
                   .frontend = frontend,
                   .update = [&self](const StateUpdate& update) { self.update(update); },
+                  .receiveText =
+                      [this, &self](std::string text, std::string sender) {
+                          return receiveText(self, std::move(text), std::move(sender));
+                      },
                   .downloadDirectory = downloadDirectoryOf(this->config),
                   .bodyBudget = bodyBudget,
                   .webSocketBudget = webSocketBudget,
@@ -47,9 +52,22 @@ struct Service::Impl {
           discovery(ioc.get_executor(), this->config, log, state, context.update),
           loopback(ioc.get_executor(), this->config, log, frontend, state, context.update, listInterfaces) {}
 
-    // Handlers hold shares of these until their frames go, with the loop.
+    ~Impl() {
+        // The store outlives the service: it reports to the loop no more.
+        if (history) history->onWritten({});
+    }
+
+    // Lists a received text once the history has room for it, then waits for its row.
+    awaitable<bool> receiveText(Service& self, std::string text, std::string sender) {
+        co_await gate.room(text.size());
+        self.update({.appendedMessage = std::move(text), .sender = std::move(sender)});
+        co_return co_await gate.committed(lastMessageId);
+    }
+
+    // Handlers hold shares of these, and wait in this, until their frames go, with the loop.
     MemoryBudget bodyBudget;
     MemoryBudget webSocketBudget;
+    HistoryGate gate;
     // The event loop is declared first so that it outlives everything that
     // holds handlers in it.
     net::io_context ioc{1};
@@ -66,6 +84,7 @@ struct Service::Impl {
     DiscoveryResponder discovery;
     LoopbackClient loopback;
     HistoryStore* history = nullptr;
+    std::int64_t lastMessageId = 0;  // the history's id of the text update() listed last, 0 when not kept
 };
 
 Service::Service(ServiceConfig config, Frontend& frontend, const Log& log, Clock& clock, InterfaceLister lister)
@@ -73,7 +92,13 @@ Service::Service(ServiceConfig config, Frontend& frontend, const Log& log, Clock
 
 Service::~Service() = default;
 
-void Service::keepHistoryIn(HistoryStore& store) { m->history = &store; }
+void Service::keepHistoryIn(HistoryStore& store) {
+    m->history = &store;
+    m->gate.keepIn(store);
+    store.onWritten([impl = m.get()](HistoryStore::Written report) {
+        net::post(impl->ioc, [impl, report] { impl->gate.written(report); });
+    });
+}
 
 void Service::run() {
     start();
@@ -171,13 +196,19 @@ void Service::update(const StateUpdate& update) {
         state.devices.push_back(*update.addedDevice);
         state.knownDevices.insert(*update.addedDevice);
     }
+    m->lastMessageId = 0;
     if (m->history && (update.appendedMessage || update.storedFile)) {
         const std::int64_t arrivedMs = m->context.clock.nowMicros() / 1000;
-        if (update.appendedMessage) m->history->addMessage(*update.appendedMessage, arrivedMs, update.sender);
+        if (update.appendedMessage)
+            m->lastMessageId = m->history->addMessage(*update.appendedMessage, arrivedMs, update.sender);
         if (update.storedFile)
             m->history->storeFile(update.storedFile->first, update.storedFile->second, arrivedMs, update.sender);
     }
-    m->context.frontend.update(update);
+    if (m->lastMessageId == 0) return m->context.frontend.update(update);
+    // The window learns the text's id, to copy it whole from the history.
+    StateUpdate listed = update;
+    listed.messageId = m->lastMessageId;
+    m->context.frontend.update(listed);
 }
 
 std::uint16_t Service::httpPort() const { return m->http ? m->http->port() : m->config.httpPort; }

@@ -2,6 +2,8 @@
 // One state update: every field it changes, applied by the window at once so
 // that it never shows half an update. Unset fields stay as they are.
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,6 +32,10 @@ struct StateUpdate {
     bool dropsOldestDevice = false;              // the devices list loses its first entry (before any addition)
     std::optional<std::string> addedDevice;      // appended to the devices list
     std::optional<std::string> appendedMessage;  // appended to the messages list
+    std::int64_t messageId = 0;  // appendedMessage's id in the history (HistoryStore::messageText), 0: not kept
+    // appendedMessage's whole length when it carries only its start (the
+    // window's queue holds no more than it shows); 0 when it is whole.
+    std::size_t messageBytes = 0;
     // Stored under its name: a new name is appended, a known one replaced in place.
     std::optional<std::pair<std::string, FileInfo>> storedFile;
     // The address that sent the message or file, for the history; the window shows it nowhere.

@@ -93,6 +93,11 @@ inline constexpr std::string_view errorSendingResponse = "Error sending response
 
 // Window actions (message bars and log lines of the screen's own actions)
 inline constexpr std::string_view messageCopied = "Message copied to clipboard";
+// The whole of a long text is no longer in the history: what the row shows was copied.
+inline constexpr std::string_view messageStartCopied = "Only the start of the message is kept; copied that";
+// A long text's row: its start, then "… (1.0 MB in all)".
+inline constexpr std::string_view cutTextBefore = "\u2026 (";
+inline constexpr std::string_view cutTextAfter = " in all)";
 inline constexpr std::string_view errorOpeningFile = "Error opening file: ";
 inline constexpr std::string_view errorSharingFile = "Error sharing file: ";
 inline constexpr std::string_view fileDeleted = "File deleted successfully";

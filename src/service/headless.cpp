@@ -26,7 +26,8 @@ int runHeadless() {
         const Log log = Log::toStandardError();
         ServiceConfig config;
         applyStoredSettings(settingsFile(), config);
-        // Declared before the service, which queues into it until it has stopped.
+        // Declared before the service, which queues into it until it has
+        // stopped. Nothing here shows what it holds: it reads none of it.
         HistoryStore history(defaultHistoryFile(), log);
         Service service(config, frontend, log);
         service.keepHistoryIn(history);

@@ -1,10 +1,15 @@
 // The kept history in the window: restored rows look as if they had just
-// arrived, a file gone from its path shows as missing, and the user's clears,
-// deletions and removals reach the database (a real file in a temporary
-// directory, reopened to check).
+// arrived, a long text shows cut with its whole length and copies whole from
+// the history, the window holds no more texts than the history keeps, a file
+// gone from its path shows as missing, and the user's clears, deletions and
+// removals reach the database (a real file in a temporary directory,
+// reopened to check).
 
 #include "history/history_store.hpp"
+#include "qt_frontend.hpp"
 #include "screen_fixture.hpp"
+#include "text/utf8_start.hpp"
+#include "texts.hpp"
 #include "window.hpp"
 
 #include <QFont>
@@ -22,7 +27,7 @@ void writeFile(const std::filesystem::path& path) {
     std::ofstream(path, std::ios::binary) << "data";
 }
 
-QStringList texts(const QList<QQuickItem*>& items) {
+QStringList itemTexts(const QList<QQuickItem*>& items) {
     QStringList result;
     for (QQuickItem* item : items) result << item->property("text").toString();
     return result;
@@ -30,7 +35,7 @@ QStringList texts(const QList<QQuickItem*>& items) {
 
 QStringList storedTexts(const History& history) {
     QStringList result;
-    for (const StoredMessage& message : history.messages) result << QString::fromStdString(message.text);
+    for (const StoredMessage& message : history.messages) result << QString::fromStdString(message.preview);
     return result;
 }
 
@@ -41,6 +46,19 @@ QStringList storedNames(const History& history) {
 }
 
 const Log quiet{[](std::string_view) {}, [](std::string_view) {}};
+
+// 1 MiB, most of it three-byte characters, so the cut falls inside one.
+std::string longText() {
+    std::string text = "A long one: ";
+    while (text.size() + 3 <= 1 << 20) text += "\u20ac";
+    text.resize(1 << 20, '.');
+    return text;
+}
+
+QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+// What its row shows of longText().
+QString longTextRow() { return fromUtf8(utf8Start(longText(), textPreviewBytes)) + "\u2026 (1.0 MB in all)"; }
 
 }  // namespace
 
@@ -74,6 +92,32 @@ class HistoryTest : public QObject {
         screen->state.restore(store->takeRestored());
     }
 
+    // A long text, as it arrives (through the window's queue, with its id in
+    // the history) or restored at a start after it arrived.
+    void receiveLongText(bool restored) {
+        const std::string text = longText();
+        const std::int64_t id = store->addMessage(text, 5, "10.0.0.2");
+        if (restored) {
+            store->flush();
+            store = std::make_unique<HistoryStore>(databaseFile(), quiet);
+            screen->actions->keepHistoryIn(*store);
+            screen->state.clearMessages();
+            screen->state.restore(store->takeRestored());
+        } else {
+            QtFrontend frontend(screen->state, screen->desktop);
+            frontend.update(StateUpdate{.appendedMessage = text, .messageId = id});
+            QTRY_COMPARE(screen->state.messages()->count(), 4);
+        }
+    }
+
+    // Copies the last text with the keys, as from the list.
+    void copyLastText() {
+        screen->selectTab(1);
+        screen->press(Qt::Key_2, Qt::ControlModifier);
+        for (int row = 1; row < screen->state.messages()->count(); ++row) screen->press(Qt::Key_Down);
+        screen->press(Qt::Key_C, Qt::ControlModifier);
+    }
+
     // What the database holds once everything queued is written.
     History reopened() {
         store->flush();
@@ -99,13 +143,48 @@ private slots:
         QCOMPARE(screen->state.files()->count(), 2);
         screen->selectTab(1);
         const QList<QQuickItem*> rows = screen->visibleItems("messageText");
-        QCOMPARE(texts(rows), (QStringList{"hello", "https://example.org/page", "Received file: present.jpg (4 B)"}));
+        QCOMPARE(itemTexts(rows),
+                 (QStringList{"hello", "https://example.org/page", "Received file: present.jpg (4 B)"}));
         QCOMPARE(rows[1]->property("font").value<QFont>().underline(), true);
         QCOMPARE(rows[0]->property("font").value<QFont>().underline(), false);
 
         screen->selectTab(2);
-        QCOMPARE(texts(screen->visibleItems("fileName")), (QStringList{"present.jpg", "gone.txt"}));
-        QCOMPARE(texts(screen->visibleItems("fileSize")), (QStringList{"Size: 4 B", "Size: 9 B"}));
+        QCOMPARE(itemTexts(screen->visibleItems("fileName")), (QStringList{"present.jpg", "gone.txt"}));
+        QCOMPARE(itemTexts(screen->visibleItems("fileSize")), (QStringList{"Size: 4 B", "Size: 9 B"}));
+    }
+
+    void aLongTextShowsCutAndCopiesWhole_data() {
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("as it arrives") << false;
+        QTest::newRow("restored") << true;
+    }
+    void aLongTextShowsCutAndCopiesWhole() {
+        QFETCH(bool, restored);
+        receiveLongText(restored);
+        QCOMPARE(screen->state.messages()->count(), 4);
+        QCOMPARE(screen->state.messages()->textAt(3), longTextRow());
+        QCOMPARE(screen->state.messages()->textAt(0), QString("hello"));
+        copyLastText();
+        QCOMPARE(screen->desktop.copied, QStringList{fromUtf8(longText())});
+        QCOMPARE(screen->messageBar(), QString("Message copied to clipboard"));
+        QCOMPARE(itemTexts(screen->visibleItems("messageText")).last(), longTextRow());
+    }
+
+    void aLongTextTheHistoryNoLongerHoldsCopiesWhatItShows() {
+        receiveLongText(false);
+        store->clearMessages();
+        copyLastText();
+        QCOMPARE(screen->desktop.copied, QStringList{fromUtf8(utf8Start(longText(), textPreviewBytes))});
+        QCOMPARE(screen->messageBar(), fromUtf8(texts::messageStartCopied));
+    }
+
+    // The oldest leave the window as they leave the history.
+    void theWindowHoldsAsManyTextsAsTheHistoryKeeps() {
+        const int kept = static_cast<int>(HistoryLimits{}.messages);
+        for (int i = 3; i < kept + 2; ++i) screen->state.apply(StateUpdate{.appendedMessage = "m" + std::to_string(i)});
+        QCOMPARE(screen->state.messages()->count(), kept);
+        QCOMPARE(screen->state.messages()->textAt(0), QString("Received file: present.jpg (4 B)"));
+        QCOMPARE(screen->state.messages()->textAt(kept - 1), QString("m%1").arg(kept + 1));
     }
 
     void aMissingFileCanOnlyLeaveTheList() {
@@ -122,7 +201,7 @@ private slots:
         QVERIFY(screen->visibleItems("deleteButton").isEmpty());
 
         screen->click("removeButton");
-        QCOMPARE(texts(screen->visibleItems("fileName")), QStringList{"present.jpg"});
+        QCOMPARE(itemTexts(screen->visibleItems("fileName")), QStringList{"present.jpg"});
         QCOMPARE(storedNames(reopened()), QStringList{"present.jpg"});
         QVERIFY(std::filesystem::exists(present()));
     }

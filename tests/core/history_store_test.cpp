@@ -1,17 +1,23 @@
 // The history on real files in a temporary directory: what a running service
-// receives is there after a restart, changes and the bound hold, unreadable
-// databases are moved aside, and commits happen without anyone waiting.
+// receives is there after a restart, changes and the bounds hold, a start
+// reads only the texts' starts, an earlier schema is brought up to date,
+// unreadable databases are moved aside, and a text is answered only once its
+// row is committed, after the texts that waited before it.
 
 #include "history/history_store.hpp"
 #include "http_client.hpp"
+#include "net/beast.hpp"
 #include "running_service.hpp"
 #include "test_files.hpp"
+#include "text/utf8_start.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <boost/beast/websocket.hpp>
 
 #include <fstream>
+#include <future>
 #include <sstream>
 
 namespace pelnor::test {
@@ -49,6 +55,7 @@ public:
         return result;
     }
     void execute(const char* sql) { ASSERT_EQ(sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; }
+    sqlite3* handle() { return m_db; }
 
 private:
     sqlite3* m_db = nullptr;
@@ -56,8 +63,67 @@ private:
 
 std::vector<std::string> texts(const History& history) {
     std::vector<std::string> result;
-    for (const StoredMessage& message : history.messages) result.push_back(message.text);
+    for (const StoredMessage& message : history.messages) result.push_back(message.preview);
     return result;
+}
+
+// A text of `bytes` bytes, most of them three-byte characters, so that a cut
+// at a round number falls inside one; `n` tells texts apart.
+std::string longText(std::size_t bytes, int n) {
+    std::string text = "text " + std::to_string(n) + " ";
+    while (text.size() + 3 <= bytes) text += "\u20ac";
+    text.resize(bytes, '.');
+    return text;
+}
+
+std::int64_t residentBytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmRSS:")) return std::stoll(line.substr(6)) * 1024;
+    return 0;
+}
+
+// Another program's write lock holds the history's commits back, as a slow
+// disk would; the store waits a second for it, then gives the batch up.
+class HeldBack {
+public:
+    explicit HeldBack(const std::filesystem::path& file) : m_other(file) { m_other.execute("BEGIN IMMEDIATE"); }
+    ~HeldBack() { release(); }
+    void release() {
+        if (std::exchange(m_held, false)) m_other.execute("COMMIT");
+    }
+
+private:
+    RawDatabase m_other;
+    bool m_held = true;
+};
+
+std::string post(std::uint16_t port, const std::string& text) {
+    const HttpReply reply = httpRequest(port, "POST", "/message", text);
+    return std::to_string(reply.status) + " " + reply.body;
+}
+
+// The echo, or how the connection closed.
+std::string overWebSocket(std::uint16_t port, const std::string& text) {
+    namespace websocket = beast::websocket;
+    net::io_context ioc;
+    websocket::stream<beast::tcp_stream> ws{ioc};
+    beast::get_lowest_layer(ws).connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
+    ws.handshake("127.0.0.1:" + std::to_string(port), "/ws");
+    beast::flat_buffer buffer;
+    ws.read(buffer);  // the greeting
+    buffer.clear();
+    ws.write(net::buffer(text));
+    beast::error_code ec;
+    ws.read(buffer, ec);
+    if (ec) return "closed " + std::to_string(ws.reason().code);
+    return "echo " + beast::buffers_to_string(buffer.data());
+}
+
+// The stored texts, oldest first, joined by commas.
+std::string storedTexts(const std::filesystem::path& file) {
+    return RawDatabase(file).text(
+        "SELECT coalesce(group_concat(text, ','), '') FROM (SELECT preview || rest AS text FROM messages ORDER BY id)");
 }
 
 std::vector<std::pair<std::string, FileInfo>> files(const History& history) {
@@ -103,7 +169,7 @@ TEST(History, WhatTheServiceReceivedIsThereAfterARestart) {
 
     RawDatabase raw(file);
     EXPECT_EQ(raw.text("PRAGMA journal_mode"), "wal");
-    EXPECT_EQ(raw.text("PRAGMA user_version"), "1");
+    EXPECT_EQ(raw.text("PRAGMA user_version"), "2");
 }
 
 TEST(History, ChangesHoldAfterReopening) {
@@ -169,10 +235,225 @@ TEST(History, KeepsTheNewestTenThousandOfEach) {
     const History history = reopened.takeRestored();
     ASSERT_EQ(history.messages.size(), 10'000u);
     ASSERT_EQ(history.files.size(), 10'000u);
-    EXPECT_EQ(history.messages.front().text, "text 50");
-    EXPECT_EQ(history.messages.back().text, "text 10049");
+    EXPECT_EQ(history.messages.front().preview, "text 50");
+    EXPECT_EQ(history.messages.back().preview, "text 10049");
     EXPECT_EQ(history.files.front().name, "file 50");
     EXPECT_EQ(history.files.back().name, "file 10049");
+}
+
+TEST(History, TextsStayWithinTheirBounds) {
+    struct Case {
+        const char* name;
+        HistoryLimits limits;
+        std::vector<std::size_t> sizes;  // the texts queued, oldest first
+        std::vector<std::size_t> kept;   // which of them are there after a restart
+    };
+    const std::vector<Case> cases = {
+        {"the newest by count", {.messages = 3}, {10, 10, 10, 10, 10}, {2, 3, 4}},
+        {"the newest within the bytes", {.messageBytes = 10'000}, {4000, 4000, 4000, 4000}, {2, 3}},
+        {"bytes and count together", {.messages = 3, .messageBytes = 10'000}, {100, 100, 6000, 3000, 100}, {2, 3, 4}},
+        {"one text larger than the rest of the bytes", {.messageBytes = 10'000}, {100, 9000, 2000}, {2}},
+        {"a text longer than kept whole", {.textBytes = 5000}, {8000, 10}, {0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir data;
+        CapturingLog log;
+        const auto file = data.path() / "history.sqlite3";
+        std::vector<std::string> sent;
+        std::vector<std::int64_t> ids;
+        {
+            HistoryStore store(file, log.log(), c.limits);
+            for (std::size_t size : c.sizes) {
+                sent.push_back(longText(size, static_cast<int>(sent.size())));
+                ids.push_back(store.addMessage(sent.back(), 1, "10.0.0.2"));
+                store.flush();  // each in a batch of its own: the bounds hold after every commit
+            }
+        }
+        HistoryStore reopened(file, log.log(), c.limits);
+        const History history = reopened.takeRestored();
+        ASSERT_EQ(history.messages.size(), c.kept.size());
+        for (std::size_t i = 0; i < c.kept.size(); ++i) {
+            const std::string& text = sent[c.kept[i]];
+            const StoredMessage& restored = history.messages[i];
+            EXPECT_EQ(restored.id, ids[c.kept[i]]);
+            EXPECT_EQ(restored.preview, utf8Start(text, textPreviewBytes));
+            EXPECT_GE(restored.preview.size(), std::min(text.size(), textPreviewBytes - 2));
+            EXPECT_EQ(restored.bytes, static_cast<std::int64_t>(text.size()));
+            EXPECT_EQ(restored.cut(), text.size() > textPreviewBytes);
+            EXPECT_EQ(reopened.messageText(restored.id), std::string(utf8Start(text, c.limits.textBytes)));
+        }
+        for (std::size_t i = 0; i < sent.size(); ++i) {
+            if (std::find(c.kept.begin(), c.kept.end(), i) == c.kept.end()) {
+                EXPECT_EQ(reopened.messageText(ids[i]), std::nullopt) << "text " << i;
+            }
+        }
+    }
+}
+
+// A history at its bounds (64 texts of 1 MiB) costs a start what the window
+// shows of it: the store reads nothing until asked, and then the starts.
+TEST(History, AStartOverAFullHistoryReadsOnlyTheStarts) {
+    TempDir data;
+    CapturingLog log;
+    const auto file = data.path() / "history.sqlite3";
+    const HistoryLimits limits;
+    const std::size_t count = limits.messageBytes / limits.textBytes;
+    std::vector<std::int64_t> ids;
+    {
+        HistoryStore store(file, log.log());
+        for (std::size_t i = 0; i < count; ++i) {
+            ids.push_back(store.addMessage(longText(limits.textBytes, static_cast<int>(i)), 1, "10.0.0.2"));
+            if (!store.hasRoomFor(limits.textBytes)) store.flush();
+        }
+    }
+    ASSERT_GT(std::filesystem::file_size(file), limits.messageBytes);
+
+    const std::int64_t before = residentBytes();
+    HistoryStore reopened(file, log.log());
+    EXPECT_LT(residentBytes() - before, 16 << 20) << "opened, nobody asking";
+    const History history = reopened.takeRestored();
+    std::size_t restored = 0;
+    for (const StoredMessage& message : history.messages) restored += message.preview.size();
+    ASSERT_EQ(history.messages.size(), count);
+    EXPECT_LE(restored, count * textPreviewBytes);
+    EXPECT_EQ(history.messages.back().bytes, static_cast<std::int64_t>(limits.textBytes));
+    EXPECT_EQ(reopened.messageText(ids.back()), longText(limits.textBytes, static_cast<int>(count - 1)));
+}
+
+TEST(History, AnEarlierSchemaIsBroughtUpToDate) {
+    struct Case {
+        const char* name;
+        int rows;
+        std::size_t bytes;  // of each text
+        int kept;           // the newest
+    };
+    const std::vector<Case> cases = {
+        {"short texts", 3, 11, 3},
+        {"long texts", 2, 300'000, 2},
+        {"more texts than the count", 10'004, 11, 10'000},
+        {"more bytes than the bound", 70, 1'048'576, 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir data;
+        CapturingLog log;
+        const auto file = data.path() / "history.sqlite3";
+        {
+            RawDatabase v1(file);
+            v1.execute("PRAGMA journal_mode = WAL");
+            v1.execute(
+                "CREATE TABLE messages(id INTEGER PRIMARY KEY, text TEXT NOT NULL,"
+                " arrived_ms INTEGER NOT NULL, sender TEXT NOT NULL)");
+            v1.execute(
+                "CREATE TABLE files(id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, path TEXT NOT NULL,"
+                " size TEXT NOT NULL, speed TEXT NOT NULL, max_speed TEXT NOT NULL,"
+                " arrived_ms INTEGER NOT NULL, sender TEXT NOT NULL)");
+            v1.execute(
+                "INSERT INTO files(name, path, size, speed, max_speed, arrived_ms, sender)"
+                " VALUES('a.jpg', '/d/a.jpg', '1 B', '1 B', '1 B', 5, '10.0.0.7')");
+            v1.execute("BEGIN");
+            for (int i = 0; i < c.rows; ++i) {
+                const std::string text = longText(c.bytes, i);
+                sqlite3_stmt* insert = nullptr;
+                sqlite3_prepare_v2(v1.handle(), "INSERT INTO messages(text, arrived_ms, sender) VALUES(?1, ?2, ?3)", -1,
+                                   &insert, nullptr);
+                sqlite3_bind_text(insert, 1, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_int64(insert, 2, 1000 + i);
+                sqlite3_bind_text(insert, 3, "10.0.0.7", -1, SQLITE_STATIC);
+                ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
+                sqlite3_finalize(insert);
+            }
+            v1.execute("COMMIT");
+            v1.execute("PRAGMA user_version = 1");
+        }
+        HistoryStore store(file, log.log());
+        EXPECT_FALSE(store.movedAside());
+        EXPECT_EQ(RawDatabase(file).text("PRAGMA user_version"), "2");
+        const History history = store.takeRestored();
+        ASSERT_EQ(history.messages.size(), static_cast<std::size_t>(c.kept));
+        for (int i = 0; i < c.kept; i += std::max(1, c.kept / 7)) {
+            const int n = c.rows - c.kept + i;
+            const std::string text = longText(c.bytes, n);
+            const StoredMessage& message = history.messages[static_cast<std::size_t>(i)];
+            EXPECT_TRUE(text.starts_with(message.preview));
+            EXPECT_LE(message.preview.size(), textPreviewBytes);
+            EXPECT_EQ(message.bytes, static_cast<std::int64_t>(c.bytes));
+            EXPECT_EQ(message.arrivedMs, 1000 + n);
+            EXPECT_EQ(message.sender, "10.0.0.7");
+            EXPECT_EQ(store.messageText(message.id), text);
+        }
+        EXPECT_EQ(files(history),
+                  (std::vector<std::pair<std::string, FileInfo>>{{"a.jpg", {"/d/a.jpg", "1 B", "1 B", "1 B"}}}));
+        // Left over from the old texts: no more free space than the texts may hold.
+        EXPECT_LT(std::filesystem::file_size(file), 2 * HistoryLimits{}.messageBytes);
+    }
+}
+
+// What is answered is on disk: a text's answer (200, or the WebSocket's
+// echo) waits for its row's commit; a commit that fails is answered as a
+// failure.
+TEST(History, ATextIsAnsweredOnlyOnceItsRowIsCommitted) {
+    using namespace std::chrono_literals;
+    struct Case {
+        const char* name;
+        std::function<std::string(std::uint16_t, const std::string&)> send;
+        std::chrono::milliseconds held;
+        std::string answer;
+        std::string stored;
+    };
+    const std::vector<Case> cases = {
+        {"POST, committed", post, 400ms, "200 Message received", "kept"},
+        {"POST, the commit fails", post, 1500ms, "500 Error processing message: the history could not keep it", ""},
+        {"WebSocket, committed", overWebSocket, 400ms, "echo Server received: kept", "kept"},
+        {"WebSocket, the commit fails", overWebSocket, 1500ms, "closed 1011", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir data;
+        const auto file = data.path() / "history.sqlite3";
+        CapturingLog storeLog;
+        HistoryStore store(file, storeLog.log());
+        RunningService::Options options;
+        options.history = &store;
+        RunningService running(options);
+        HeldBack held(file);
+        const auto start = std::chrono::steady_clock::now();
+        auto answer = std::async(std::launch::async, c.send, running.port(), "kept");
+        EXPECT_EQ(answer.wait_for(250ms), std::future_status::timeout) << "answered before its row was committed";
+        std::this_thread::sleep_until(start + c.held);
+        held.release();
+        EXPECT_EQ(answer.get(), c.answer);
+        EXPECT_EQ(storedTexts(file), c.stored);
+    }
+}
+
+// While the history's queue is full, a text waits for room before it is
+// listed, and texts go in in the order they came; the loop serves others
+// meanwhile.
+TEST(History, TextsWaitForRoomInTheOrderTheyCame) {
+    using namespace std::chrono_literals;
+    TempDir data;
+    const auto file = data.path() / "history.sqlite3";
+    CapturingLog storeLog;
+    HistoryStore store(file, storeLog.log(), {.queueBytes = 5000});
+    RunningService::Options options;
+    options.history = &store;
+    RunningService running(options);
+    const std::string a(3000, 'a'), b(3000, 'b'), c(3000, 'c');
+    HeldBack held(file);
+    auto first = std::async(std::launch::async, post, running.port(), a);
+    ASSERT_TRUE(running.frontend.waitUntil([](const auto& f) { return f.screen().messages.size() == 1; }));
+    auto second = std::async(std::launch::async, post, running.port(), b);
+    std::this_thread::sleep_for(100ms);
+    auto third = std::async(std::launch::async, post, running.port(), c);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(httpRequest(running.port(), "GET", "/nothing-here").status, 404);
+    EXPECT_EQ(running.frontend.screen().messages, std::vector<std::string>{a}) << "listed before there was room";
+    held.release();
+    for (auto* answer : {&first, &second, &third}) EXPECT_EQ(answer->get(), "200 Message received");
+    EXPECT_EQ(running.frontend.screen().messages, (std::vector<std::string>{a, b, c}));
+    EXPECT_EQ(storedTexts(file), a + "," + b + "," + c);
 }
 
 TEST(History, AnUnreadableDatabaseIsMovedAsideAndAFreshOneUsed) {

@@ -203,6 +203,68 @@ TEST(LoopbackClient, TextForwardedWhileTheChannelOpensGoesOutOnceItIsOpen) {
     peer.join();
 }
 
+// A peer on 127.0.0.9 that holds the handshake until `gate` expires, then
+// hands over the lengths of the first `count` texts it receives, and then
+// the next one.
+awaitable<void> countingPeer(tcp::acceptor& acceptor, net::steady_timer& gate, std::size_t count,
+                             std::promise<std::vector<std::size_t>>& first, std::promise<std::string>& next) {
+    websocket::stream<beast::tcp_stream> ws(co_await acceptor.async_accept(net::use_awaitable));
+    co_await gate.async_wait(net::as_tuple(net::use_awaitable));
+    ws.read_message_max(2 << 20);
+    co_await ws.async_accept(net::use_awaitable);
+    co_await ws.async_write(net::buffer(std::string("hello")), net::use_awaitable);
+    std::vector<std::size_t> lengths;
+    beast::flat_buffer buffer;
+    while (lengths.size() < count) {
+        auto [ec, n] = co_await ws.async_read(buffer, net::as_tuple(net::use_awaitable));
+        if (ec) break;
+        lengths.push_back(n);
+        buffer.clear();
+    }
+    first.set_value(lengths);
+    auto [ec, n] = co_await ws.async_read(buffer, net::as_tuple(net::use_awaitable));
+    next.set_value(ec ? "(" + ec.message() + ")" : beast::buffers_to_string(buffer.data()));
+    co_await ws.async_read(buffer, net::as_tuple(net::use_awaitable));
+}
+
+// Texts forwarded while the channel is behind wait within a bound; beyond
+// it they are not forwarded (the service is not made to hold them all).
+TEST(LoopbackClient, TextsWaitingForTheChannelStayWithinTheirBound) {
+    net::io_context peerIoc;
+    tcp::acceptor acceptor(peerIoc, tcp::endpoint(net::ip::make_address("127.0.0.9"), 0));
+    RunningService::Options options;
+    options.config.httpPort = acceptor.local_endpoint().port();
+    options.interfaces = [] { return std::vector<NetInterface>{{"eth-s", {{true, "127.0.0.9"}}}}; };
+    std::optional<RunningService> running;
+    running.emplace(options);
+    net::steady_timer gate(peerIoc, net::steady_timer::time_point::max());
+    const std::size_t fit = LoopbackConnection::outboxLimit / (1 << 20);
+    std::promise<std::vector<std::size_t>> first;
+    std::promise<std::string> next;
+    net::co_spawn(peerIoc, countingPeer(acceptor, gate, fit, first, next), net::detached);
+    std::thread peer([&] { peerIoc.run_for(std::chrono::seconds(20)); });
+
+    ASSERT_TRUE(running->log.waitUntil([](const auto& lines) {
+        return std::any_of(lines.begin(), lines.end(), [](const auto& l) { return l.starts_with("Attempting"); });
+    }));
+    for (std::size_t i = 0; i < fit + 4; ++i) {
+        const std::string text(1 << 20, static_cast<char>('a' + i % 26));
+        ASSERT_EQ(httpRequest(running->port(), "POST", "/message", text).status, 200);
+    }
+    net::post(peerIoc, [&] { gate.expires_at(net::steady_timer::time_point::min()); });
+    auto lengths = first.get_future();
+    ASSERT_EQ(lengths.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(lengths.get(), std::vector<std::size_t>(fit, 1 << 20));
+    // Those past the bound were never queued: the next text out is a later one.
+    ASSERT_EQ(httpRequest(running->port(), "POST", "/message", "after the others").status, 200);
+    auto after = next.get_future();
+    ASSERT_EQ(after.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(after.get(), "after the others");
+
+    running.reset();
+    peer.join();
+}
+
 TEST(LoopbackClient, FailedListingIsLoggedAndRetried) {
     auto failing = std::make_shared<std::atomic<bool>>(false);
     RunningService::Options options;

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The history of the headless service in its own namespace, with a phone in
 # another: what arrives is kept with its sender across a restart; a kill -9
-# in the middle of a burst of texts leaves a database that opens whole and
-# lacks at most the last second; an unreadable database is moved aside and
-# the service (headless, then the window offscreen) starts with a fresh one.
+# right after a burst of texts, or in the middle of one, leaves a database
+# that opens whole and holds every text that was answered; an unreadable
+# database is moved aside and the service (headless, then the window
+# offscreen) starts with a fresh one.
 source "$(dirname "$0")/lib.sh"
 binary=$1
 e2e_init
@@ -38,50 +39,57 @@ e2e_stop_desktop
 expected="before restart|10.79.0.2
 Received file: photo.jpg (1000 B)|10.79.0.2
 after restart|10.79.0.2"
-got=$(query "SELECT text, sender FROM messages ORDER BY id")
+got=$(query "SELECT preview || rest, sender FROM messages ORDER BY id")
 [ "$got" = "$expected" ] || e2e_fail "messages after a restart: $got"
 got=$(query "SELECT name, path, sender FROM files")
 [ "$got" = "photo.jpg|$E2E_TMP/home/Downloads/photo.jpg|10.79.0.2" ] || e2e_fail "files after a restart: $got"
 
-# 2. kill -9 during a burst: the client notes when each text was answered.
-e2e_start_desktop "$desk" "$binary"
+# 2. kill -9 right after a burst of texts from eight senders at once: the
+# sender kills the service the moment the text numbered KILL_AT is answered
+# (the last one, or one in the middle while the others are still sending).
+# Every text that was answered is there after the restart.
 cat >"$E2E_TMP/burst.py" <<'EOF'
-import sys, time, requests
-session = requests.Session()
-with open(sys.argv[1], "w", buffering=1) as acked:
-    for i in range(3000):
+import os, signal, sys, threading, requests
+pid, prefix, total, kill_at, out = int(sys.argv[1]), sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), sys.argv[5]
+lock = threading.Lock()
+acked = []
+def send(first):
+    session = requests.Session()
+    for i in range(first, total, 8):
         try:
-            reply = session.post("http://10.79.0.1:8080/message", data=f"burst {i}".encode(),
+            reply = session.post("http://10.79.0.1:8080/message", data=f"{prefix} {i}".encode(),
                                  headers={"Content-Type": "text/plain"}, timeout=5)
         except requests.RequestException:
-            break
-        if reply.status_code != 200:
-            break
-        acked.write(f"{i} {time.time():.6f}\n")
+            return
+        if reply.status_code != 200 or reply.text != "Message received":
+            return
+        with lock:
+            acked.append(i)
+            if len(acked) == kill_at:
+                os.kill(pid, signal.SIGKILL)
+senders = [threading.Thread(target=send, args=(k,)) for k in range(8)]
+for s in senders: s.start()
+for s in senders: s.join()
+with open(out, "w") as f:
+    f.write("".join(f"{prefix} {i}\n" for i in sorted(acked)))
 EOF
-: >"$E2E_TMP/acked"
-ip netns exec "$phone" python3 "$E2E_TMP/burst.py" "$E2E_TMP/acked" &
-burst=$!
-# A burst of 3,000 texts (over a second here); the kill comes once 1,800 are
-# answered, or three seconds into it.
-for ((i = 0; i < 200; i++)); do
-    [ -s "$E2E_TMP/acked" ] && break
-    sleep 0.05
-done
-for ((i = 0; i < 60; i++)); do
-    [ "$(wc -l <"$E2E_TMP/acked")" -ge 1800 ] && break
-    sleep 0.05
-done
-killed_at=$(date +%s.%N)
-kill -9 "$E2E_DESKTOP_PID"
-wait "$E2E_DESKTOP_PID" 2>/dev/null || true
-wait "$burst" || true
-[ "$(query "PRAGMA integrity_check")" = "ok" ] || e2e_fail "the database is damaged after kill -9"
-# Every text answered more than a second before the kill is there.
-due=$(awk -v k="$killed_at" '$2 < k - 1 { n = $1 + 1 } END { print n + 0 }' "$E2E_TMP/acked")
-kept=$(query "SELECT count(*) FROM messages WHERE text LIKE 'burst %'")
-[ "$due" -ge 100 ] || e2e_fail "the burst was too short to judge ($due texts before the last second)"
-[ "$kept" -ge "$due" ] || e2e_fail "after kill -9 only $kept of the $due texts older than a second were kept"
+burst() {
+    local prefix=$1 total=$2 kill_at=$3 answered kept missing
+    e2e_start_desktop "$desk" "$binary"
+    ip netns exec "$phone" python3 "$E2E_TMP/burst.py" "$E2E_DESKTOP_PID" "$prefix" "$total" "$kill_at" \
+        "$E2E_TMP/acked"
+    wait "$E2E_DESKTOP_PID" 2>/dev/null || true
+    [ "$(query "PRAGMA integrity_check")" = "ok" ] || e2e_fail "the database is damaged after kill -9 ($prefix)"
+    answered=$(wc -l <"$E2E_TMP/acked")
+    [ "$answered" -ge "$kill_at" ] || e2e_fail "only $answered texts were answered before the kill ($prefix)"
+    query "SELECT preview FROM messages WHERE preview LIKE '$prefix %'" | sort >"$E2E_TMP/kept"
+    missing=$(sort "$E2E_TMP/acked" | comm -23 - "$E2E_TMP/kept" | wc -l)
+    kept=$(wc -l <"$E2E_TMP/kept")
+    [ "$missing" -eq 0 ] || e2e_fail "after kill -9, $missing of the $answered answered texts are missing ($prefix)"
+    echo "kill -9 after $answered answered texts ($prefix): $kept kept"
+}
+burst after-last 500 500
+burst mid-burst 500 250
 e2e_start_desktop "$desk" "$binary"
 grep -q "unreadable" "$E2E_TMP/desktop.log" && e2e_fail "the database was not reopened after kill -9"
 e2e_stop_desktop
@@ -93,7 +101,7 @@ e2e_start_desktop "$desk" "$binary"
 grep -q "is unreadable .* moved to $db.unreadable-" "$E2E_TMP/desktop.log" || e2e_fail "no log line for the moved database"
 send "fresh start"
 e2e_stop_desktop
-[ "$(query "SELECT text FROM messages")" = "fresh start" ] || e2e_fail "the fresh database does not hold the new text"
+[ "$(query "SELECT preview || rest FROM messages")" = "fresh start" ] || e2e_fail "the fresh database does not hold the new text"
 ls "$db".unreadable-* >/dev/null || e2e_fail "the unreadable database is gone"
 
 # 4. The window (offscreen) over an unreadable database: it opens all the
@@ -111,8 +119,8 @@ grep -q "is unreadable .* moved to $db.unreadable-" "$E2E_TMP/desktop.log" || e2
 send "to the window"
 sleep 1
 kill -0 "$E2E_DESKTOP_PID" 2>/dev/null || e2e_fail "the window ended by itself"
-[ "$(query "SELECT text FROM messages")" = "to the window" ] || e2e_fail "the window's service did not keep the text"
+[ "$(query "SELECT preview || rest FROM messages")" = "to the window" ] || e2e_fail "the window's service did not keep the text"
 kill -TERM "$E2E_DESKTOP_PID"
 wait "$E2E_DESKTOP_PID" 2>/dev/null || true
 
-echo "PASS: history kept across restarts and kill -9 ($kept kept, $due due), unreadable database moved aside (headless and window)"
+echo "PASS: history kept across restarts and kill -9 (every answered text), unreadable database moved aside (headless and window)"

@@ -133,7 +133,7 @@ ApplicationWindow {
                         id: messagesView
                         objectName: "messagesView"
                         messages: window.state.messages
-                        onCopyRequested: text => window.actions.copyMessage(text)
+                        onCopyRequested: row => window.actions.copyMessage(row)
                         onOpenRequested: text => window.actions.openLink(text)
                         onClearConfirmed: window.actions.clearMessages()
                     }

@@ -1,5 +1,7 @@
 #include "history/history_store.hpp"
 
+#include "text/utf8_start.hpp"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -43,6 +45,24 @@ constexpr std::string_view migrations[] = {
     " max_speed TEXT NOT NULL,"
     " arrived_ms INTEGER NOT NULL,"
     " sender TEXT NOT NULL);",
+    // 1 -> 2: a text's start (what the window shows, at most 512 characters)
+    // apart from its rest, and its length, so that a start reads only the
+    // starts. Only the newest 10,000 texts within 64 MiB are carried over.
+    "ALTER TABLE messages RENAME TO messages_1;"
+    "CREATE TABLE messages("
+    " id INTEGER PRIMARY KEY,"
+    " arrived_ms INTEGER NOT NULL,"
+    " sender TEXT NOT NULL,"
+    " bytes INTEGER NOT NULL,"
+    " preview TEXT NOT NULL,"
+    " rest TEXT NOT NULL);"
+    "INSERT INTO messages(id, arrived_ms, sender, bytes, preview, rest)"
+    " SELECT id, arrived_ms, sender, length(CAST(text AS BLOB)), substr(text, 1, 512), substr(text, 513)"
+    " FROM messages_1 WHERE id > coalesce((SELECT max(id) FROM"
+    " (SELECT id, row_number() OVER newest AS n, sum(length(CAST(text AS BLOB))) OVER newest AS newer"
+    " FROM messages_1 WINDOW newest AS (ORDER BY id DESC))"
+    " WHERE n > 10000 OR newer > 67108864), 0);"
+    "DROP TABLE messages_1;",
 };
 constexpr int schemaVersion = static_cast<int>(std::size(migrations));
 
@@ -143,22 +163,27 @@ void migrate(sqlite3* db) {
     }
 }
 
-History readHistory(sqlite3* db) {
-    History history;
-    Statement messages(db, "SELECT text, arrived_ms, sender FROM messages ORDER BY id");
-    while (messages.step()) history.messages.push_back({messages.text(0), messages.integer(1), messages.text(2)});
-    Statement files(db, "SELECT name, path, size, speed, max_speed, arrived_ms, sender FROM files ORDER BY id");
-    while (files.step()) {
-        history.files.push_back({files.text(0),
-                                 {files.text(1), files.text(2), files.text(3), files.text(4)},
-                                 files.integer(5),
-                                 files.text(6)});
-    }
-    return history;
+// Deletes the oldest texts beyond `limits.messages` or `limits.messageBytes`
+// in all, and the oldest files beyond `limits.files`.
+constexpr std::string_view trimMessagesSql =
+    "DELETE FROM messages WHERE id <= (SELECT max(id) FROM"
+    " (SELECT id, row_number() OVER newest AS n, sum(bytes) OVER newest AS newer"
+    " FROM messages WINDOW newest AS (ORDER BY id DESC))"
+    " WHERE n > ?1 OR newer > ?2)";
+constexpr std::string_view trimFilesSql =
+    "DELETE FROM files WHERE id <= (SELECT id FROM files ORDER BY id DESC LIMIT 1 OFFSET ?1)";
+
+void trim(Statement& messages, Statement& files, const HistoryLimits& limits) {
+    messages.bind(1, static_cast<std::int64_t>(limits.messages))
+        .bind(2, static_cast<std::int64_t>(limits.messageBytes))
+        .run();
+    files.bind(1, static_cast<std::int64_t>(limits.files)).run();
 }
 
-// Opens the database, checks it, brings its schema up to date and reads it.
-Database openDatabase(const std::filesystem::path& file, History& history) {
+// Opens the database, checks it, brings its schema up to date and within
+// the limits. Space freed beyond what the texts may hold (after a migration
+// that left old texts behind) goes back to the file system.
+Database openDatabase(const std::filesystem::path& file, const HistoryLimits& limits) {
     sqlite3* raw = nullptr;
     const int opened = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     Database db(raw);
@@ -166,13 +191,59 @@ Database openDatabase(const std::filesystem::path& file, History& history) {
     sqlite3_extended_result_codes(db.get(), 1);
     sqlite3_busy_timeout(db.get(), 1000);  // another program's lock, briefly
     if (singleText(db.get(), "PRAGMA journal_mode = WAL") != "wal") throw SqlError("cannot use a write-ahead log");
-    // Each commit is on disk when it returns: a kill or a power cut loses only what was still queued.
+    // Each commit is on disk when it returns: a kill or a power cut loses only what was not yet committed.
     execute(db.get(), "PRAGMA synchronous = FULL");
     if (const std::string check = singleText(db.get(), "PRAGMA quick_check"); check != "ok")
         throw SqlError("damaged: " + check);
     migrate(db.get());
-    history = readHistory(db.get());
+    {
+        Statement trimMessages(db.get(), trimMessagesSql), trimFiles(db.get(), trimFilesSql);
+        execute(db.get(), "BEGIN IMMEDIATE");
+        try {
+            trim(trimMessages, trimFiles, limits);
+            execute(db.get(), "COMMIT");
+        } catch (...) {
+            sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
+    const std::int64_t freeBytes =
+        singleInteger(db.get(), "PRAGMA freelist_count") * singleInteger(db.get(), "PRAGMA page_size");
+    if (freeBytes > static_cast<std::int64_t>(limits.messageBytes)) execute(db.get(), "VACUUM");
     return db;
+}
+
+// A second connection that only reads: the restored rows and whole texts,
+// on the caller's thread, beside the writing thread's commits.
+Database openReader(const std::filesystem::path& file) {
+    sqlite3* raw = nullptr;
+    const int opened = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    Database db(raw);
+    if (opened != SQLITE_OK) throw SqlError(raw ? sqlite3_errmsg(raw) : "out of memory", opened);
+    sqlite3_extended_result_codes(db.get(), 1);
+    sqlite3_busy_timeout(db.get(), 1000);
+    return db;
+}
+
+History readHistory(sqlite3* db, std::int64_t messagesUpTo, std::int64_t filesUpTo) {
+    History history;
+    Statement messages(db, "SELECT id, preview, bytes, arrived_ms, sender FROM messages WHERE id <= ?1 ORDER BY id");
+    messages.bind(1, messagesUpTo);
+    while (messages.step()) {
+        history.messages.push_back(
+            {messages.integer(0), messages.text(1), messages.integer(2), messages.integer(3), messages.text(4)});
+    }
+    Statement files(db,
+                    "SELECT name, path, size, speed, max_speed, arrived_ms, sender FROM files WHERE id <= ?1"
+                    " ORDER BY id");
+    files.bind(1, filesUpTo);
+    while (files.step()) {
+        history.files.push_back({files.text(0),
+                                 {files.text(1), files.text(2), files.text(3), files.text(4)},
+                                 files.integer(5),
+                                 files.text(6)});
+    }
+    return history;
 }
 
 // The file and its journal files get a new name beside it; returns it.
@@ -197,9 +268,14 @@ std::filesystem::path moveAside(const std::filesystem::path& file) {
 }
 
 struct AddMessage {
-    std::string text;
+    std::int64_t id;
+    std::string preview;
+    std::string rest;    // what follows the preview, as much as is kept
+    std::int64_t bytes;  // the whole text's length
     std::int64_t arrivedMs;
     std::string sender;
+
+    std::size_t held() const { return preview.size() + rest.size(); }
 };
 struct StoreFile {
     std::string name;
@@ -219,7 +295,9 @@ struct Writer {
     explicit Writer(sqlite3* db)
         : begin(db, "BEGIN IMMEDIATE"),
           commit(db, "COMMIT"),
-          addMessage(db, "INSERT INTO messages(text, arrived_ms, sender) VALUES(?1, ?2, ?3)"),
+          addMessage(db,
+                     "INSERT INTO messages(id, arrived_ms, sender, bytes, preview, rest)"
+                     " VALUES(?1, ?2, ?3, ?4, ?5, ?6)"),
           storeFile(db,
                     "INSERT INTO files(name, path, size, speed, max_speed, arrived_ms, sender)"
                     " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)"
@@ -229,13 +307,18 @@ struct Writer {
           clearMessages(db, "DELETE FROM messages"),
           clearFiles(db, "DELETE FROM files"),
           removeFile(db, "DELETE FROM files WHERE name = ?1"),
-          trimMessages(db,
-                       "DELETE FROM messages WHERE id <= (SELECT id FROM messages ORDER BY id DESC LIMIT 1 OFFSET ?1)"),
-          trimFiles(db, "DELETE FROM files WHERE id <= (SELECT id FROM files ORDER BY id DESC LIMIT 1 OFFSET ?1)") {}
+          trimMessages(db, trimMessagesSql),
+          trimFiles(db, trimFilesSql) {}
 
     void apply(const Change& change) {
         if (const auto* message = std::get_if<AddMessage>(&change)) {
-            addMessage.bind(1, message->text).bind(2, message->arrivedMs).bind(3, message->sender).run();
+            addMessage.bind(1, message->id)
+                .bind(2, message->arrivedMs)
+                .bind(3, message->sender)
+                .bind(4, message->bytes)
+                .bind(5, message->preview)
+                .bind(6, message->rest)
+                .run();
         } else if (const auto* file = std::get_if<StoreFile>(&change)) {
             storeFile.bind(1, file->name)
                 .bind(2, file->info.path)
@@ -264,16 +347,25 @@ struct HistoryStore::Impl {
     HistoryLimits limits;
     Database db;
     std::unique_ptr<Writer> writer;
-    History restored;
     std::optional<std::filesystem::path> movedAside;
 
-    std::mutex mutex;
-    std::condition_variable changed;    // something queued, a flush asked, or the end
+    // The reading connection: takeRestored and messageText, any thread.
+    std::mutex readMutex;
+    Database reader;
+    std::int64_t restoreMessagesUpTo = 0;  // the rows there at opening
+    std::int64_t restoreFilesUpTo = 0;
+    bool restored = false;
+
+    mutable std::mutex mutex;
+    std::condition_variable changed;    // something queued, or the end
     std::condition_variable committed;  // `written` moved
     std::vector<Change> queue;
-    std::uint64_t queued = 0;       // changes ever queued
-    std::uint64_t written = 0;      // changes ever handled by the writing thread
-    std::uint64_t flushTarget = 0;  // flush() waits until `written` reaches it
+    std::uint64_t queued = 0;   // changes ever queued
+    std::uint64_t written = 0;  // changes ever handled by the writing thread
+    std::int64_t nextMessageId = 1;
+    std::int64_t writtenMessageId = 0;  // texts up to this id are handled (committed or lost)
+    std::size_t heldBytes = 0;          // texts queued or being written
+    std::function<void(Written)> told;
     bool stopping = false;
     bool failedBefore = false;  // a failed commit is logged once
     std::thread thread;
@@ -283,13 +375,24 @@ struct HistoryStore::Impl {
         if (db) thread = std::thread([this] { writeLoop(); });
     }
 
+    // The database, its writer, the reading connection and where the rows
+    // there at opening end.
+    void use(const std::filesystem::path& file, Database opened) {
+        db = std::move(opened);
+        writer = std::make_unique<Writer>(db.get());
+        restoreMessagesUpTo = singleInteger(db.get(), "SELECT coalesce(max(id), 0) FROM messages");
+        restoreFilesUpTo = singleInteger(db.get(), "SELECT coalesce(max(id), 0) FROM files");
+        nextMessageId = restoreMessagesUpTo + 1;
+        writtenMessageId = restoreMessagesUpTo;
+        reader = openReader(file);
+    }
+
     void open(const std::filesystem::path& file) {
         std::error_code ec;
         std::filesystem::create_directories(file.parent_path(), ec);
         std::string failure;
         try {
-            db = openDatabase(file, restored);
-            writer = std::make_unique<Writer>(db.get());
+            use(file, openDatabase(file, limits));
             return;
         } catch (const SqlError& e) {
             failure = e.what();
@@ -317,9 +420,7 @@ struct HistoryStore::Impl {
             return;
         }
         try {
-            History none;
-            db = openDatabase(file, none);
-            writer = std::make_unique<Writer>(db.get());
+            use(file, openDatabase(file, limits));
         } catch (const std::exception& e) {
             closeAll();
             log.line("Cannot create the history " + file.string() + ": " + e.what() + "; nothing is kept");
@@ -327,59 +428,97 @@ struct HistoryStore::Impl {
     }
 
     void closeAll() {
+        reader.reset();
         writer.reset();
         db.reset();
-        restored = {};
+        restoreMessagesUpTo = restoreFilesUpTo = 0;
+        nextMessageId = 1;
+        writtenMessageId = 0;
     }
 
-    void enqueue(Change change) {
-        if (!db) return;
+    // Returns the id given to a text, else 0.
+    std::int64_t enqueue(Change change) {
+        if (!db) return 0;
         bool first = false;
+        std::int64_t id = 0;
         {
             const std::lock_guard lock(mutex);
             first = queue.empty();
+            if (auto* message = std::get_if<AddMessage>(&change)) {
+                id = message->id = nextMessageId++;
+                heldBytes += message->held();
+            }
             queue.push_back(std::move(change));
             ++queued;
         }
-        // Only the first change of a batch wakes the writer; it gathers the rest itself.
+        // Only the first change of a batch wakes the writer; it takes the rest itself.
         if (first) changed.notify_one();
+        return id;
+    }
+
+    // Returns the text's id, 0 when nothing is kept.
+    std::int64_t addMessage(std::string_view text, std::int64_t arrivedMs, const std::string& sender) {
+        if (!db) return 0;
+        const std::string_view kept = utf8Start(text, limits.textBytes);
+        const std::string_view preview = utf8Start(kept, textPreviewBytes);
+        return enqueue(AddMessage{0, std::string(preview), std::string(kept.substr(preview.size())),
+                                  static_cast<std::int64_t>(text.size()), arrivedMs, sender});
+    }
+
+    bool hasRoomFor(std::size_t bytes) const {
+        const std::lock_guard lock(mutex);
+        return heldBytes == 0 || heldBytes + std::min(bytes, limits.textBytes) <= limits.queueBytes;
     }
 
     void writeLoop() {
         std::unique_lock lock(mutex);
         for (;;) {
             changed.wait(lock, [this] { return stopping || !queue.empty(); });
-            // Gather a batch: one commit for everything that arrives meanwhile.
-            changed.wait_for(lock, limits.commitInterval, [this] { return stopping || written < flushTarget; });
+            if (queue.empty()) return;  // stopping, and everything is written
+            // A batch: everything that queued while the last one was being written.
             std::vector<Change> batch = std::move(queue);
             queue.clear();
-            const bool last = stopping;
             lock.unlock();
-            write(batch);
+            const bool ok = write(batch);
+            const std::size_t handled = batch.size();
+            std::int64_t upTo = 0;
+            std::size_t freed = 0;
+            for (const Change& change : batch) {
+                if (const auto* message = std::get_if<AddMessage>(&change)) {
+                    upTo = message->id;
+                    freed += message->held();
+                }
+            }
+            batch = {};  // the texts' memory goes before room is announced
             lock.lock();
-            written += batch.size();
+            written += handled;
+            heldBytes -= freed;
+            if (upTo) {
+                writtenMessageId = upTo;
+                if (told) told({upTo, ok});
+            }
             committed.notify_all();
-            if (last && queue.empty()) return;
         }
     }
 
-    void write(const std::vector<Change>& batch) {
-        if (batch.empty()) return;
+    // True when the batch is committed.
+    bool write(const std::vector<Change>& batch) {
         try {
             writer->begin.run();
             try {
                 for (const Change& change : batch) writer->apply(change);
-                writer->trimMessages.bind(1, static_cast<std::int64_t>(limits.messages)).run();
-                writer->trimFiles.bind(1, static_cast<std::int64_t>(limits.files)).run();
+                trim(writer->trimMessages, writer->trimFiles, limits);
                 writer->commit.run();
             } catch (...) {
                 sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
                 throw;
             }
             failedBefore = false;
+            return true;
         } catch (const std::exception& e) {
             if (!failedBefore) log.line("Cannot write the history: "s + e.what());
             failedBefore = true;
+            return false;
         }
     }
 
@@ -387,9 +526,44 @@ struct HistoryStore::Impl {
         std::unique_lock lock(mutex);
         if (!thread.joinable()) return;
         const std::uint64_t target = queued;
-        flushTarget = std::max(flushTarget, target);
-        changed.notify_one();
         committed.wait(lock, [&] { return written >= target; });
+    }
+
+    void onWritten(std::function<void(Written)> callback) {
+        const std::lock_guard lock(mutex);
+        told = std::move(callback);
+    }
+
+    History takeRestored() {
+        const std::lock_guard lock(readMutex);
+        if (!reader || restored) return {};
+        restored = true;
+        try {
+            return readHistory(reader.get(), restoreMessagesUpTo, restoreFilesUpTo);
+        } catch (const std::exception& e) {
+            log.line("Cannot read the history: "s + e.what());
+            return {};
+        }
+    }
+
+    std::optional<std::string> messageText(std::int64_t id) {
+        if (!db || id <= 0) return std::nullopt;
+        bool queuedStill = false;
+        {
+            const std::lock_guard lock(mutex);
+            queuedStill = id > writtenMessageId;
+        }
+        if (queuedStill) flush();
+        const std::lock_guard lock(readMutex);
+        try {
+            Statement statement(reader.get(), "SELECT preview, rest FROM messages WHERE id = ?1");
+            statement.bind(1, id);
+            if (!statement.step()) return std::nullopt;
+            return statement.text(0) + statement.text(1);
+        } catch (const std::exception& e) {
+            log.line("Cannot read the history: "s + e.what());
+            return std::nullopt;
+        }
     }
 
     ~Impl() {
@@ -401,6 +575,7 @@ struct HistoryStore::Impl {
             changed.notify_one();
             thread.join();
         }
+        reader.reset();
         writer.reset();
     }
 };
@@ -410,12 +585,12 @@ HistoryStore::HistoryStore(std::filesystem::path file, const Log& log, HistoryLi
 
 HistoryStore::~HistoryStore() = default;
 
-History HistoryStore::takeRestored() { return std::exchange(m->restored, {}); }
+History HistoryStore::takeRestored() { return m->takeRestored(); }
 const std::optional<std::filesystem::path>& HistoryStore::movedAside() const { return m->movedAside; }
 bool HistoryStore::keeping() const { return m->db != nullptr; }
 
-void HistoryStore::addMessage(const std::string& text, std::int64_t arrivedMs, const std::string& sender) {
-    m->enqueue(AddMessage{text, arrivedMs, sender});
+std::int64_t HistoryStore::addMessage(std::string_view text, std::int64_t arrivedMs, const std::string& sender) {
+    return m->addMessage(text, arrivedMs, sender);
 }
 
 void HistoryStore::storeFile(const std::string& name, const FileInfo& info, std::int64_t arrivedMs,
@@ -426,6 +601,9 @@ void HistoryStore::storeFile(const std::string& name, const FileInfo& info, std:
 void HistoryStore::clearMessages() { m->enqueue(ClearMessages{}); }
 void HistoryStore::clearFiles() { m->enqueue(ClearFiles{}); }
 void HistoryStore::removeFile(const std::string& name) { m->enqueue(RemoveFile{name}); }
+bool HistoryStore::hasRoomFor(std::size_t bytes) const { return m->hasRoomFor(bytes); }
+void HistoryStore::onWritten(std::function<void(Written)> told) { m->onWritten(std::move(told)); }
+std::optional<std::string> HistoryStore::messageText(std::int64_t id) { return m->messageText(id); }
 void HistoryStore::flush() { m->flush(); }
 
 }  // namespace pelnor

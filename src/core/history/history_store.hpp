@@ -2,12 +2,20 @@
 // The history: received texts and files kept across restarts in one SQLite
 // database (WAL journal, schema version in `PRAGMA user_version`).
 //
-// Reading happens once, when the store is made, before anything is written;
-// the owner takes what was read (takeRestored) to show it.
-// Every change after that is queued and written by the store's own thread,
-// in one transaction per batch, at most `commitInterval` after it was
-// queued; a caller never waits for the disk. A kill loses at most what was
-// still queued; the journal keeps the file whole.
+// What is kept stays bounded: the newest `HistoryLimits::messages` texts
+// within `messageBytes` in all, each kept whole up to `textBytes` (its start
+// beyond that, with its whole length), and the newest `files` files. A text's
+// first `textPreviewBytes` are kept apart from its rest, so that a start
+// reads only what the window shows (takeRestored), never the whole database;
+// the whole text is read by its id when someone asks (messageText).
+//
+// Every change is queued and written by the store's own thread, one
+// transaction per batch: a batch is everything that queued while the
+// previous one was being written (group commit), so a lone change is on disk
+// one commit after it was queued. A caller never waits for the disk, but
+// texts that wait for it stay within `queueBytes` when their senders ask
+// hasRoomFor first; onWritten tells how far the writing has come. A kill
+// loses at most what was not yet committed; the journal keeps the file whole.
 //
 // The store never throws and never stops the program: a database that
 // cannot be opened or read is moved aside and a fresh one made; one that
@@ -17,21 +25,30 @@
 #include "log.hpp"
 #include "state_update.hpp"
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pelnor {
 
+// The most of a text that the window holds and a start reads: its start,
+// cut on a character boundary.
+inline constexpr std::size_t textPreviewBytes = 2048;
+
 struct StoredMessage {
-    std::string text;
+    std::int64_t id = 0;         // the history's number for it (messageText)
+    std::string preview;         // its start: the whole text when it is short
+    std::int64_t bytes = 0;      // the whole text's length
     std::int64_t arrivedMs = 0;  // milliseconds since the Unix epoch
     std::string sender;          // the sending address, empty when unknown
+
+    bool cut() const { return bytes > static_cast<std::int64_t>(preview.size()); }
 
     bool operator==(const StoredMessage&) const = default;
 };
@@ -52,9 +69,11 @@ struct History {
 };
 
 struct HistoryLimits {
-    std::size_t messages = 10'000;  // the newest are kept
+    std::size_t messages = 10'000;                // the newest are kept,
+    std::size_t messageBytes = 64 * 1024 * 1024;  // as many as fit in this many bytes in all
+    std::size_t textBytes = 1024 * 1024;          // a longer text keeps this much of its start
+    std::size_t queueBytes = 16 * 1024 * 1024;    // texts waiting for the disk (hasRoomFor)
     std::size_t files = 10'000;
-    std::chrono::milliseconds commitInterval{250};  // longest a queued change waits
 };
 
 // $XDG_DATA_HOME/pelnor/history.sqlite3; $HOME/.local/share when unset.
@@ -62,28 +81,52 @@ std::filesystem::path defaultHistoryFile();
 
 class HistoryStore {
 public:
-    // Opens (or creates) the database and reads what it holds.
+    // Opens (or creates) the database, brings it up to date and within the
+    // limits; reads nothing yet.
     HistoryStore(std::filesystem::path file, const Log& log, HistoryLimits limits = {});
     // Writes what is queued, then closes.
     ~HistoryStore();
     HistoryStore(const HistoryStore&) = delete;
     HistoryStore& operator=(const HistoryStore&) = delete;
 
-    // What the database held when it was opened, handed over: the store
-    // keeps no copy, and a second call finds nothing.
+    // What the database held when it was opened, read now: the texts'
+    // previews and the files. The store keeps no copy; a second call finds
+    // nothing, and what arrived since the opening is not in it.
     History takeRestored();
     // Where an unusable database went, when one was moved aside at opening.
     const std::optional<std::filesystem::path>& movedAside() const;
     // False when no database could be opened at all: changes are dropped.
     bool keeping() const;
 
-    // Any thread; queued, in order.
-    void addMessage(const std::string& text, std::int64_t arrivedMs, const std::string& sender);
+    // Any thread; queued, in order. Returns the text's id, 0 when nothing is
+    // kept. Ids grow in the order texts are queued, and rows are committed
+    // in that order.
+    std::int64_t addMessage(std::string_view text, std::int64_t arrivedMs, const std::string& sender);
     // A known name keeps its place and takes the new details.
     void storeFile(const std::string& name, const FileInfo& info, std::int64_t arrivedMs, const std::string& sender);
     void clearMessages();
     void clearFiles();
     void removeFile(const std::string& name);
+
+    // Whether a text of `bytes` may be queued now without taking what waits
+    // for the disk past `queueBytes` (a text alone always may).
+    bool hasRoomFor(std::size_t bytes) const;
+
+    // How far the writing has come: every text up to id `upTo` committed
+    // (ok), or lost with a failed commit.
+    struct Written {
+        std::int64_t upTo = 0;
+        bool ok = true;
+    };
+    // `told` runs on the store's thread after each batch that held texts
+    // (the only time room comes back). Set it before queueing texts; an empty
+    // one stops the calls (once this returns, none is under way).
+    void onWritten(std::function<void(Written)> told);
+
+    // The text `id` as kept (whole up to `textBytes`); none when it is not
+    // kept (cleared, trimmed, lost, or nothing is kept). One indexed row
+    // read; a text still queued is committed first.
+    std::optional<std::string> messageText(std::int64_t id);
 
     // Waits until everything queued so far is committed.
     void flush();

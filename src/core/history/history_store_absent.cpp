@@ -19,11 +19,14 @@ HistoryStore::~HistoryStore() = default;
 History HistoryStore::takeRestored() { return {}; }
 const std::optional<std::filesystem::path>& HistoryStore::movedAside() const { return m->movedAside; }
 bool HistoryStore::keeping() const { return false; }
-void HistoryStore::addMessage(const std::string&, std::int64_t, const std::string&) {}
+std::int64_t HistoryStore::addMessage(std::string_view, std::int64_t, const std::string&) { return 0; }
 void HistoryStore::storeFile(const std::string&, const FileInfo&, std::int64_t, const std::string&) {}
 void HistoryStore::clearMessages() {}
 void HistoryStore::clearFiles() {}
 void HistoryStore::removeFile(const std::string&) {}
+bool HistoryStore::hasRoomFor(std::size_t) const { return true; }
+void HistoryStore::onWritten(std::function<void(Written)>) {}
+std::optional<std::string> HistoryStore::messageText(std::int64_t) { return std::nullopt; }
 void HistoryStore::flush() {}
 
 }  // namespace pelnor

@@ -31,7 +31,13 @@ struct LoopbackConnection::Impl {
     websocket::stream<beast::tcp_stream> ws;
     State state = State::Opening;
     std::deque<std::string> outbox;
+    std::size_t outboxBytes = 0;
     bool writing = false;
+
+    void clearOutbox() {
+        outbox.clear();
+        outboxBytes = 0;
+    }
 };
 
 namespace {
@@ -83,7 +89,7 @@ void LoopbackConnection::start() {
         }
         if (ec) {
             c.state = Impl::State::Ended;
-            c.outbox.clear();
+            c.clearOutbox();
             c.events.error(ec.message());
             c.events.end();
             co_return;
@@ -103,7 +109,7 @@ void LoopbackConnection::start() {
             c.events.message(message);
         }
         c.state = Impl::State::Ended;
-        c.outbox.clear();
+        c.clearOutbox();
         c.events.end();
     };
     const Log& log = m->log;
@@ -113,6 +119,8 @@ void LoopbackConnection::start() {
 
 void LoopbackConnection::send(std::string text) {
     if (m->state == Impl::State::Ended) return;
+    if (!m->outbox.empty() && m->outboxBytes + text.size() > outboxLimit) return;
+    m->outboxBytes += text.size();
     m->outbox.push_back(std::move(text));
     if (m->state == Impl::State::Open) flush();
 }
@@ -126,6 +134,7 @@ void LoopbackConnection::flush() {
         while (c.state == Impl::State::Open && !c.outbox.empty()) {
             const std::string text = std::move(c.outbox.front());
             c.outbox.pop_front();
+            c.outboxBytes -= text.size();
             c.ws.text(true);
             auto [ec, written] = co_await c.ws.async_write(net::buffer(text), net::as_tuple(net::use_awaitable));
             if (ec) break;  // the read side reports the end

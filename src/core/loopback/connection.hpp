@@ -36,8 +36,14 @@ public:
                                                     Events events);
     ~LoopbackConnection();
 
-    // One text message. While the connection opens it waits; it is dropped
-    // when the connection never opens or has ended.
+    // Texts waiting to go out hold at most this much (one text alone always
+    // may wait).
+    static constexpr std::size_t outboxLimit = 8 * 1024 * 1024;
+
+    // One text message. While the connection opens, or earlier ones are on
+    // their way, it waits; it is dropped when the connection never opens or
+    // has ended, or when the texts waiting would pass outboxLimit (the
+    // channel is behind, and those ahead of it raise the notice).
     void send(std::string text);
 
     const std::string& url() const;

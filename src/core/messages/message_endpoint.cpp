@@ -23,16 +23,21 @@ awaitable<bool> openAsLink(const Context& context, const std::string& uri) {
     co_return result.outcome == UriOpenResult::Outcome::Opened;
 }
 
+// The history could not commit the text's row: it is listed, but not kept.
+class NotKept : public std::runtime_error {
+public:
+    NotKept() : std::runtime_error("the history could not keep it") {}
+};
+
 awaitable<Response> receive(const Context& context, LoopbackClient& loopback, Exchange& exchange) {
     const std::size_t limit = context.config.maxMessageBody;
-    const std::string body = co_await exchange.readBody(limit);
-    const std::string text = decodeBody(body, exchange.field("content-type"));
+    const std::string text = decodeBody(co_await exchange.readBody(limit), exchange.field("content-type"));
     // A body decoded from a one-byte charset can grow; what is listed and
     // forwarded stays within the limit the WebSocket endpoint accepts.
     if (text.size() > limit) throw BodyTooLarge(limit);
 
-    // Listed before anything is awaited, so texts keep their arrival order.
-    context.update({.appendedMessage = text, .sender = exchange.peerAddress()});
+    // Listed in arrival order; answered only once the history holds it.
+    if (!co_await context.receiveText(text, exchange.peerAddress())) throw NotKept();
 
     if (const auto link = context.config.openLinks ? linkToOpen(text) : std::nullopt) {
         const bool opened = co_await openAsLink(context, *link);

@@ -156,8 +156,17 @@ awaitable<void> converse(const Context& context, const LoopbackClient& loopback,
 
         log.line(std::string(texts::receivedFromClient) + message);
         // The service's own loopback connections carry only texts that
-        // POST /message has listed already.
-        if (!loopback.isOwnEndpoint(peer)) context.update({.appendedMessage = message, .sender = sender});
+        // POST /message has listed already. The echo answers a text the
+        // history holds; one it could not keep ends the conversation.
+        if (!loopback.isOwnEndpoint(peer)) {
+            held.resize(message.size());  // charged while it waits for the history, where the budget allows
+            const bool kept = co_await context.receiveText(message, sender);
+            held.resize(0);
+            if (!kept) {
+                co_await ws.async_close(websocket::close_code::internal_error, net::as_tuple(net::use_awaitable));
+                break;
+            }
+        }
         const std::string echo = std::string(texts::serverReceived) + message;
         ws.text(true);
         auto [writeError, written] = co_await ws.async_write(net::buffer(echo), net::as_tuple(net::use_awaitable));

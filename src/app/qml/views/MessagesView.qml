@@ -7,12 +7,12 @@ import QtQuick.Layouts
 import Pelnor
 
 // The received texts, oldest first. Link rows open on click; every row can be
-// copied. Keys in the list: the arrows move between rows, Enter opens a link
+// copied (whole, also where the row shows a long text cut). Keys in the list: the arrows move between rows, Enter opens a link
 // row, Ctrl+C copies the row.
 Item {
     id: view
     required property var messages
-    signal copyRequested(string text)
+    signal copyRequested(int row)
     signal openRequested(string text)
     signal clearConfirmed()
 
@@ -62,7 +62,7 @@ Item {
                 if (!row)
                     return
                 if (event.matches(StandardKey.Copy)) {
-                    view.copyRequested(row.text)
+                    view.copyRequested(row.index)
                     event.accepted = true
                 } else if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && row.isLink) {
                     view.openRequested(row.text)
@@ -72,6 +72,7 @@ Item {
 
             delegate: Card {
                 id: row
+                required property int index
                 required property string text
                 required property bool isLink  // the look only: a click opens what linkToOpen allows
                 objectName: "messageRow"
@@ -133,7 +134,7 @@ Item {
                         ToolTip.visible: hovered
                         ToolTip.text: "Copy message"
                         Accessible.name: ToolTip.text
-                        onClicked: view.copyRequested(row.text)
+                        onClicked: view.copyRequested(row.index)
                         FocusRing { cornerRadius: width / 2 }
                     }
                     ToolButton {
