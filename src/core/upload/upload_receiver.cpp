@@ -2,6 +2,7 @@
 
 #include "errors.hpp"
 #include "files/path_text.hpp"
+#include "text/normal_form.hpp"
 #include "texts.hpp"
 #include "upload/block_pool.hpp"
 #include "upload/disk_writer.hpp"
@@ -94,24 +95,36 @@ awaitable<std::unique_ptr<HeaderScanner>> readPartHeader(Exchange& exchange, std
     }
 }
 
+// A file whose content has arrived whole, not yet durable under its name:
+// that waits until what follows it is known (see receiveFiles).
+struct ArrivedFile {
+    BlockPool::Grant blocks;  // given back once the writer is gone
+    DiskWriter writer;
+    ReceivedFile received;
+};
+
 // The content of a part that carries a file name, straight into the disk
-// writer's blocks, then durable under its name. `rest` is what was read past
-// its end. Throws on any failure; the temporary file is gone by then.
-awaitable<ReceivedFile> receiveFile(const Context& context, Exchange& exchange, TransferMeter& meter,
-                                    std::unique_ptr<HeaderScanner> header, MemoryBudget::Share& held,
-                                    std::int64_t earlierParts, std::int64_t contentLength, std::string& rest) {
+// writer's blocks. `rest` is what was read past its end. Throws on any
+// failure; the temporary file is gone by then.
+awaitable<std::unique_ptr<ArrivedFile>> receiveContent(const Context& context, Exchange& exchange, TransferMeter& meter,
+                                                       std::unique_ptr<HeaderScanner> header, MemoryBudget::Share& held,
+                                                       std::int64_t earlierParts, std::int64_t contentLength,
+                                                       std::string& rest) {
     const std::filesystem::path& directory = context.downloadDirectory;
     if (directory.empty()) throw Failure(std::string(texts::uploadNoDownloadDirectory));
-    ReceivedFile received{.name = lastPathComponent(*header->fileName())};
+    // One spelling for names that read the same (see composedNormalForm).
+    ReceivedFile received{.name = composedNormalForm(lastPathComponent(*header->fileName()))};
     checkFileName(received.name, directory);
     received.path = directory / pathFromUtf8(received.name);
-    // Taken before the file is made, given back after it is gone.
-    const BlockPool::Grant blocks =
-        co_await context.uploadBlocks.take(DiskWriter::mostBlocks, DiskWriter::fewestBlocks);
+    BlockPool::Grant blocks = co_await context.uploadBlocks.take(DiskWriter::mostBlocks, DiskWriter::fewestBlocks);
+    const std::size_t count = blocks.count();
     // The file is at most the body long.
-    DiskWriter file(context.executor, context.diskThreads, directory, contentLength, blocks.count());
-    PartContent content(file.blocks(), header->delimiterLine(),
-                        [&file](std::span<const char> piece) { file.take(piece); });
+    auto file = std::make_unique<ArrivedFile>(
+        std::move(blocks), DiskWriter(context.executor, context.diskThreads, directory, contentLength, count),
+        std::move(received));
+    DiskWriter& writer = file->writer;
+    PartContent content(writer.blocks(), header->delimiterLine(),
+                        [&writer](std::span<const char> piece) { writer.take(piece); });
     rest = feedAll(content, header->content());
     const bool endedInHeaderRead = content.ended();
     header.reset();
@@ -120,9 +133,9 @@ awaitable<ReceivedFile> receiveFile(const Context& context, Exchange& exchange, 
     std::exception_ptr failure;
     try {
         co_await readContent(exchange, content, [&](std::span<char> space) -> awaitable<void> {
-            co_await file.writable(space);
+            co_await writer.writable(space);
             if (auto sample = meter.sample(earlierParts + content.arrived(), context.clock.nowMicros())) {
-                context.update({.receivingFile = received.name,
+                context.update({.receivingFile = file->received.name,
                                 .progress = sample->progress,
                                 .transferSpeed = perSecond(sample->speed),
                                 .maxSpeed = perSecond(sample->peakSpeed)});
@@ -132,49 +145,68 @@ awaitable<ReceivedFile> receiveFile(const Context& context, Exchange& exchange, 
         failure = std::current_exception();
     }
     if (failure) {
-        co_await file.settle();
+        co_await writer.settle();
         std::rethrow_exception(failure);
     }
     if (!endedInHeaderRead) rest = content.rest();
-    co_await file.commit(received.path);
-    received.size = content.written();
-    co_return received;
+    file->received.size = content.written();
+    co_return file;
 }
 
 // One upload's parts in turn, until the closing delimiter or the body's end:
 // each part's header block, then its content, saved as a file when the part
-// carries a file name and dropped when not. Each file is durable under its
-// name before the next part is read; `saved` lists them. Throws on the first
-// failure, keeping the files before it.
+// carries a file name and dropped when not. A file is made durable under its
+// name once what follows it is known: the next part's header block, or the
+// body's end (read whole first, as a single file's always was), so a body
+// cut short after the last file's content saves nothing of it. `saved`
+// lists the files made durable. Throws on the first failure, keeping the
+// files before it; the temporary file of the part that failed is gone by
+// then.
 awaitable<void> receiveFiles(const Context& context, Exchange& exchange, TransferMeter& meter,
                              std::int64_t contentLength, std::string delimiterLine, std::vector<ReceivedFile>& saved) {
     checkRoomFor(context.downloadDirectory, contentLength);
     const std::size_t limit = context.config.maxUploadHeaderBuffer;
     std::string rest;               // read past the previous part's end
     std::int64_t earlierParts = 0;  // bytes of the parts before, for progress
-    for (bool first = true;; first = false) {
-        MemoryBudget::Share held(context.bodyBudget, exchange.peerAddress());
-        // Named: GCC 12 frees a temporary handed to a coroutine inside a
-        // co_await expression too early.
-        auto scanner = std::make_unique<HeaderScanner>(first ? HeaderScanner::first(limit, delimiterLine)
-                                                             : HeaderScanner::following(limit, delimiterLine));
-        auto header = co_await readPartHeader(exchange, std::move(scanner), rest, held);
-        if (!header || header->closing()) break;
-        delimiterLine = header->delimiterLine();
-        if (!header->fileName()) {
-            rest = co_await skipPart(exchange, delimiterLine, header->content());
-            continue;
+    std::unique_ptr<ArrivedFile> arrived;
+    const auto keep = [&]() -> awaitable<void> {
+        co_await arrived->writer.commit(arrived->received.path);
+        earlierParts += arrived->received.size;
+        saved.push_back(std::move(arrived->received));
+        arrived.reset();
+    };
+    std::exception_ptr failure;
+    try {
+        for (bool first = true;; first = false) {
+            MemoryBudget::Share held(context.bodyBudget, exchange.peerAddress());
+            // Named: GCC 12 frees a temporary handed to a coroutine inside a
+            // co_await expression too early.
+            auto scanner = std::make_unique<HeaderScanner>(first ? HeaderScanner::first(limit, delimiterLine)
+                                                                 : HeaderScanner::following(limit, delimiterLine));
+            auto header = co_await readPartHeader(exchange, std::move(scanner), rest, held);
+            if (!header || header->closing()) break;
+            if (arrived) co_await keep();
+            delimiterLine = header->delimiterLine();
+            if (!header->fileName()) {
+                rest = co_await skipPart(exchange, delimiterLine, header->content());
+                continue;
+            }
+            arrived = co_await receiveContent(context, exchange, meter, std::move(header), held, earlierParts,
+                                              contentLength, rest);
         }
-        ReceivedFile received =
-            co_await receiveFile(context, exchange, meter, std::move(header), held, earlierParts, contentLength, rest);
-        earlierParts += received.size;
-        saved.push_back(std::move(received));
+        // The epilogue, if any, is read and dropped.
+        char epilogue[4096];
+        while (co_await exchange.readSome(std::span(epilogue)) > 0) {
+        }
+    } catch (...) {
+        failure = std::current_exception();
     }
+    if (failure) {
+        if (arrived) co_await arrived->writer.settle();
+        std::rethrow_exception(failure);
+    }
+    if (arrived) co_await keep();
     if (saved.empty()) throw Failure(std::string(texts::filenameNotFound));
-    // The epilogue, if any, is read and dropped.
-    char epilogue[4096];
-    while (co_await exchange.readSome(std::span(epilogue)) > 0) {
-    }
 }
 
 // Clears the transfer figures a moment after an upload, if the window is
