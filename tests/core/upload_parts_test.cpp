@@ -4,6 +4,7 @@
 #include "errors.hpp"
 #include "files/path_text.hpp"
 #include "net/beast.hpp"
+#include "text/normal_form.hpp"
 #include "upload/block_pool.hpp"
 #include "upload/format_file_size.hpp"
 #include "upload/multipart_header.hpp"
@@ -420,7 +421,16 @@ TEST(UploadFileName, RefusesNamesThatCannotBePlainFilesInTheDirectory) {
                                    "c1\xc2\x85",
                                    std::string(256, 'n'),
                                    ".pelnor-upload-0123456789abcdef.part",
-                                   ".pelnor-upload-x.part"};
+                                   ".pelnor-upload-x.part",
+                                   "zero\xe2\x80\x8bwidth.txt",  // U+200B
+                                   "\xe2\x80\x8e"
+                                   "left.txt",                // U+200E
+                                   "right\xe2\x80\x8f.txt",   // U+200F
+                                   "arabic\xd8\x9cmark.txt",  // U+061C
+                                   "\xef\xbb\xbf"
+                                   "bom.txt",                         // U+FEFF
+                                   "line\xe2\x80\xa8separator.txt",   // U+2028
+                                   "para\xe2\x80\xa9separator.txt"};  // U+2029
     for (const std::string& name : refused) {
         EXPECT_THROW(checkFileName(name, dir.path()), std::exception) << name;
     }
@@ -434,15 +444,35 @@ TEST(UploadFileName, RefusesNamesThatCannotBePlainFilesInTheDirectory) {
     } catch (const std::exception& e) {
         EXPECT_EQ(describe(e), "Exception: Failed to process file: file name not allowed");
     }
-    const std::string accepted[] = {
-        "a",
+    const std::string accepted[] = {"a",
 #ifndef _WIN32  // Windows drops trailing dots (windows_files_test)
-        "...",
+                                    "...",
 #endif
-        ".hidden", "caf\xc3\xa9 (1).txt", std::string(255, 'n'), ".pelnor-upload-notes", "pelnor-upload-1.part"};
+                                    ".hidden",
+                                    "caf\xc3\xa9 (1).txt",
+                                    std::string(255, 'n'),
+                                    ".pelnor-upload-notes",
+                                    "pelnor-upload-1.part",
+                                    "\xd8\xb3\xd9\x84\xd8\xa7\xd9\x85.txt",  // Arabic letters
+                                    "\xe2\x80\x8c\xe2\x80\x8d"
+                                    "joiners.txt"};  // U+200C, U+200D: part of how some scripts are written
     for (const std::string& name : accepted) {
         EXPECT_NO_THROW(checkFileName(name, dir.path())) << name;
     }
+}
+
+// Names that read the same are one name: composed (NFC), whatever the
+// phone's keyboard produced.
+TEST(UploadFileName, IsKeptInComposedForm) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"caf\xc3\xa9.txt", "caf\xc3\xa9.txt"},                    // already composed
+        {"cafe\xcc\x81.txt", "caf\xc3\xa9.txt"},                   // e + combining acute
+        {"\xe1\x84\x92\xe1\x85\xa1\xe1\x86\xab", "\xed\x95\x9c"},  // Hangul jamo: one syllable
+        {"Ko\xcc\x88ln.jpg", "K\xc3\xb6ln.jpg"},
+        {"plain.txt", "plain.txt"},
+        {"", ""},
+    };
+    for (const auto& [sent, kept] : cases) EXPECT_EQ(composedNormalForm(sent), kept) << sent;
 }
 
 std::vector<std::string> namesIn(const std::filesystem::path& dir) {

@@ -366,6 +366,17 @@ TEST(UploadReceiver, EveryPartWithAFileNameIsSavedWithItsOwnContent) {
     }
 }
 
+// A name sent decomposed (as some keyboards write it) is saved and listed
+// composed: the second upload of "café.txt" replaces the first, not beside it.
+TEST(UploadReceiver, NamesThatReadTheSameAreOneName) {
+    RunningService running;
+    for (const char* name : {"caf\xc3\xa9.txt", "cafe\xcc\x81.txt"})
+        ASSERT_EQ(httpRequest(running.port(), "POST", "/file", partBody(name, name), multipart).status, 200);
+    EXPECT_THAT(namesIn(running.downloadDirectory()), ElementsAre("caf\xc3\xa9.txt"));
+    ASSERT_EQ(running.frontend.screen().files.size(), 1u);
+    EXPECT_EQ(running.frontend.screen().files[0].first, "caf\xc3\xa9.txt");
+}
+
 // A later file that fails takes the failure path; the files before it stay
 // saved and listed.
 TEST(UploadReceiver, AFailingFileKeepsTheFilesBeforeIt) {

@@ -219,16 +219,26 @@ std::string lastPathComponent(std::string_view name) {
 
 namespace {
 
-// C0 and C1 controls, and the bidirectional embeddings, overrides and
-// isolates (U+202A-U+202E, U+2066-U+2069) that make a name read otherwise
-// than it is ("photo\u202Egpj.exe" shows as "photoexe.jpg").
+// C0 and C1 controls; the bidirectional marks, embeddings, overrides and
+// isolates (U+061C, U+200E, U+200F, U+202A-U+202E, U+2066-U+2069) that make
+// a name read otherwise than it is ("photo\u202Egpj.exe" shows as
+// "photoexe.jpg"); and the invisible ones that make two names look alike or
+// break a line: U+200B, U+2028, U+2029, U+FEFF.
 bool controlAt(std::string_view name, std::size_t i) {
     const auto byte = [&](std::size_t at) { return at < name.size() ? static_cast<unsigned char>(name[at]) : 0; };
-    if (byte(i) < 0x20 || byte(i) == 0x7F) return true;
-    if (byte(i) == 0xC2) return byte(i + 1) >= 0x80 && byte(i + 1) <= 0x9F;
-    if (byte(i) == 0xE2 && byte(i + 1) == 0x80) return byte(i + 2) >= 0xAA && byte(i + 2) <= 0xAE;
-    if (byte(i) == 0xE2 && byte(i + 1) == 0x81) return byte(i + 2) >= 0xA6 && byte(i + 2) <= 0xA9;
-    return false;
+    const auto second = byte(i + 1), third = byte(i + 2);
+    switch (byte(i)) {
+    case 0x7F: return true;
+    case 0xC2: return second >= 0x80 && second <= 0x9F;
+    case 0xD8: return second == 0x9C;
+    case 0xEF: return second == 0xBB && third == 0xBF;
+    case 0xE2:
+        if (second == 0x80)
+            return third == 0x8B || third == 0x8E || third == 0x8F || third == 0xA8 || third == 0xA9 ||
+                   (third >= 0xAA && third <= 0xAE);
+        return second == 0x81 && third >= 0xA6 && third <= 0xA9;
+    default: return byte(i) < 0x20;
+    }
 }
 
 }  // namespace

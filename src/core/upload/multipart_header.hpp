@@ -73,8 +73,10 @@ std::string decodeUtf8Lossy(std::string_view bytes);
 std::string lastPathComponent(std::string_view name);
 
 // Throws unless `name` can be created as a plain file directly in
-// `directory`: not empty, "." or "..", no control character or
-// bidirectional formatting character (embeddings, overrides, isolates), not longer
+// `directory`: not empty, "." or "..", no control character, bidirectional
+// formatting character (marks, embeddings, overrides, isolates) or invisible
+// separator (zero width space, line and paragraph separators, byte order
+// mark), not longer
 // than the file system allows, not a name of the upload's temporary files,
 // nor one the platform refuses (platform_names.hpp).
 void checkFileName(const std::string& name, const std::filesystem::path& directory);
