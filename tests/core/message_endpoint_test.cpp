@@ -265,6 +265,16 @@ TEST_F(MessageEndpoint, ForwardedTextRaisesTheNoticeThroughItsEcho) {
     EXPECT_TRUE(running.frontend.waitUntil([&](const auto& f) { return f.notices() == before + 1; }));
 }
 
+// A long text is logged as the start of it and its length, on each of the
+// lines that show it (received by the endpoint, echoed to the loopback).
+TEST_F(MessageEndpoint, LongTextsReachTheLogCut) {
+    const std::string text(4000, 'x');
+    ASSERT_EQ(httpRequest(running.port(), "POST", "/message", text).status, 200);
+    const std::string cut = std::string(1024 - std::string("Received message: Server received: ").size(), 'x');
+    ASSERT_TRUE(running.log.waitForLine("Received message: Server received: " + cut + "\u2026 (4035 bytes)"));
+    for (const std::string& line : running.log.lines()) EXPECT_LE(line.size(), 1024u + 32u);
+}
+
 TEST_F(MessageEndpoint, OpenedLinkIsNotForwardedAndRaisesNoNotice) {
     const int before = running.frontend.notices();
     ASSERT_EQ(httpRequest(running.port(), "POST", "/message", "https://opens.example/x").status, 200);

@@ -12,12 +12,13 @@ std::optional<std::string_view> replyTo(std::string_view payload, const std::str
     try {
         checkUtf8(payload);
     } catch (const DecodeError& e) {
-        log.report("Discovery datagram from " + senderIp + " is not valid UTF-8: " + e.what());
+        log.peerReport("not UTF-8", senderIp,
+                       "Discovery datagram from " + senderIp + " is not valid UTF-8: " + e.what());
         return std::nullopt;
     }
     if (payload != texts::discoveryRequest) return std::nullopt;
     if (std::find(ownAddresses.begin(), ownAddresses.end(), senderIp) != ownAddresses.end()) {
-        log.line(std::string(texts::ignoredSelfIp) + senderIp);
+        log.peerLine(texts::ignoredSelfIp, senderIp, std::string(texts::ignoredSelfIp) + senderIp);
         return std::nullopt;
     }
     return texts::discoveryReply;

@@ -160,9 +160,9 @@ void DiscoveryResponder::Impl::handleRequest(Listener& listener, std::string_vie
     try {
         const udp::endpoint phone(sender.address(), config.discoveryPort);
         listener.socket.send_to(net::buffer(reply->data(), reply->size()), phone);
-        log.line(std::string(texts::sentResponseToAndroid) + ip);
+        log.peerLine(texts::sentResponseToAndroid, ip, std::string(texts::sentResponseToAndroid) + ip);
     } catch (const std::exception& e) {
-        log.line(std::string(texts::errorSendingResponse) + describe(e));
+        log.peerLine(texts::errorSendingResponse, ip, std::string(texts::errorSendingResponse) + describe(e));
     }
 }
 
