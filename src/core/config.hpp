@@ -55,9 +55,11 @@ struct ServiceConfig {
     std::size_t bodyMemoryBudget = 256 * 1024 * 1024;
     std::size_t webSocketMemoryBudget = 64 * 1024 * 1024;
     // Deeper call histories are refused; one whose saved layout would be
-    // more than this many times its body is refused too.
+    // more than maxLayoutGrowth times its body, or larger than
+    // maxLayoutSize, is refused too.
     std::size_t maxJsonDepth = 64;
     std::size_t maxLayoutGrowth = 16;
+    std::size_t maxLayoutSize = 256 * 1024 * 1024;
 
     std::size_t maxOpenOffers = 8;  // offer dialogs open at once
     std::size_t maxDevices = 256;   // the device list drops the oldest beyond this
