@@ -44,7 +44,7 @@ E2E_PIDS+=("$slow_pid")
 
 echo "| attack                                     | outcome                      | memory peak  | descr. | phone     |"
 echo "|--------------------------------------------|------------------------------|--------------|--------|-----------|"
-for name in quiet announced nested flood fragments budget; do
+for name in quiet announced nested swelling flood fragments budget; do
     attack "$name" || e2e_fail "attack $name"
 done
 wait "$slow_pid" || { cat "$E2E_TMP/slow"; e2e_fail "attack slow"; }

@@ -255,13 +255,11 @@ public:
         : m_tape(value.m_document->m_tape), m_indented(indented), m_root(value.m_at) {}
 
     // Appends steps to `out` until it holds `size` bytes or the value is
-    // written whole; false when nothing was left to write.
-    bool write(std::string& out, std::size_t size) {
-        const std::size_t before = out.size();
+    // written whole.
+    void write(std::string& out, std::size_t size) {
         m_out = &out;
         while (out.size() < size && step()) {
         }
-        return out.size() > before;
     }
 
 private:
