@@ -4,18 +4,25 @@
 // delete) is set against the body's size, and against a plain JSON tree read
 // from the same text in the same run.
 //
+// Then a call history 13 levels deep (numbers, the attack on its layout),
+// saved to a file as the call-history handler saves it: its size counted and
+// its layout written piece by piece; against the layout held whole.
+//
 // Prints one figure line per shape (tab-separated: figure, value, unit,
 // baseline, ratio) for bench/run's table, a readable report on stderr.
-// Usage: json_bench [MiB per document, default 32]
+// Usage: json_bench [MiB per document, default 32] [MiB of the history, default 64]
 
+#include "files/new_file.hpp"
 #include "phone/json_document.hpp"
 #include "text/charset.hpp"
 
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <new>
 #include <string>
@@ -119,4 +126,33 @@ int main(int argc, char** argv) {
         std::printf("json: %s, peak while read\t%.2f\tx body\t%.2f x body (plain tree)\t%.3f\n", shape.name,
                     document / body, tree / body, static_cast<double>(document) / static_cast<double>(tree));
     }
+
+    const std::size_t historySize = (argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 64) << 20;
+    std::string history = "{\"calls\":" + std::string(12, '[') + "1";
+    while (history.size() + 13 < historySize) history += ",1";
+    history += std::string(12, ']') + "}";
+    const auto file = std::filesystem::temp_directory_path() / ("json_bench_" + std::to_string(::getpid()) + ".json");
+    std::size_t laidOut = 0;
+    const std::size_t saved = peakOf([&] {
+        std::string received = history;
+        const pelnor::JsonDocument parsed = pelnor::JsonDocument::parse(pelnor::decodeBody(std::move(received), {}));
+        laidOut = parsed.root().layoutSize();
+        pelnor::NewFile out(file);
+        pelnor::JsonLayout layout(parsed.root());
+        for (std::string_view piece = layout.next(); !piece.empty(); piece = layout.next()) out.write(piece);
+        out.finish();
+    });
+    std::filesystem::remove(file);
+    const std::size_t whole = peakOf([&] {
+        std::string received = history;
+        const pelnor::JsonDocument parsed = pelnor::JsonDocument::parse(pelnor::decodeBody(std::move(received), {}));
+        const std::string layout = parsed.root().layout();
+        (void)layout;
+    });
+    const double body = static_cast<double>(history.size());
+    std::fprintf(stderr,
+                 "json: history 13 deep %6.1f MiB body, %6.1f MiB laid out: saved %5.2f x body, whole %6.2f x body\n",
+                 body / (1 << 20), static_cast<double>(laidOut) / (1 << 20), saved / body, whole / body);
+    std::printf("json: call history 13 deep, peak while saved\t%.2f\tx body\t%.2f x body (laid out whole)\t%.3f\n",
+                saved / body, whole / body, static_cast<double>(saved) / static_cast<double>(whole));
 }

@@ -58,9 +58,11 @@ struct ServiceConfig {
     // The blocks uploads read into, shared by all of them (2 MiB each).
     std::size_t uploadMemoryBudget = 128 * 1024 * 1024;
     // Deeper call histories are refused; one whose saved layout would be
-    // more than this many times its body is refused too.
+    // more than maxLayoutGrowth times its body, or larger than
+    // maxLayoutSize, is refused too.
     std::size_t maxJsonDepth = 64;
     std::size_t maxLayoutGrowth = 16;
+    std::size_t maxLayoutSize = 256 * 1024 * 1024;
 
     std::size_t maxOpenOffers = 8;  // offer dialogs open at once
     std::size_t maxDevices = 256;   // the device list drops the oldest beyond this

@@ -352,6 +352,47 @@ TEST(CallHistory, DeepOrSwellingDocumentsAreRefusedAndNothingIsWritten) {
     EXPECT_THAT(service.errorLines(), IsEmpty());
 }
 
+// {"calls":[[...[1,1,...,1]...]]}: `count` numbers `depth` levels deep, which
+// lay out to about 1 + depth × 2 bytes each, for 2 in the body.
+std::string numbersNested(std::size_t depth, std::size_t count) {
+    std::string body = "{\"calls\":" + std::string(depth - 1, '[');
+    body.reserve(body.size() + 2 * count + depth);
+    for (std::size_t i = 0; i < count; ++i) body += i ? ",1" : "1";
+    return body + std::string(depth - 1, ']') + "}";
+}
+
+TEST(CallHistory, LayoutsPastTheirSizeLimitAreRefusedWhateverTheirGrowth) {
+    ServiceConfig config = testConfig();
+    config.maxLayoutSize = 4000;
+    CallHistoryService service(true, config);
+    const auto string = [](std::size_t length) { return "{\"s\":\"" + std::string(length, 'x') + "\"}"; };
+    struct Case {
+        const char* name;
+        std::string body;
+        int status;
+    } cases[] = {
+        // {\n  "s": "..."\n} is 13 bytes around the text.
+        {"laid out to the limit", string(3987), 200},
+        {"a byte past it, though it barely grows", string(3988), 400},
+        {"past it by growing, within 16 times its body", numbersNested(10, 300), 400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.clock.advance(1);
+        const std::size_t before = service.files().size();
+        const HttpReply reply = service.push(c.body);
+        EXPECT_EQ(reply.status, c.status) << reply.body;
+        if (c.status == 200) {
+            ASSERT_EQ(service.files().size(), before + 1);
+            EXPECT_EQ(service.content(service.files().back()).size(), 4000u);
+        } else {
+            EXPECT_EQ(reply.body, "Error processing call history: JSON laid out exceeds the limit of 4000 bytes");
+            EXPECT_EQ(service.files().size(), before);
+        }
+    }
+    EXPECT_THAT(service.errorLines(), IsEmpty());
+}
+
 TEST(CallHistory, ChunkedBodiesAreReadWholeAndBoundedToo) {
     ServiceConfig config = testConfig();
     config.maxJsonBody = 1000;

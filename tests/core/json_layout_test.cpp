@@ -3,11 +3,14 @@
 
 #include "phone/json_document.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -149,6 +152,49 @@ TEST(JsonLayout, MatchesAPlainTreeDumpWhereBothApply) {
         const JsonDocument document = JsonDocument::parse(text);
         EXPECT_EQ(document.root().layout(), nlohmann::ordered_json::parse(text).dump(2));
         EXPECT_EQ(document.root().compact(), nlohmann::ordered_json::parse(text).dump());
+    }
+}
+
+std::string repeated(std::string_view text, std::size_t times) {
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+TEST(JsonLayout, PiecesJoinToTheLayoutAndStayNearTheirSize) {
+    std::mt19937 random(20240502);
+    struct Case {
+        std::string name;
+        std::string text;
+        std::size_t pieceSize;
+    };
+    std::vector<Case> cases = {
+        {"a long string of control characters, escaped six times its size",
+         "{\"s\":\"" + repeated("\\t", 200'000) + repeated("\\u0001", 100'000) + "x\"}", 64 * 1024},
+        {"a long key", "{\"" + std::string(300'000, 'k') + "\":[1,\"" + std::string(70'000, 'v') + "\"]}", 1},
+        {"deep nesting", std::string(2000, '[') + "1.5" + std::string(2000, ']'), 4096},
+        {"repeated keys", R"({"a":{"x":[1]},"b":[2],"a":"s","b":{"y":3}})", 1},
+    };
+    for (int i = 0; i < 50; ++i) cases.push_back({"random " + std::to_string(i), randomDocument(random, 5), 7});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const JsonDocument document = JsonDocument::parse(c.text);
+        const std::string whole = document.root().layout();
+        std::string joined;
+        std::size_t largest = 0;
+        JsonLayout layout(document.root(), c.pieceSize);
+        for (std::string_view piece = layout.next(); !piece.empty(); piece = layout.next()) {
+            joined += piece;
+            largest = std::max(largest, piece.size());
+        }
+        EXPECT_EQ(joined, whole);
+        EXPECT_LE(largest, c.pieceSize + 100 * 1024);
+        EXPECT_TRUE(layout.next().empty());
+
+        EXPECT_EQ(document.root().layoutSize(), whole.size());
+        EXPECT_EQ(document.root().layoutSize(whole.size()), whole.size());
+        EXPECT_THROW(document.root().layoutSize(whole.size() - 1), JsonLayoutTooLarge);
+        EXPECT_THROW(document.root().layout(whole.size() - 1), JsonLayoutTooLarge);
     }
 }
 

@@ -179,6 +179,60 @@ def nested(args, held):
     return "20 KB of nested brackets", "400, no file"
 
 
+def swelling_history(size, depth=13):
+    """{"calls":[[...[1,1,...]...]]}: numbers `depth` levels deep, each "1," laid out to 2 * depth + 3 bytes."""
+    head = b'{"calls":' + b"[" * (depth - 1) + b"1"
+    tail = b"]" * (depth - 1) + b"}"
+    return head + b",1" * ((size - len(head) - len(tail)) // 2) + tail
+
+
+def post_history(args, source, body):
+    """The answer to a call history, its header and body."""
+    s = connect(args.desk, source, timeout=120)
+    s.sendall(header("/call_history", len(body)) + body)
+    answer = b""
+    while b"\r\n\r\n" not in answer and (chunk := s.recv(65536)):
+        answer += chunk
+    head, _, rest = answer.partition(b"\r\n\r\n")
+    length = next((int(line.split(b":")[1]) for line in head.split(b"\r\n")
+                   if line.lower().startswith(b"content-length:")), 0)
+    while len(rest) < length and (chunk := s.recv(65536)):
+        rest += chunk
+    s.close()
+    return head + b"\r\n\r\n" + rest
+
+
+def swelling(args, held):
+    """Call histories that swell when laid out: 64 MiB of numbers 13 levels deep (14.5 times laid out, past the
+    256 MiB bound) from two addresses at once, then one laid out to just under 256 MiB."""
+    files = lambda: [name for name in os.listdir(args.downloads) if name.startswith("call_history_")]
+    refused = swelling_history(64 * 1024 * 1024)
+    answers = [None, None]
+
+    def post(i):
+        answers[i] = post_history(args, args.attackers[i], refused)
+
+    threads = [threading.Thread(target=post, args=(i,)) for i in range(2)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    # Each is refused for its layout, or (the second, while the first is read) for the body budget.
+    statuses = sorted(answer[9:12].decode() for answer in answers)
+    for answer in answers:
+        check(answer.startswith(b"HTTP/1.1 503") or b"JSON laid out exceeds" in answer,
+              f"a 64 MiB swelling history answered {answer[:60]!r}")
+    check(not files(), f"a refused history left {files()}")
+    accepted = swelling_history(17 * 1024 * 1024)  # 250 MiB laid out
+    answer = post_history(args, args.attackers[2], accepted)
+    check(answer.startswith(b"HTTP/1.1 200"), f"a history laid out to 250 MiB answered {answer[:60]!r}")
+    saved = files()
+    check(len(saved) == 1, f"the accepted history left {saved}")
+    size = os.path.getsize(os.path.join(args.downloads, saved[0]))
+    os.remove(os.path.join(args.downloads, saved[0]))
+    return "2 x 64 MiB 13 deep; 17 MiB 13 deep", f"{'+'.join(statuses)}, no file; 200, {size >> 20} MiB"
+
+
 def flood(args, held):
     """1,100 connections from the attacker's addresses, sending nothing: beyond 32 from one address, that
     address's oldest make room."""
@@ -342,8 +396,8 @@ def quiet(args, held):
     return "none (the phone alone)", "-"
 
 
-ATTACKS = {"quiet": quiet, "announced": announced, "budget": budget, "nested": nested, "flood": flood,
-           "fragments": fragments, "slow": slow, "crowd": crowd, "hoard": hoard}
+ATTACKS = {"quiet": quiet, "announced": announced, "budget": budget, "nested": nested, "swelling": swelling,
+           "flood": flood, "fragments": fragments, "slow": slow, "crowd": crowd, "hoard": hoard}
 
 
 def main():

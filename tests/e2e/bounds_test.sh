@@ -48,7 +48,7 @@ E2E_PIDS+=("$slow_pid")
 
 echo "| attack                                     | outcome                      | memory peak  | descr. | phone     |"
 echo "|--------------------------------------------|------------------------------|--------------|--------|-----------|"
-for name in quiet announced nested flood fragments budget hoard; do
+for name in quiet announced nested swelling flood fragments budget hoard; do
     attack "$name" || e2e_fail "attack $name"
 done
 wait "$slow_pid" || { cat "$E2E_TMP/slow"; e2e_fail "attack slow"; }

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -52,11 +53,11 @@ std::string fileNameAt(std::int64_t micros) {
     return std::string(texts::callHistoryFilePrefix) + localTimestamp(micros) + ".json";
 }
 
-// Writes `content` to a new file named for the time `micros`, durably. A
-// name that exists already is never replaced: the next free microsecond's
-// name is taken instead. A failed write leaves no file behind. Returns the
-// name written.
-std::string writeNewFile(const fs::path& directory, std::int64_t micros, std::string_view content) {
+// Writes the layout of `root` to a new file named for the time `micros`,
+// durably, piece by piece. A name that exists already is never replaced: the
+// next free microsecond's name is taken instead. A failed write leaves no
+// file behind. Returns the name written.
+std::string writeNewFile(const fs::path& directory, std::int64_t micros, const JsonValue& root) {
     for (int clash = 0;; ++clash, ++micros) {
         const std::string name = fileNameAt(micros);
         std::optional<NewFile> file;
@@ -66,7 +67,8 @@ std::string writeNewFile(const fs::path& directory, std::int64_t micros, std::st
             if (e.code() == std::errc::file_exists && clash < maxNameClashes) continue;
             throw;
         }
-        file->write(content);
+        JsonLayout layout(root);
+        for (std::string_view piece = layout.next(); !piece.empty(); piece = layout.next()) file->write(piece);
         file->finish();
         return name;
     }
@@ -99,29 +101,70 @@ bool isRefusedDocument(const std::exception& failure) {
     return dynamic_cast<const JsonTooDeep*>(&failure) || dynamic_cast<const JsonLayoutTooLarge*>(&failure);
 }
 
+// The jobs below run on the disk threads: each owns what it works on (its
+// arguments live in its own frame), and touches nothing of the loop's.
+
+// The body decoded and read into a document within `memoryLimit` bytes. The
+// body goes once read: the document keeps what it needs.
+awaitable<JsonDocument> readDocument(std::string body, std::optional<std::string> contentType, std::size_t depthLimit,
+                                     std::size_t memoryLimit) {
+    co_return parseWithin(memoryLimit, decodeBody(std::move(body), contentType), depthLimit);
+}
+
+struct Saved {
+    std::string fileName;
+    std::size_t calls = 0;
+};
+
+// The document laid out in a new file, if its layout stays within
+// `layoutLimit` bytes (counted first, so that a document refused leaves no
+// file); then its calls counted when `counting`, which may fail after the
+// file was written.
+awaitable<Saved> saveDocument(JsonDocument document, fs::path directory, std::int64_t micros, std::size_t layoutLimit,
+                              bool counting) {
+    const JsonValue root = document.root();
+    root.layoutSize(layoutLimit);
+    Saved saved{writeNewFile(directory, micros, root)};
+    if (counting) saved.calls = callsLength(root);
+    co_return saved;
+}
+
+// Runs `job` on the disk threads and waits for its result. Not cancellable:
+// a job cannot stop halfway, and a cancellation would be delivered on the
+// disk thread while the job runs.
+template <class T>
+awaitable<T> onDisk(const Context& context, awaitable<T> job) {
+    co_return co_await net::co_spawn(context.diskThreads, std::move(job),
+                                     net::bind_cancellation_slot(net::cancellation_slot(), net::use_awaitable));
+}
+
 awaitable<Response> receive(const Context& context, const fs::path& directory, Exchange& exchange) {
     const ServiceConfig& config = context.config;
     std::string body = co_await exchange.readBody(config.maxJsonBody);
-    const std::size_t received = body.size();
     // A real call log is a few levels deep, and its layout a small multiple
     // of its body; a small but deeply nested body would otherwise lay out
-    // to gigabytes. Nothing else runs until the file is written, so the
-    // document may take what the body budget has left. The body goes once
-    // read: the document keeps what it needs, and the layout can be large.
-    const JsonDocument document = parseWithinBudget(
-        context.bodyBudget, decodeBody(std::move(body), exchange.field("content-type")), config.maxJsonDepth);
-    const JsonValue root = document.root();
-    if (!root.is(JsonKind::Object))
-        throw Failure(std::string(texts::callHistoryNotAnObject) + std::string(describeKind(root.kind())));
-
-    const std::string content = root.layout(config.maxLayoutGrowth * received);
-    const std::string fileName = writeNewFile(directory, context.clock.nowMicros(), content);
+    // to gigabytes.
+    const std::size_t layoutLimit = std::min(config.maxLayoutGrowth * body.size(), config.maxLayoutSize);
+    // Reading a large body and writing its layout take seconds: both run on
+    // the disk threads, and the document is charged to the body budget
+    // meanwhile, as much as reading may take, then what it holds.
+    MemoryBudget::Share held(context.bodyBudget);
+    held.resize(readingAllowance(context.bodyBudget, body.size()));
+    auto read = readDocument(std::move(body), exchange.field("content-type"), config.maxJsonDepth, held.size());
+    JsonDocument document = co_await onDisk(context, std::move(read));
+    held.resize(document.memory());
+    const JsonKind kind = document.root().kind();
+    if (kind != JsonKind::Object)
+        throw Failure(std::string(texts::callHistoryNotAnObject) + std::string(describeKind(kind)));
 
     // Counted only for the window: a "calls" without a length fails only
     // while attached, after the file was written.
-    if (context.frontend.attached())
-        context.frontend.callHistorySaved({.fileName = fileName, .calls = callsLength(root)});
-    co_return Response::ok(acknowledgement(fileName));
+    const bool counting = context.frontend.attached();
+    auto save = saveDocument(std::move(document), directory, context.clock.nowMicros(), layoutLimit, counting);
+    const Saved saved = co_await onDisk(context, std::move(save));
+    if (counting && context.frontend.attached())
+        context.frontend.callHistorySaved({.fileName = saved.fileName, .calls = saved.calls});
+    co_return Response::ok(acknowledgement(saved.fileName));
 }
 
 }  // namespace

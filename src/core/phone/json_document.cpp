@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace pelnor {
@@ -80,11 +81,16 @@ Members membersOf(std::string_view tape, std::size_t object) {
 
 namespace {
 
+// Appends `text` with '"', '\\' and control characters escaped, without
+// the quotes around it. Runs of plain bytes go in whole.
 void appendEscaped(std::string& out, std::string_view text) {
     static constexpr char hex[] = "0123456789abcdef";
-    out += '"';
-    for (const char c : text) {
-        switch (c) {
+    const auto plain = [](char c) { return c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20; };
+    for (auto at = text.begin(); at != text.end();) {
+        const auto run = std::find_if_not(at, text.end(), plain);
+        out.append(at, run);
+        if (run == text.end()) break;
+        switch (*run) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
         case '\b': out += "\\b"; break;
@@ -93,16 +99,16 @@ void appendEscaped(std::string& out, std::string_view text) {
         case '\f': out += "\\f"; break;
         case '\r': out += "\\r"; break;
         default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                out += "\\u00";
-                out += hex[static_cast<unsigned char>(c) >> 4];
-                out += hex[static_cast<unsigned char>(c) & 0xf];
-            } else {
-                out += c;
-            }
+            out += "\\u00";
+            out += hex[static_cast<unsigned char>(*run) >> 4];
+            out += hex[static_cast<unsigned char>(*run) & 0xf];
         }
+        at = run + 1;
     }
-    out += '"';
+}
+
+JsonLayoutTooLarge layoutTooLarge(std::size_t limit) {
+    return JsonLayoutTooLarge("JSON laid out exceeds the limit of " + std::to_string(limit) + " bytes");
 }
 
 }  // namespace
@@ -239,33 +245,57 @@ std::optional<JsonValue> JsonValue::member(std::string_view name) const {
     return found;
 }
 
-std::string JsonValue::layout(std::size_t limit) const { return write(true, limit); }
-std::string JsonValue::compact() const { return write(false, std::string::npos); }
-
-// Writes a value in one pass over its tape, without recursion. An object
-// with repeated keys is written from its member list.
+// Writes a value in pieces, in one pass over its tape, without recursion: a
+// step writes a scalar, a line break with its indentation, a key or a part
+// of a long text, so a piece passes its size by a bounded amount at most. An
+// object with repeated keys is written from its member list.
 class JsonWriter {
 public:
-    JsonWriter(const JsonDocument& document, bool indented, std::size_t limit)
-        : m_tape(document.m_tape), m_indented(indented), m_limit(limit) {}
+    JsonWriter(const JsonValue& value, bool indented)
+        : m_tape(value.m_document->m_tape), m_indented(indented), m_root(value.m_at) {}
 
-    std::string write(std::size_t at) {
-        begin(at);
-        while (!m_open.empty()) {
-            if (m_out.size() > m_limit)
-                throw JsonLayoutTooLarge("JSON laid out exceeds the limit of " + std::to_string(m_limit) + " bytes");
-            next();
+    // Appends steps to `out` until it holds `size` bytes or the value is
+    // written whole.
+    void write(std::string& out, std::size_t size) {
+        m_out = &out;
+        while (out.size() < size && step()) {
         }
-        return std::move(m_out);
     }
 
 private:
+    // A long string goes out in parts of this many bytes (six times as many
+    // escaped at most).
+    static constexpr std::size_t textPart = 16 * 1024;
+
     struct Level {
         Tag tag;
         std::size_t at;  // the next child, or the end tag
         std::size_t written = 0;
         std::optional<Members> members;  // for an object with repeated keys
     };
+
+    // False once everything is written.
+    bool step() {
+        if (m_root) {
+            begin(*std::exchange(m_root, std::nullopt));
+        } else if (m_inText) {
+            const std::string_view part = m_text.substr(0, textPart);
+            appendEscaped(*m_out, part);
+            m_text.remove_prefix(part.size());
+            if (m_text.empty()) {
+                *m_out += '"';
+                m_inText = false;
+            }
+        } else if (m_valueAfterKey) {
+            *m_out += m_indented ? ": " : ":";
+            begin(*std::exchange(m_valueAfterKey, std::nullopt));
+        } else if (!m_open.empty()) {
+            next();
+        } else {
+            return false;
+        }
+        return true;
+    }
 
     // Writes the next child of the innermost open container, or closes it.
     void next() {
@@ -285,20 +315,18 @@ private:
         } else if (object) {
             value = skipValue(m_tape, key);
         }
-        if (level.written++ > 0) m_out += ',';
+        if (level.written++ > 0) *m_out += ',';
         lineBreak(m_open.size());
-        if (object) {
-            appendEscaped(m_out, textAt(m_tape, key));
-            m_out += m_indented ? ": " : ":";
-        }
-        begin(value);
+        if (!object) return begin(value);
+        startText(textAt(m_tape, key));
+        m_valueAfterKey = value;
     }
 
     void close() {
         const Level level = std::move(m_open.back());
         m_open.pop_back();
         lineBreak(m_open.size());
-        m_out += level.tag == Array ? ']' : '}';
+        *m_out += level.tag == Array ? ']' : '}';
         continued(level.at + 1);
     }
 
@@ -307,25 +335,27 @@ private:
         if (!m_open.empty() && !m_open.back().members) m_open.back().at = end;
     }
 
-    // Writes a scalar or an empty container whole; opens any other container.
+    // Writes a scalar or an empty container whole (a string's opening quote,
+    // its text to follow); opens any other container.
     void begin(std::size_t at) {
+        std::string& out = *m_out;
         const Header header = readHeader(m_tape, at);
         switch (header.tag) {
-        case Null: m_out += "null"; break;
-        case False: m_out += "false"; break;
-        case True: m_out += "true"; break;
-        case Integer: m_out += m_tape.substr(header.payload, header.length); break;
+        case Null: out += "null"; break;
+        case False: out += "false"; break;
+        case True: out += "true"; break;
+        case Integer: out += m_tape.substr(header.payload, header.length); break;
         case Real:
-        case RealBits: m_out += formatReal(realAt(m_tape, at)); break;
+        case RealBits: out += formatReal(realAt(m_tape, at)); break;
         case String:
-        case Key: appendEscaped(m_out, m_tape.substr(header.payload, header.length)); break;
+        case Key: startText(m_tape.substr(header.payload, header.length)); break;
         case End: break;
         case Array:
         case Object:
         case RepeatedKeys:
-            m_out += header.tag == Array ? '[' : '{';
+            out += header.tag == Array ? '[' : '{';
             if (readHeader(m_tape, header.payload).tag == End) {
-                m_out += header.tag == Array ? ']' : '}';
+                out += header.tag == Array ? ']' : '}';
                 return continued(header.payload + 1);
             }
             m_open.push_back({header.tag, header.payload, 0,
@@ -335,21 +365,59 @@ private:
         continued(header.payload + header.length);
     }
 
+    void startText(std::string_view text) {
+        *m_out += '"';
+        m_text = text;
+        m_inText = true;
+    }
+
     void lineBreak(std::size_t depth) {
         if (!m_indented) return;
-        m_out += '\n';
-        m_out.append(2 * depth, ' ');
+        *m_out += '\n';
+        m_out->append(2 * depth, ' ');
     }
 
     std::string_view m_tape;
     bool m_indented;
-    std::size_t m_limit;
-    std::string m_out;
+    std::optional<std::size_t> m_root;  // until it is begun
+    std::string* m_out = nullptr;
+    std::string_view m_text;  // the rest of a string being written
+    bool m_inText = false;
+    std::optional<std::size_t> m_valueAfterKey;  // the value whose key is being written
     std::vector<Level> m_open;
 };
 
+JsonLayout::JsonLayout(const JsonValue& value, std::size_t pieceSize)
+    : m_writer(std::make_unique<JsonWriter>(value, true)), m_pieceSize(pieceSize) {
+    m_piece.reserve(pieceSize + 128 * 1024);  // a piece's last step fits
+}
+
+JsonLayout::~JsonLayout() = default;
+
+std::string_view JsonLayout::next() {
+    m_piece.clear();
+    m_writer->write(m_piece, m_pieceSize);
+    return m_piece;
+}
+
+std::size_t JsonValue::layoutSize(std::size_t limit) const {
+    std::size_t size = 0;
+    JsonLayout layout(*this);
+    for (std::string_view piece = layout.next(); !piece.empty(); piece = layout.next()) {
+        size += piece.size();
+        if (size > limit) throw layoutTooLarge(limit);
+    }
+    return size;
+}
+
+std::string JsonValue::layout(std::size_t limit) const { return write(true, limit); }
+std::string JsonValue::compact() const { return write(false, std::string::npos); }
+
 std::string JsonValue::write(bool indented, std::size_t limit) const {
-    return JsonWriter(*m_document, indented, limit).write(m_at);
+    std::string out;
+    JsonWriter(*this, indented).write(out, limit == std::string::npos ? limit : limit + 1);
+    if (out.size() > limit) throw layoutTooLarge(limit);
+    return out;
 }
 
 }  // namespace pelnor

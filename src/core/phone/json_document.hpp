@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -78,12 +79,17 @@ public:
     // The value in the file layout (two-space indentation), or compact (no
     // blanks, no line breaks). Indentation grows with depth, so the layout
     // of a small but deep document can be huge: past `limit` bytes it throws
-    // JsonLayoutTooLarge.
+    // JsonLayoutTooLarge. JsonLayout writes it in pieces instead.
     std::string layout(std::size_t limit = std::string::npos) const;
     std::string compact() const;
+    // The size of layout(), counted piece by piece (nothing but a piece is
+    // held); past `limit` bytes it throws JsonLayoutTooLarge, as soon as it
+    // gets there.
+    std::size_t layoutSize(std::size_t limit = std::string::npos) const;
 
 private:
     friend class JsonDocument;
+    friend class JsonLayout;
     friend class JsonWriter;
     JsonValue(const JsonDocument* document, std::size_t at) : m_document(document), m_at(at) {}
     std::string write(bool indented, std::size_t limit) const;
@@ -118,6 +124,31 @@ private:
     std::size_t m_end;
 };
 
+class JsonWriter;
+
+// The file layout of a value (see JsonValue::layout) in pieces of about
+// `pieceSize` bytes, so that a layout far larger than its document never has
+// to be held whole: a long string is cut into parts, and a piece passes its
+// size by less than a step (at most about 100 KiB). Valid while the
+// document lives.
+class JsonLayout {
+public:
+    static constexpr std::size_t defaultPieceSize = 1024 * 1024;
+
+    explicit JsonLayout(const JsonValue& value, std::size_t pieceSize = defaultPieceSize);
+    ~JsonLayout();
+    JsonLayout(const JsonLayout&) = delete;
+    JsonLayout& operator=(const JsonLayout&) = delete;
+
+    // The next piece, valid until the next call; empty once all is written.
+    std::string_view next();
+
+private:
+    std::unique_ptr<JsonWriter> m_writer;
+    std::size_t m_pieceSize;
+    std::string m_piece;
+};
+
 // The document is one byte tape in reading order: each value is a tag byte,
 // then a length and its text for numbers, strings and keys; a container is
 // its opening tag, its children (an object's as key, value, key, value...)
@@ -137,6 +168,8 @@ public:
                               std::size_t memoryLimit = static_cast<std::size_t>(-1));
 
     JsonValue root() const { return {this, 0}; }
+    // The memory the document holds.
+    std::size_t memory() const { return m_tape.capacity(); }
 
 private:
     friend class JsonValue;

@@ -15,4 +15,16 @@ namespace pelnor {
 JsonDocument parseWithinBudget(const MemoryBudget& bodyBudget, std::string_view text,
                                std::size_t depthLimit = JsonDocument::maxDepth);
 
+// The same, allowed `memoryLimit` bytes: for a parse away from the loop,
+// which cannot ask the budget as the document grows. Charge the allowance
+// before (see readingAllowance), and the document's memory() after.
+JsonDocument parseWithin(std::size_t memoryLimit, std::string_view text,
+                         std::size_t depthLimit = JsonDocument::maxDepth);
+
+// What a parse of a body of `size` bytes is allowed away from the loop:
+// twice the body, or what the budget has left when that is less. A tape
+// takes about the size of its text; reading also holds the places of the
+// open objects' keys.
+std::size_t readingAllowance(const MemoryBudget& bodyBudget, std::size_t size);
+
 }  // namespace pelnor
