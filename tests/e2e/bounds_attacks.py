@@ -390,6 +390,66 @@ def crowd(args, held):
     return f"1,024 held from 32 addresses, {args.hold:.0f} s", f"{closed} closed, opened again"
 
 
+def start_upload(desk, source, sent, wait=0.0):
+    """An upload announcing 64 MiB that sends its part header and up to `sent` bytes, for at most `wait`
+    seconds (as much as the service takes without waiting, when 0), then holds."""
+    s = connect(desk, source)
+    s.sendall(b"POST /file HTTP/1.1\r\nHost: desk\r\nContent-Type: multipart/form-data; boundary=b\r\n"
+              + f"Content-Length: {64 << 20}\r\n\r\n".encode()
+              + b"--b\r\nContent-Disposition: form-data; name=\"file\"; filename=\"held.bin\"\r\n\r\n")
+    s.settimeout(wait) if wait else s.setblocking(False)
+    chunk = b"u" * (256 * 1024)
+    for _ in range(sent // len(chunk)):
+        try:
+            s.sendall(chunk) if wait else s.send(chunk)
+        except OSError:
+            break
+    return s
+
+
+def uploads(args, held):
+    """30 uploads from 30 addresses each send 12 MiB (what six blocks hold) at once: the blocks they are
+    read into come from one pool of 128 MiB, so the service grows by less than 160 MiB."""
+    rss_before = rss_kib(args.pid)
+    peak = [rss_before]
+    done = threading.Event()
+
+    def watch():
+        while not done.is_set():
+            peak[0] = max(peak[0], rss_kib(args.pid))
+            time.sleep(0.02)
+
+    watcher = threading.Thread(target=watch)
+    watcher.start()
+    senders = [threading.Thread(target=lambda source=source: held.append(start_upload(args.desk, source, 12 << 20, 5)))
+               for source in args.attackers[:30]]
+    for sender in senders:
+        sender.start()
+    for sender in senders:
+        sender.join()
+    time.sleep(1)
+    done.set()
+    watcher.join()
+    grown = (peak[0] - rss_before) / 1024
+    check(grown < 160, f"30 uploads grew the service by {grown:.0f} MiB")
+    return "30 uploads of 12 MiB at once", f"service +{grown:.0f} MiB at most"
+
+
+def trickle(args, held):
+    """1,024 uploads from 32 addresses (the whole connection limit) send their part header and 1 MiB and
+    trickle: all of them together stay under 512 MiB."""
+    rss_before = rss_kib(args.pid)
+    for source in spread(args.attackers[:32], 1024):
+        try:
+            held.append(start_upload(args.desk, source, 1 << 20))
+        except OSError:
+            pass
+    time.sleep(2)
+    grown = (rss_kib(args.pid) - rss_before) / 1024
+    check(grown < 512, f"1,024 uploads grew the service by {grown:.0f} MiB")
+    return f"{len(held)} trickling uploads held", f"service +{grown:.0f} MiB"
+
+
 def quiet(args, held):
     """No attack: the ordinary phone's figures to compare with."""
     time.sleep(2)
@@ -397,7 +457,8 @@ def quiet(args, held):
 
 
 ATTACKS = {"quiet": quiet, "announced": announced, "budget": budget, "nested": nested, "swelling": swelling,
-           "flood": flood, "fragments": fragments, "slow": slow, "crowd": crowd, "hoard": hoard}
+           "flood": flood, "fragments": fragments, "slow": slow, "crowd": crowd, "hoard": hoard, "uploads": uploads,
+           "trickle": trickle}
 
 
 def main():

@@ -5,7 +5,9 @@
 # time while the phone posts a text every quarter second, and prints a row
 # of figures: the service's memory and descriptor growth at the attack's
 # peak and the slowest answer the phone got (each must come within a
-# second). Bodies that crawl are attacked throughout, and all must be
+# second). Uploads that hold their content (30 of 12 MiB, then 1,024 that
+# trickle) must stay within the uploads' shared pool of blocks (under 160 MiB
+# and 512 MiB of growth). Bodies that crawl are attacked throughout, and all must be
 # closed soon after the 30 s rate window; their row comes after the others,
 # and its memory and descriptor figures are those of all those attacks
 # together. Last, a crowd of 1,024 connections from 32 addresses fills the
@@ -48,7 +50,7 @@ E2E_PIDS+=("$slow_pid")
 
 echo "| attack                                     | outcome                      | memory peak  | descr. | phone     |"
 echo "|--------------------------------------------|------------------------------|--------------|--------|-----------|"
-for name in quiet announced nested swelling flood fragments budget hoard; do
+for name in quiet announced nested swelling flood fragments budget hoard uploads trickle; do
     attack "$name" || e2e_fail "attack $name"
 done
 wait "$slow_pid" || { cat "$E2E_TMP/slow"; e2e_fail "attack slow"; }

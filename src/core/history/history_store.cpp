@@ -193,8 +193,10 @@ Database openDatabase(const std::filesystem::path& file, const HistoryLimits& li
     if (singleText(db.get(), "PRAGMA journal_mode = WAL") != "wal") throw SqlError("cannot use a write-ahead log");
     // Each commit is on disk when it returns: a kill or a power cut loses only what was not yet committed.
     execute(db.get(), "PRAGMA synchronous = FULL");
+    // The check's first finding names the damage; a badly damaged file has
+    // thousands, which the log line leaves out.
     if (const std::string check = singleText(db.get(), "PRAGMA quick_check"); check != "ok")
-        throw SqlError("damaged: " + check);
+        throw SqlError("damaged: " + check.substr(0, check.find('\n', check.find('\n') + 1)));
     migrate(db.get());
     {
         Statement trimMessages(db.get(), trimMessagesSql), trimFiles(db.get(), trimFilesSql);
