@@ -143,6 +143,7 @@ TEST(DurableUpload, EverySizeArrivesByteForByteWithNothingLeftInThePageCache) {
             }
             EXPECT_TRUE(readFile(saved) == content);
             EXPECT_THAT(namesIn(disk.path()), ElementsAre("f.bin"));  // no temporary, nothing else
+            std::filesystem::remove(saved);  // the next size takes the name again
         }
     }
 }
@@ -228,10 +229,14 @@ TEST(DurableUpload, AFullFileSystemLeavesNeitherTemporaryNorTarget) {
             EXPECT_EQ(reply.body, "Error processing file: No space left on device");
         }
         ASSERT_GE(failed, 1);
-        EXPECT_THAT(namesIn(disk.path()), ElementsAre("big.bin"));
         // Whatever failed gave its space back: what is taken is the file that arrived, if one did.
-        const std::string kept = readFile(disk.path() / "big.bin");
-        EXPECT_TRUE(kept == (failed == 2 ? "earlier" : content));
+        EXPECT_EQ(readFile(disk.path() / "big.bin"), "earlier");
+        if (failed == 2) {
+            EXPECT_THAT(namesIn(disk.path()), ElementsAre("big.bin"));
+        } else {
+            EXPECT_THAT(namesIn(disk.path()), ElementsAre("big (1).bin", "big.bin"));
+            EXPECT_TRUE(readFile(disk.path() / "big (1).bin") == content);
+        }
         EXPECT_NEAR(static_cast<double>(freeOn(disk.path())),
                     static_cast<double>(freeBefore - (failed == 2 ? 0 : std::ssize(content))), 256 * 1024);
     }

@@ -483,7 +483,54 @@ std::vector<std::string> namesIn(const std::filesystem::path& dir) {
     return names;
 }
 
-TEST(UploadFile, ReplacesTheTargetOnlyOnCommit) {
+// A name in use is never replaced: the same bytes again are the file that
+// is there, other bytes go beside it under the first free numbered name.
+TEST(UploadFile, NeverReplacesAFile) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> before;  // files there already
+        std::string target;
+        std::string bytes;
+        std::string placed;
+    } cases[] = {
+        {"a free name", {}, "x.bin", "new", "x.bin"},
+        {"the same bytes there", {{"x.bin", "new"}}, "x.bin", "new", "x.bin"},
+        {"other bytes there", {{"x.bin", "old"}}, "x.bin", "new", "x (1).bin"},
+        {"other bytes there twice", {{"x.bin", "old"}, {"x (1).bin", "older"}}, "x.bin", "new", "x (2).bin"},
+        {"the same bytes under a number", {{"x.bin", "old"}, {"x (1).bin", "new"}}, "x.bin", "new", "x (1).bin"},
+        {"the same size, other bytes", {{"x.bin", "wen"}}, "x.bin", "new", "x (1).bin"},
+        {"no extension", {{"README", "old"}}, "README", "new", "README (1)"},
+        {"a hidden file", {{".bashrc", "old"}}, ".bashrc", "new", ".bashrc (1)"},
+        {"two extensions", {{"archive.tar.gz", "old"}}, "archive.tar.gz", "new", "archive.tar (1).gz"},
+        {"a folder of that name", {}, "folder", "new", "folder (1)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::vector<std::string> expected;
+        for (const auto& [name, bytes] : c.before) {
+            std::ofstream(dir.path() / name) << bytes;
+            expected.push_back(name);
+        }
+        if (std::string_view(c.name) == "a folder of that name") {
+            std::filesystem::create_directory(dir.path() / "folder");
+            expected.push_back("folder");
+        }
+        {
+            UploadFile file(dir.path());
+            file.write(std::span<const char>(c.bytes.data(), c.bytes.size()));
+            EXPECT_EQ(file.commit(dir.path() / c.target), dir.path() / c.placed);
+        }
+        if (std::find(expected.begin(), expected.end(), c.placed) == expected.end()) expected.push_back(c.placed);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(namesIn(dir.path()), expected);
+        EXPECT_EQ(readFile(dir.path() / c.placed), c.bytes);
+        for (const auto& [name, bytes] : c.before) EXPECT_EQ(readFile(dir.path() / name), bytes) << name;
+    }
+}
+
+// A failed upload never touches the file of its name; a large one arrives whole.
+TEST(UploadFile, ADroppedFileLeavesNothing) {
     TempDir dir;
     const auto target = dir.path() / "x.bin";
     std::ofstream(target) << "earlier";
@@ -497,10 +544,9 @@ TEST(UploadFile, ReplacesTheTargetOnlyOnCommit) {
     const std::string big(20 * 1024 * 1024 + 3, 'z');  // crosses two writeback windows
     UploadFile file(dir.path());
     file.write(std::span<const char>(big.data(), big.size()));
+    EXPECT_EQ(file.commit(target), dir.path() / "x (1).bin");
     EXPECT_EQ(readFile(target), "earlier");
-    file.commit(target);
-    EXPECT_EQ(readFile(target), big);
-    EXPECT_THAT(namesIn(dir.path()), ::testing::ElementsAre("x.bin"));
+    EXPECT_TRUE(readFile(dir.path() / "x (1).bin") == big);
 }
 
 TEST(UploadFile, StaleTemporaryFilesAreRemovedAndNothingElse) {

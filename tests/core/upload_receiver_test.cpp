@@ -235,14 +235,15 @@ TEST(UploadReceiver, PathsInTheNameAreCutToTheLastComponent) {
     for (const char* sent : {"../x.txt", "C:\\temp\\x.txt"}) {
         ASSERT_EQ(httpRequest(running.port(), "POST", "/file", partBody(sent, sent), multipart).status, 200);
     }
-    EXPECT_THAT(namesIn(running.downloadDirectory()), ElementsAre("x.txt"));
-    EXPECT_EQ(readFile(running.downloadDirectory() / "x.txt"), "C:\\temp\\x.txt");
+    EXPECT_THAT(namesIn(running.downloadDirectory()), ElementsAre("x (1).txt", "x.txt"));
+    EXPECT_EQ(readFile(running.downloadDirectory() / "x.txt"), "../x.txt");
+    EXPECT_EQ(readFile(running.downloadDirectory() / "x (1).txt"), "C:\\temp\\x.txt");
     EXPECT_FALSE(std::filesystem::exists(running.downloadDirectory().parent_path() / "x.txt"));
     const Screen screen = running.frontend.screen();
-    ASSERT_EQ(screen.files.size(), 1u);  // replaced in place
+    ASSERT_EQ(screen.files.size(), 2u);
     EXPECT_EQ(screen.files[0].first, "x.txt");
     EXPECT_EQ(screen.files[0].second.path, (running.downloadDirectory() / "x.txt").string());
-    EXPECT_THAT(screen.messages, ElementsAre("Received file: x.txt (8 B)", "Received file: x.txt (13 B)"));
+    EXPECT_THAT(screen.messages, ElementsAre("Received file: x.txt (8 B)", "Received file: x (1).txt (13 B)"));
 }
 
 // The failure path: 500 with the text, the same log line, the transfer
@@ -367,14 +368,39 @@ TEST(UploadReceiver, EveryPartWithAFileNameIsSavedWithItsOwnContent) {
 }
 
 // A name sent decomposed (as some keyboards write it) is saved and listed
-// composed: the second upload of "café.txt" replaces the first, not beside it.
+// composed: the same bytes sent as "café.txt" either way are one file.
 TEST(UploadReceiver, NamesThatReadTheSameAreOneName) {
     RunningService running;
     for (const char* name : {"caf\xc3\xa9.txt", "cafe\xcc\x81.txt"})
-        ASSERT_EQ(httpRequest(running.port(), "POST", "/file", partBody(name, name), multipart).status, 200);
+        ASSERT_EQ(httpRequest(running.port(), "POST", "/file", partBody(name, "same"), multipart).status, 200);
     EXPECT_THAT(namesIn(running.downloadDirectory()), ElementsAre("caf\xc3\xa9.txt"));
     ASSERT_EQ(running.frontend.screen().files.size(), 1u);
     EXPECT_EQ(running.frontend.screen().files[0].first, "caf\xc3\xa9.txt");
+}
+
+// A name in use is never replaced, whoever made the file: the user's own
+// file stays, and the upload is saved beside it and listed under the name
+// it got; the same bytes again are answered and listed once.
+TEST(UploadReceiver, NoFileIsDestroyedByAName) {
+    RunningService running;
+    writeFile(running.downloadDirectory() / "invoice.pdf", "the user's own");
+    const auto send = [&](const std::string& name, const std::string& bytes) {
+        const HttpReply reply = httpRequest(running.port(), "POST", "/file", partBody(name, bytes), multipart);
+        EXPECT_EQ(reply.body, "File received successfully");
+    };
+    send("invoice.pdf", "from a phone");
+    send("invoice.pdf", "from another phone");
+    send("invoice.pdf", "from a phone");
+    EXPECT_EQ(readFile(running.downloadDirectory() / "invoice.pdf"), "the user's own");
+    EXPECT_EQ(readFile(running.downloadDirectory() / "invoice (1).pdf"), "from a phone");
+    EXPECT_EQ(readFile(running.downloadDirectory() / "invoice (2).pdf"), "from another phone");
+    EXPECT_THAT(namesIn(running.downloadDirectory()), ElementsAre("invoice (1).pdf", "invoice (2).pdf", "invoice.pdf"));
+    EXPECT_THAT(running.frontend.screen().messages,
+                ElementsAre("Received file: invoice (1).pdf (12 B)", "Received file: invoice (2).pdf (18 B)",
+                            "Received file: invoice (1).pdf (12 B)"));
+    std::vector<std::string> listed;
+    for (const auto& [name, info] : running.frontend.screen().files) listed.push_back(name);
+    EXPECT_THAT(listed, ElementsAre("invoice (1).pdf", "invoice (2).pdf"));
 }
 
 // A later file that fails takes the failure path; the files before it stay
@@ -446,7 +472,7 @@ TEST(UploadReceiver, DroppedUploadKeepsTheEarlierFileAndTheServiceServes) {
     EXPECT_EQ(readFile(running.downloadDirectory() / "x.bin"), "earlier");
 
     ASSERT_EQ(httpRequest(running.port(), "POST", "/file", partBody("x.bin", "later"), multipart).status, 200);
-    EXPECT_EQ(readFile(running.downloadDirectory() / "x.bin"), "later");
+    EXPECT_EQ(readFile(running.downloadDirectory() / "x (1).bin"), "later");
 }
 
 // The window closing mid-upload tears the loop down while a batch may still
@@ -470,7 +496,7 @@ TEST(UploadReceiver, StoppingTheServiceMidUploadLeavesOnlyTheEarlierFile) {
     }
 }
 
-TEST(UploadReceiver, TwoUploadsOfOneNameNeverMixAndTheLaterToFinishWins) {
+TEST(UploadReceiver, TwoUploadsOfOneNameAtOnceAreBothKept) {
     RunningService running;
     const std::string first(300000, 'A');
     const std::string second(200000, 'B');
@@ -487,10 +513,12 @@ TEST(UploadReceiver, TwoUploadsOfOneNameNeverMixAndTheLaterToFinishWins) {
     EXPECT_EQ(readFile(running.downloadDirectory() / "same.bin"), second);
     a.send(firstBody.substr(200000));
     EXPECT_EQ(a.reply().status, 200);
-    EXPECT_EQ(readFile(running.downloadDirectory() / "same.bin"), first);
-    EXPECT_THAT(namesIn(running.downloadDirectory()), ElementsAre("same.bin"));
-    EXPECT_EQ(running.frontend.screen().files.size(), 1u);
-    EXPECT_EQ(running.frontend.screen().messages.size(), 2u);
+    EXPECT_EQ(readFile(running.downloadDirectory() / "same.bin"), second);
+    EXPECT_EQ(readFile(running.downloadDirectory() / "same (1).bin"), first);
+    EXPECT_THAT(namesIn(running.downloadDirectory()), ElementsAre("same (1).bin", "same.bin"));
+    EXPECT_EQ(running.frontend.screen().files.size(), 2u);
+    EXPECT_THAT(running.frontend.screen().messages,
+                ElementsAre("Received file: same.bin (195.3 KB)", "Received file: same (1).bin (293.0 KB)"));
 }
 
 #ifdef __linux__  // a small tmpfs mounted for the test

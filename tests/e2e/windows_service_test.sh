@@ -69,18 +69,19 @@ for name in "photo.bin" "Grüße – 写真.bin"; do
     [ "$reply" = "File received successfully 200" ] || e2e_fail "upload of $name answered: $reply"
     cmp "$E2E_TMP/photo.bin" "$downloads/$name" || e2e_fail "$name was not saved byte for byte"
 done
-# The same name again replaces the file.
+# The same name again with other bytes never replaces the file: it goes beside it.
 head -c 1000 /dev/urandom >"$E2E_TMP/second.bin"
 reply=$(ip netns exec "$phone" curl -s --max-time 30 -w ' %{http_code}' \
     -F "file=@$E2E_TMP/second.bin;filename=photo.bin" http://10.79.1.1:8080/file)
 [ "$reply" = "File received successfully 200" ] || e2e_fail "the second photo.bin answered: $reply"
-cmp "$E2E_TMP/second.bin" "$downloads/photo.bin" || e2e_fail "photo.bin was not replaced"
+cmp "$E2E_TMP/photo.bin" "$downloads/photo.bin" || e2e_fail "photo.bin was replaced"
+cmp "$E2E_TMP/second.bin" "$downloads/photo (1).bin" || e2e_fail "the second photo.bin is not photo (1).bin"
 
 # A device name is refused through the upload's failure answer; nothing stays behind.
 reply=$(ip netns exec "$phone" curl -s --max-time 30 -w ' %{http_code}' \
     -F "file=@$E2E_TMP/second.bin;filename=NUL.txt" http://10.79.1.1:8080/file)
 [ "$reply" = "Error processing file: Exception: Failed to process file: file name not allowed 500" ] || e2e_fail "NUL.txt answered: $reply"
-leftovers=$(ls -A "$downloads" | grep -v -e '^photo.bin$' -e '^Grüße – 写真.bin$' || true)
+leftovers=$(ls -A "$downloads" | grep -v -e '^photo.bin$' -e '^photo (1).bin$' -e '^Grüße – 写真.bin$' || true)
 [ -z "$leftovers" ] || e2e_fail "left in Downloads: $leftovers"
 
 # A text and a call history.

@@ -58,9 +58,12 @@ public:
     void writeAt(std::int64_t offset, std::span<const char> bytes);
 
     // Flushes the bytes to disk and closes the file; then renames it onto
-    // `target`, when given; then makes the name durable. Throws
-    // std::system_error with the first failure, before which the file is
-    // still this object's (and removed with it). Call it once no write runs.
+    // `target`, when given, which never replaces a file: when a file has
+    // that name, std::errc::file_exists, and the closed file is still this
+    // object's (finish may be called again with another target). Then makes
+    // the name durable. Throws std::system_error with the first failure,
+    // before which the file is still this object's (and removed with it).
+    // Call it once no write runs.
     void finish(const std::optional<std::filesystem::path>& target = std::nullopt);
 
     const std::filesystem::path& path() const { return m_path; }

@@ -1,6 +1,7 @@
 #include "files/new_file.hpp"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -165,17 +166,36 @@ void NewFile::writeCached(std::int64_t offset, std::span<const char> bytes) {
 #endif
 }
 
+namespace {
+
+// Renames `from` to `to` unless a file has that name (EEXIST): atomically,
+// so two files can never take one name. A file system without the rename
+// flag gets a hard link and the old name's removal, as atomic.
+int renameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return -1;
+#endif
+    if (::link(from.c_str(), to.c_str()) != 0) return -1;
+    ::unlink(from.c_str());
+    return 0;
+}
+
+}  // namespace
+
 void NewFile::finish(const std::optional<std::filesystem::path>& target) {
     if (m_writeError) throw std::system_error(m_writeError);
-    if (m_reserved > m_end && ::ftruncate(m_fd, m_end) != 0) throwErrno();
-    if (::fsync(m_fd) != 0) throwErrno();
+    if (m_fd >= 0) {
+        if (m_reserved > m_end && ::ftruncate(m_fd, m_end) != 0) throwErrno();
+        if (::fsync(m_fd) != 0) throwErrno();
 #ifdef __linux__
-    ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_DONTNEED);  // all of it is on disk now
+        ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_DONTNEED);  // all of it is on disk now
 #endif
-    if (m_directFd >= 0) ::close(std::exchange(m_directFd, -1));
-    if (::close(std::exchange(m_fd, -1)) != 0) throwErrno();
+        if (m_directFd >= 0) ::close(std::exchange(m_directFd, -1));
+        if (::close(std::exchange(m_fd, -1)) != 0) throwErrno();
+    }
     if (target) {
-        if (::rename(m_path.c_str(), target->c_str()) != 0) throwErrno();
+        if (renameWithoutReplacing(m_path, *target) != 0) throwErrno();
         m_path = *target;
     }
     m_finished = true;

@@ -89,11 +89,18 @@ void NewFile::writeCached(std::int64_t offset, std::span<const char> bytes) {
 
 void NewFile::finish(const std::optional<std::filesystem::path>& target) {
     if (m_writeError) throw std::system_error(m_writeError);
-    if (!::FlushFileBuffers(handleOf(m_fd))) throwLastError();
-    if (::_close(std::exchange(m_fd, -1)) != 0) throw std::system_error(errno, std::generic_category());
+    if (m_fd >= 0) {
+        if (!::FlushFileBuffers(handleOf(m_fd))) throwLastError();
+        if (::_close(std::exchange(m_fd, -1)) != 0) throw std::system_error(errno, std::generic_category());
+    }
     if (target) {
-        if (!::MoveFileExW(m_path.c_str(), target->c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        // Without MOVEFILE_REPLACE_EXISTING: a file of that name is never replaced.
+        if (!::MoveFileExW(m_path.c_str(), target->c_str(), MOVEFILE_WRITE_THROUGH)) {
+            const DWORD error = ::GetLastError();
+            if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
+                throw std::system_error(std::make_error_code(std::errc::file_exists));
             throwLastError();
+        }
         m_path = *target;
     }
     m_finished = true;

@@ -108,15 +108,17 @@ awaitable<void> DiskWriter::settle() {
     for (std::size_t block = 0; block < m_blockCount; ++block) co_await waitFor(block);
 }
 
-awaitable<void> DiskWriter::commit(std::filesystem::path target) {
+awaitable<std::filesystem::path> DiskWriter::commit(std::filesystem::path target) {
     co_await settle();
     // The last piece and the fsync in one job: one trip to a disk thread less
     // per file, which counts when an album arrives file by file.
-    auto makeDurable = [target = std::move(target), offset = m_offset, last = m_last](OnDisk& onDisk) {
+    auto placed = std::make_shared<std::filesystem::path>();
+    auto makeDurable = [target = std::move(target), offset = m_offset, last = m_last, placed](OnDisk& onDisk) {
         onDisk.file.writeAt(offset, last);
-        onDisk.file.commit(target);
+        *placed = onDisk.file.commit(target);
     };
     co_await onDisk(std::move(makeDurable));
+    co_return *placed;
 }
 
 }  // namespace pelnor

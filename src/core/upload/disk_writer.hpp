@@ -42,8 +42,9 @@ public:
     awaitable<void> writable(std::span<const char> space);
 
     // Writes the last piece, waits for every block, then makes the file
-    // durable under `target`. Throws std::system_error with the first failure.
-    awaitable<void> commit(std::filesystem::path target);
+    // durable under `target` or the name UploadFile::commit chooses instead;
+    // returns where it is. Throws std::system_error with the first failure.
+    awaitable<std::filesystem::path> commit(std::filesystem::path target);
 
     // Waits until no block is being written: after a failure, so that the
     // temporary file is gone (with the writer) before the answer.

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -31,9 +34,52 @@ NewFile createTemporary(const std::filesystem::path& directory) {
     }
 }
 
+// Whether the two files hold the same bytes.
+bool sameBytes(const std::filesystem::path& one, const std::filesystem::path& other) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(one, ec);
+    if (ec || size != std::filesystem::file_size(other, ec) || ec) return false;
+    std::ifstream a(one, std::ios::binary), b(other, std::ios::binary);
+    if (!a || !b) return false;
+    constexpr std::size_t piece = 1024 * 1024;
+    const auto bufferA = std::make_unique_for_overwrite<char[]>(piece);
+    const auto bufferB = std::make_unique_for_overwrite<char[]>(piece);
+    for (;;) {
+        a.read(bufferA.get(), piece);
+        b.read(bufferB.get(), piece);
+        if (a.gcount() != b.gcount()) return false;
+        if (std::memcmp(bufferA.get(), bufferB.get(), static_cast<std::size_t>(a.gcount())) != 0) return false;
+        if (a.gcount() < static_cast<std::streamsize>(piece)) return !a.bad() && !b.bad();
+    }
+}
+
 }  // namespace
 
 UploadFile::UploadFile(const std::filesystem::path& directory) : m_file(createTemporary(directory)) {}
+
+std::filesystem::path UploadFile::commit(const std::filesystem::path& target) {
+    // Far more than any folder holds of one name; past it something else is wrong.
+    constexpr int mostNumbers = 10'000;
+    for (int number = 0;; ++number) {
+        const std::filesystem::path candidate = numberedName(target, number);
+        try {
+            m_file.finish(candidate);
+            return candidate;
+        } catch (const std::system_error& e) {
+            if (e.code() != std::errc::file_exists || number == mostNumbers) throw;
+        }
+        if (sameBytes(m_file.path(), candidate)) return candidate;
+    }
+}
+
+std::filesystem::path numberedName(const std::filesystem::path& target, int number) {
+    if (number == 0) return target;
+    const std::string name = utf8Text(target.filename());
+    const std::size_t dot = name.rfind('.');
+    const std::size_t cut = dot == std::string::npos || dot == 0 ? name.size() : dot;
+    return target.parent_path() /
+           pathFromUtf8(name.substr(0, cut) + " (" + std::to_string(number) + ")" + name.substr(cut));
+}
 
 bool leavesFreeMargin(const std::filesystem::path& directory, std::int64_t bytes) {
     std::error_code ec;

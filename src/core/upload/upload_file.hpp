@@ -1,10 +1,10 @@
 #pragma once
 // A received file on its way to disk. The bytes go to a temporary file of
 // this program in the target's directory; commit() makes them durable and
-// only then renames the file onto its target. A failed or dropped upload
-// therefore never touches an earlier file of the same name, and two uploads
-// of one name never mix their bytes (the later commit wins). Destroying a
-// file that was not committed removes its temporary file.
+// only then gives the file its name, which never replaces a file: a failed
+// or dropped upload never touches an earlier file, and two uploads of one
+// name never mix their bytes. Destroying a file that was not committed
+// removes its temporary file.
 
 #include "files/new_file.hpp"
 
@@ -29,13 +29,22 @@ public:
     std::size_t alignment() const { return m_file.alignment(); }
     bool reserve(std::int64_t size) { return m_file.reserve(size); }
 
-    // Makes the bytes durable, renames the file onto `target`, then makes the
-    // rename durable. Throws std::system_error with the first failure.
-    void commit(const std::filesystem::path& target) { m_file.finish(target); }
+    // Makes the bytes durable, then names the file `target` when that name
+    // is free; when a file has it and holds exactly these bytes, nothing new
+    // is written (the temporary goes); else the first free "name (1).ext",
+    // "name (2).ext", ... (the number before the last extension). Each name
+    // is taken atomically: a file that appears meanwhile is never replaced.
+    // Returns the path the bytes are at. Throws std::system_error with the
+    // first failure.
+    std::filesystem::path commit(const std::filesystem::path& target);
 
 private:
     NewFile m_file;
 };
+
+// `target` with " (n)" before its last extension ("a.tar (2).gz"; a name
+// whose only dot leads it has none: ".bashrc (2)"); `target` itself for 0.
+std::filesystem::path numberedName(const std::filesystem::path& target, int number);
 
 // Whether `bytes` more can be set aside on the file system of `directory`
 // while a margin of it stays free: 5 % of its size, at most 1 GiB. False

@@ -170,7 +170,9 @@ awaitable<void> receiveFiles(const Context& context, Exchange& exchange, Transfe
     std::int64_t earlierParts = 0;  // bytes of the parts before, for progress
     std::unique_ptr<ArrivedFile> arrived;
     const auto keep = [&]() -> awaitable<void> {
-        co_await arrived->writer.commit(arrived->received.path);
+        // The name may have been taken meanwhile: the file says where it went.
+        arrived->received.path = co_await arrived->writer.commit(arrived->received.path);
+        arrived->received.name = utf8Text(arrived->received.path.filename());
         earlierParts += arrived->received.size;
         saved.push_back(std::move(arrived->received));
         arrived.reset();
