@@ -1,5 +1,7 @@
 #include "routes.hpp"
 
+#include "texts.hpp"
+
 #include "loopback/client.hpp"
 #include "messages/message_endpoint.hpp"
 #include "messages/websocket_endpoint.hpp"
@@ -18,7 +20,9 @@ Router buildRouteTable(const Context& context, LoopbackClient& loopback) {
     table.mount(call_history_handler(context, context.downloadDirectory));  // POST /call_history
     table.post("/message", [&](Exchange& exchange) { return receiveMessage(context, loopback, exchange); });
     table.get("/ws", [&](Exchange& exchange) { return serveWebSocket(context, loopback, exchange); });
-    table.post("/file", [&](Exchange& exchange) { return receiveUpload(context, exchange); });
+    table.post(
+        "/file", [&](Exchange& exchange) { return receiveUpload(context, exchange); },
+        std::string(texts::invalidContentLength));
     table.get("/send", serveSendPage);
     return table;
 }

@@ -212,6 +212,52 @@ TEST(HttpService, ChunkedTrailersAreBoundedLikeAHeaderBlock) {
     EXPECT_EQ(running.frontend.screen().messages.size(), served);
 }
 
+// A Content-Length that is not a number cannot frame a body: the upload
+// answers with its own text, other routes with the service's, and the
+// connection closes either way.
+TEST(HttpService, UnreadableLengthsGetTheRoutesOwnAnswerAndCloseTheConnection) {
+    RunningService running;
+    for (const char* length : {"abc", "-5", "1e3", "12 34", "0x10"}) {
+        for (const auto& [target, answer] :
+             {std::pair{"/file", "Invalid content length"}, std::pair{"/message", "Bad Request"},
+              std::pair{"/file?x=1", "Invalid content length"}}) {
+            SCOPED_TRACE(std::string(target) + " with Content-Length: " + length);
+            const std::string reply = rawExchange(
+                running.port(), "POST " + std::string(target) +
+                                    " HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data; boundary=b\r\n"
+                                    "Content-Length: " +
+                                    length + "\r\n\r\n--b\r\nGET /ws HTTP/1.1\r\n\r\n");
+            EXPECT_THAT(reply, StartsWith("HTTP/1.1 400 Bad Request\r\n"));
+            EXPECT_TRUE(reply.ends_with("\r\n\r\n" + std::string(answer))) << reply;
+            EXPECT_EQ(reply.find("HTTP/1.1", 1), std::string::npos) << "one answer, then closed";
+        }
+    }
+    EXPECT_THAT(running.frontend.screen().messages, ::testing::IsEmpty());
+}
+
+// An absolute-form target is routed by its path.
+TEST(HttpService, AbsoluteFormTargetsAreRoutedByTheirPath) {
+    RunningService running;
+    const std::string host = "127.0.0.1:" + std::to_string(running.port());
+    struct Case {
+        std::string target;
+        const char* answer;
+    } cases[] = {
+        {"http://" + host + "/message", "HTTP/1.1 200 OK"},
+        {"HTTP://" + host + "/message?x=1", "HTTP/1.1 200 OK"},
+        {"http://" + host + "/Message", "HTTP/1.1 404 Not Found"},
+        {"http://" + host, "HTTP/1.1 404 Not Found"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        const std::string reply = rawExchange(
+            running.port(), "POST " + c.target + " HTTP/1.1\r\nHost: " + host + "\r\nContent-Length: 4\r\n\r\nabsl",
+            std::chrono::milliseconds(300));
+        EXPECT_THAT(reply, StartsWith(c.answer));
+    }
+    EXPECT_THAT(running.frontend.screen().messages, ElementsAre("absl", "absl"));
+}
+
 TEST(HttpService, SilentPeerIsCutOffByTheHeaderTimeout) {
     RunningService::Options options;
     options.config.headerTimeout = std::chrono::milliseconds(200);

@@ -1,5 +1,7 @@
 #include "http/exchange.hpp"
 
+#include "http/router.hpp"
+
 #include "texts.hpp"
 
 #include <algorithm>
@@ -165,10 +167,7 @@ Exchange::~Exchange() {
     }
 }
 
-std::string_view Exchange::path() const {
-    const std::string_view target = m_header.target();
-    return target.substr(0, target.find('?'));
-}
+std::string_view Exchange::path() const { return routingPath(m_header.target()); }
 
 std::string Exchange::peerAddress() const {
     beast::error_code ec;

@@ -71,7 +71,7 @@ public:
 
     const http::request_header<>& header() const { return m_header; }
     std::string_view method() const { return m_header.method_string(); }  // as sent
-    std::string_view path() const;                                        // target without the query
+    std::string_view path() const;                                        // target without the query (see routingPath)
     unsigned version() const { return m_header.version(); }
     // The peer's IP address as text; empty when the connection no longer knows it.
     std::string peerAddress() const;

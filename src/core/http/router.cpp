@@ -16,7 +16,27 @@ void Router::add(std::optional<std::string> method, std::optional<std::string> p
     m_routes.push_back({std::move(method), std::move(path), std::move(handler)});
 }
 
-void Router::post(std::string path, Handler handler) { add("POST", std::move(path), std::move(handler)); }
+void Router::post(std::string path, Handler handler, std::optional<std::string> unreadableLength) {
+    m_routes.push_back({"POST", std::move(path), std::move(handler), false, std::move(unreadableLength)});
+}
+
+std::optional<std::string> Router::unreadableLengthAnswer(std::string_view method, std::string_view path) const {
+    const std::string upper = routingMethod(method);
+    for (const Route& route : m_routes) {
+        if (route.method == upper && route.path == path) return route.unreadableLength;
+    }
+    return std::nullopt;
+}
+
+std::string_view routingPath(std::string_view target) {
+    target = target.substr(0, target.find('?'));
+    for (const std::string_view scheme : {"http://", "https://"}) {
+        if (target.size() < scheme.size() || !beast::iequals(target.substr(0, scheme.size()), scheme)) continue;
+        const std::size_t slash = target.find('/', scheme.size());
+        return slash == std::string_view::npos ? std::string_view("/") : target.substr(slash);
+    }
+    return target;
+}
 
 void Router::get(std::string path, Handler handler) {
     m_routes.push_back({"HEAD", path, handler, true});

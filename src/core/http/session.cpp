@@ -105,6 +105,12 @@ awaitable<void> runSession(HttpContext context, std::shared_ptr<const Router> ro
             }
             if (ec) {
                 malformed = malformation(ec);
+                if (ec == http::error::bad_content_length) {
+                    const auto& request = parser.get();
+                    if (auto text =
+                            router->unreadableLengthAnswer(request.method_string(), routingPath(request.target())))
+                        malformed = MalformedRequest(http::status::bad_request, *text);
+                }
                 break;
             }
             stream.expires_never();
