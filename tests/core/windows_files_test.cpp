@@ -1,7 +1,7 @@
 // What Windows adds to file handling: the names it refuses (device names,
 // trailing dots and blanks, reserved characters) go through the upload's
-// refusal, and a finished file moves onto its name, replacing an earlier
-// file, with non-ASCII names intact. Real files in a temporary folder.
+// refusal, and a finished file takes its name only when it is free (in any
+// letter case), with non-ASCII names intact. Real files in a temporary folder.
 
 #include "errors.hpp"
 #include "files/new_file.hpp"
@@ -92,29 +92,47 @@ TEST(WindowsNames, AnUploadUnderARefusedNameFailsAndWritesNothing) {
     }
 }
 
-TEST(WindowsDurableRename, TheFinishedFileTakesItsNameWhateverWasThere) {
+// The finished file takes a free name only: a file there already is never
+// replaced (the name is refused, and the file can take another).
+TEST(WindowsDurableRename, TheFinishedFileTakesOnlyAFreeName) {
     struct Case {
         const char* label;
         std::string target;
         std::optional<std::string> earlier;  // a file already under the target name
     } cases[] = {
         {"a new name", "report.pdf", std::nullopt},
-        {"an earlier file is replaced", "report.pdf", std::string(100000, 'e')},
-        {"an earlier, longer file leaves nothing behind", "report.pdf", std::string(3000000, 'l')},
+        {"an earlier file stays", "report.pdf", std::string(100000, 'e')},
+        {"another letter case is the same name", "REPORT.pdf", std::string("older")},
         {"a non-ASCII name", "Grüße – 写真.jpg", std::string("older")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         TempDir dir;
         const std::filesystem::path target = dir.path() / pathFromUtf8(c.target);
-        if (c.earlier) std::ofstream(target, std::ios::binary) << *c.earlier;
+        const std::filesystem::path earlier =
+            dir.path() / pathFromUtf8(std::string_view(c.label).starts_with("another") ? "report.pdf" : c.target);
+        if (c.earlier) std::ofstream(earlier, std::ios::binary) << *c.earlier;
         const std::string content(1500000, 'n');
         NewFile file(dir.path() / ".pelnor-upload-0000000000000001.part");
         file.writeAt(0, std::span<const char>(content.data(), 1000000));
         file.writeAt(1000000, std::span<const char>(content.data() + 1000000, content.size() - 1000000));
-        file.finish(target);
-        EXPECT_EQ(readFile(target), content);
-        EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{c.target});
+        if (!c.earlier) {
+            file.finish(target);
+            EXPECT_EQ(readFile(target), content);
+            EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{c.target});
+            continue;
+        }
+        try {
+            file.finish(target);
+            ADD_FAILURE() << "replaced";
+        } catch (const std::system_error& e) {
+            EXPECT_EQ(e.code(), std::errc::file_exists);
+        }
+        EXPECT_EQ(readFile(earlier), *c.earlier);
+        const std::filesystem::path other = dir.path() / "other.pdf";
+        file.finish(other);
+        EXPECT_EQ(readFile(other), content);
+        EXPECT_EQ(namesIn(dir.path()).size(), 2u);
     }
 }
 
