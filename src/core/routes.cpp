@@ -6,6 +6,7 @@
 #include "phone/call_history.hpp"
 #include "phone/file_offer.hpp"
 #include "upload/upload_receiver.hpp"
+#include "web/not_found_page.hpp"
 #include "web/send_page.hpp"
 
 namespace pelnor {
@@ -20,6 +21,7 @@ Router buildRouteTable(const Context& context, LoopbackClient& loopback) {
     table.get("/ws", [&](Exchange& exchange) { return serveWebSocket(context, loopback, exchange); });
     table.post("/file", [&](Exchange& exchange) { return receiveUpload(context, exchange); });
     table.get("/send", serveSendPage);
+    table.add(std::nullopt, std::nullopt, serveNotFoundPage);  // no route above: a browser's way to /send
     return table;
 }
 
