@@ -8,6 +8,7 @@
 #include "phone/call_history.hpp"
 #include "phone/file_offer.hpp"
 #include "upload/upload_receiver.hpp"
+#include "web/not_found_page.hpp"
 #include "web/send_page.hpp"
 
 namespace pelnor {
@@ -24,6 +25,7 @@ Router buildRouteTable(const Context& context, LoopbackClient& loopback) {
         "/file", [&](Exchange& exchange) { return receiveUpload(context, exchange); },
         std::string(texts::invalidContentLength));
     table.get("/send", serveSendPage);
+    table.add(std::nullopt, std::nullopt, serveNotFoundPage);  // no route above: a browser's way to /send
     return table;
 }
 

@@ -2,6 +2,7 @@
 // over real sockets.
 
 #include "context.hpp"
+#include "http/accept.hpp"
 #include "http/router.hpp"
 #include "http/server.hpp"
 #include "http_client.hpp"
@@ -13,8 +14,10 @@
 namespace pelnor::test {
 namespace {
 
+using ::testing::AnyOf;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 TEST(HttpService, UnknownRoutesAnswerRouteNotFound) {
@@ -35,6 +38,143 @@ TEST(HttpService, UnknownRoutesAnswerRouteNotFound) {
         EXPECT_EQ(reply.header("content-length"), "15");
         EXPECT_TRUE(reply.has("date"));
         EXPECT_THAT(reply.header("x-powered-by"), HasSubstr("Beast"));
+    }
+}
+
+// A browser typed the bare address: it asked for a page, so it gets one that
+// leads to the send page, with the same 404. Every other client (curl, the
+// phone app, a script, a browser's requests for other things) keeps the
+// plain answer, and only GET and HEAD get a page.
+TEST(HttpService, BrowsersAtAnUnknownAddressGetAPageLeadingToTheSendPage) {
+    RunningService running;
+    struct Case {
+        const char* method;
+        const char* target;
+        std::optional<std::string> accept;
+        bool page;
+    } cases[] = {
+        {"GET", "/", "text/html", true},
+        {"GET", "/", "text/html,application/xhtml+xml,application/xml;q=0.9,image/avif,*/*;q=0.8", true},
+        {"GET", "/", "text/html;q=0.9, */*", true},
+        {"GET", "/", "application/xhtml+xml,text/html", true},
+        {"GET", "/", "Text/HTML; charset=utf-8", true},
+        {"GET", "/nothing?x=1", "text/html", true},
+        {"GET", "/ws/", "text/html", true},
+        {"HEAD", "/", "text/html", true},
+        {"GET", "/", std::nullopt, false},
+        {"GET", "/", "*/*", false},
+        {"GET", "/", "text/*", false},
+        {"GET", "/", "text/plain", false},
+        {"GET", "/", "text/html;q=0", false},
+        {"GET", "/", "text/htmlx", false},
+        {"GET", "/", "application/json", false},
+        {"HEAD", "/", std::nullopt, false},
+        {"POST", "/nothing", "text/html", false},
+        {"PUT", "/", "text/html", false},
+        {"GET", "/message", "text/html", true},  // a path of the table with another method
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + c.target + " Accept: " + c.accept.value_or("(none)"));
+        Headers headers;
+        if (c.accept) headers.emplace_back("Accept", *c.accept);
+        const HttpReply reply = httpRequest(running.port(), c.method, c.target, {}, headers);
+        EXPECT_EQ(reply.status, 404);
+        if (c.page) {
+            EXPECT_EQ(reply.header("content-type"), "text/html; charset=utf-8");
+            EXPECT_EQ(reply.header("cache-control"), "no-store");
+            EXPECT_THAT(reply.header("content-security-policy"), StartsWith("default-src 'none';"));
+            EXPECT_GT(std::stoul(reply.header("content-length")), 0u);
+        } else {
+            EXPECT_EQ(reply.header("content-type"), "text/plain; charset=utf-8");
+            EXPECT_EQ(reply.header("content-length"), "15");
+            EXPECT_FALSE(reply.has("content-security-policy"));
+        }
+        if (std::string_view(c.method) == "HEAD") {
+            EXPECT_EQ(reply.body, "");
+        } else if (c.page) {
+            EXPECT_THAT(reply.body, HasSubstr(R"(<a class="primary-button" href="/send">)"));
+            EXPECT_THAT(reply.body, HasSubstr("--top-bar: #1976D2"));  // the send page's look, built in
+            EXPECT_THAT(reply.body, Not(HasSubstr("<!-- include")));
+        } else {
+            EXPECT_EQ(reply.body, "Route not found");
+        }
+    }
+
+    // The routes of the table answer as before, to a browser too.
+    const Headers browser{{"Accept", "text/html"}};
+    EXPECT_EQ(httpRequest(running.port(), "GET", "/send", {}, browser).status, 200);
+    const HttpReply message = httpRequest(running.port(), "POST", "/message", "hello", browser);
+    EXPECT_EQ(message.status, 200);
+    EXPECT_EQ(message.body, "Message received");
+}
+
+// The page is the same bytes whatever the request carried: nothing of it is
+// written into the page, however odd or large.
+TEST(HttpService, TheNotFoundPageCarriesNothingOfTheRequest) {
+    RunningService running;
+    const std::string marker = "<script>alert(1)</script>";
+    const std::string plain = httpRequest(running.port(), "GET", "/", {}, {{"Accept", "text/html"}}).body;
+    const std::string longRanges = [] {
+        std::string accept;
+        for (int i = 0; i < 1500; ++i) accept += "application/x-" + std::to_string(i) + ";q=0.5;a=\"b,c\", ";
+        return accept + "text/html";
+    }();
+    struct Case {
+        const char* name;
+        std::string target;
+        std::string accept;
+    } cases[] = {
+        {"markup in the path", "/" + marker, "text/html"},
+        {"markup in the query", "/?q=" + marker, "text/html"},
+        {"markup in Accept", "/", "text/html;" + marker},
+        {"many ranges with quoted commas", "/", longRanges},
+        {"an unterminated quote", "/", "text/html;a=\"b, */*"},
+        {"only separators", "/", std::string(4000, ',') + std::string(4000, ';')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HttpReply reply = httpRequest(running.port(), "GET", c.target, {}, {{"Accept", c.accept}});
+        EXPECT_EQ(reply.status, 404);
+        EXPECT_THAT(reply.body, AnyOf(plain, "Route not found"));
+        EXPECT_THAT(reply.body, Not(HasSubstr(marker)));
+    }
+    EXPECT_EQ(httpRequest(running.port(), "GET", "/").body, "Route not found");  // still serving
+}
+
+// What an Accept header says of text/html (RFC 9110 media ranges).
+TEST(AcceptHeader, ListsAMediaTypeOnlyByNameAndWithAWeightAboveZero) {
+    struct Case {
+        const char* accept;
+        bool html;
+    } cases[] = {
+        {"text/html", true},
+        {" text/html ", true},
+        {"TEXT/Html", true},
+        {"text/html;level=1", true},
+        {"text/html ; q=0.001", true},
+        {"text/html;Q=1.000", true},
+        {"text/plain, text/html;q=0.5", true},
+        {"text/html;q=0, text/html;q=0.2", true},
+        {"application/xml;a=\"x,text/html\", text/html", true},
+        {"", false},
+        {"*/*", false},
+        {"text/*", false},
+        {"text/html;q=0", false},
+        {"text/html;q=0.000", false},
+        {"text/html;q=abc", false},
+        {"text/html;q=1.5", false},
+        {"text/html;q=0.0001", false},
+        {"text/html;q=-1", false},
+        {"text/html2", false},
+        {"xtext/html", false},
+        {"application/xhtml+xml", false},
+        {"application/xml;a=\"text/html\"", false},
+        {"application/xml;a=\"x,text/html\"", false},
+        {",,,;;;", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.accept);
+        EXPECT_EQ(acceptsMediaType(c.accept, "text/html"), c.html);
     }
 }
 

@@ -6,7 +6,10 @@
 
 namespace pelnor::web {
 
-// web/send.html, byte for byte.
+// web/send.html, byte for byte, with the parts it includes.
 std::string_view sendPageHtml();
+
+// web/not_found.html, likewise.
+std::string_view notFoundPageHtml();
 
 }  // namespace pelnor::web

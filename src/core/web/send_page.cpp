@@ -2,15 +2,10 @@
 
 #include "http/origin.hpp"
 #include "web/embedded_pages.hpp"
+#include "web/page_answer.hpp"
 
 namespace pelnor {
 namespace {
-
-// The page's own inline script and style, requests to its own origin, and
-// nothing else: no other site's scripts, frames, fonts or form targets.
-constexpr std::string_view contentSecurityPolicy =
-    "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; img-src 'self' data:; "
-    "connect-src 'self'; form-action 'self'; base-uri 'none'; frame-ancestors 'none'";
 
 // Where the browser reached this service: the connection's own address.
 std::string reachedAddress(Exchange& exchange) {
@@ -36,12 +31,7 @@ awaitable<Response> serveSendPage(Exchange& exchange) {
             co_return moved;
         }
     }
-    Response response{http::status::ok, std::string(web::sendPageHtml()), "text/html; charset=utf-8"};
-    response.headers = {
-        {"Cache-Control", "no-store"},
-        {"Content-Security-Policy", std::string(contentSecurityPolicy)},
-    };
-    co_return response;
+    co_return pageAnswer(http::status::ok, web::sendPageHtml());
 }
 
 }  // namespace pelnor
