@@ -34,6 +34,11 @@ for i in $(seq 10 49); do
     attackers+=("10.80.0.$i")
 done
 desk_ip=10.80.0.1
+# Downloads in memory: the upload attacks measure the service's memory, and
+# the disk stays free for the history's commits the phone's texts wait for
+# (on a busy disk, 360 MiB of uploads held those back past a second).
+mkdir -p "$E2E_TMP/home/Downloads"
+mount -t tmpfs -o size=1g pelnor-bounds "$E2E_TMP/home/Downloads" || e2e_skip "cannot mount a tmpfs"
 e2e_start_desktop "$desk" "$binary"
 pid=$E2E_DESKTOP_PID
 e2e_wait_for_log "Received message: Hello, WebSocket Client! by tovan" 10 || e2e_fail "no loopback connection"

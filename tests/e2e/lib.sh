@@ -24,7 +24,11 @@ e2e_cleanup() {
         ip netns pids "$ns" 2>/dev/null | xargs -r kill 2>/dev/null || true
         ip netns del "$ns" 2>/dev/null || true
     done
-    [ -n "$E2E_TMP" ] && rm -rf "$E2E_TMP"
+    # File systems a test mounted in its folder go before the folder does.
+    if [ -n "$E2E_TMP" ]; then
+        awk -v tmp="$E2E_TMP/" 'index($2, tmp) == 1 { print $2 }' /proc/mounts | sort -r | xargs -r -n1 umount -l
+        rm -rf "$E2E_TMP"
+    fi
     return 0
 }
 
