@@ -8,9 +8,18 @@
 #include "service.hpp"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QListView>
+#include <QProcess>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -46,6 +55,43 @@ StateUpdate storedFile(const std::string& name, const std::string& path, const s
 void writeFile(const std::filesystem::path& path, const std::string& bytes = "data") {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The folder chooser that "Change…" opened, once it shows.
+QFileDialog* openChooser() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* chooser = qobject_cast<QFileDialog*>(widget); chooser && chooser->isVisible()) return chooser;
+    }
+    return nullptr;
+}
+
+// How a user picks a folder in Qt's own chooser.
+enum class Pick { TypeAndChoose, TypeAndEnter, ClickAndChoose };
+
+// Picks `folder` (for ClickAndChoose, one the chooser lists) as a user does:
+// typing its path or clicking it in the list, then "Choose" or Enter.
+void pickInChooser(QFileDialog& chooser, const QString& folder, Pick how) {
+    auto* name = chooser.findChild<QLineEdit*>("fileNameEdit");
+    auto* choose = chooser.findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Open);
+    QVERIFY(name && choose);
+    if (how == Pick::ClickAndChoose) {
+        // The list or the detailed view, whichever the chooser shows.
+        QAbstractItemView* view = chooser.findChild<QListView*>("listView");
+        if (!view->isVisible()) view = chooser.findChild<QAbstractItemView*>("treeView");
+        auto* model = chooser.findChild<QFileSystemModel*>();
+        QVERIFY(view && model);
+        // The listing is read in the background: wait for the folder's row.
+        QTRY_VERIFY(view->visualRect(model->index(folder)).isValid());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(model->index(folder)).center());
+        QTRY_COMPARE(name->text(), QFileInfo(folder).fileName());
+        QTest::mouseClick(choose, Qt::LeftButton);
+        return;
+    }
+    name->setFocus();
+    QTest::keyClicks(name, folder);
+    QTRY_VERIFY(choose->isEnabled());
+    if (how == Pick::TypeAndChoose) QTest::mouseClick(choose, Qt::LeftButton);
+    else QTest::keyClick(name, Qt::Key_Return);
 }
 
 QStringList texts(const QList<QQuickItem*>& items) {
@@ -577,6 +623,48 @@ private slots:
         QVERIFY(!notice->property("visible").toBool());
         QVERIFY(!notice->property("timing").toBool());
     }
+    // "Change…" opens Qt's own chooser (no desktop portal here); the folder
+    // picked there is stored and shown, or refused with the reason.
+    void aFolderPickedInTheChooserIsStored_data() {
+        QTest::addColumn<Pick>("how");
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("typed, Choose") << Pick::TypeAndChoose << false;
+        QTest::newRow("typed, Enter") << Pick::TypeAndEnter << false;
+        QTest::newRow("clicked, Choose") << Pick::ClickAndChoose << false;
+        QTest::newRow("read-only, refused") << Pick::TypeAndChoose << true;
+    }
+    void aFolderPickedInTheChooserIsStored() {
+        QFETCH(Pick, how);
+        QFETCH(bool, readOnly);
+        const QString downloads = QString::fromStdString(screen->downloads().string());
+        const QString folder = downloads + "/Chosen";
+        QVERIFY(QDir().mkpath(folder));
+        // Root writes through mode bits: a read-only mount refuses everyone.
+        if (readOnly && QProcess::execute("mount", {"-t", "tmpfs", "-o", "ro,size=1m", "tmpfs", folder}) != 0)
+            QSKIP("no read-only mount here");
+        const auto tidy = qScopeGuard([&] {
+            if (QFileDialog* left = openChooser()) left->reject();
+            if (readOnly) QProcess::execute("umount", {folder});
+        });
+        const QString before = screen->settings->downloadFolder();
+
+        screen->press(Qt::Key_Comma, Qt::ControlModifier);
+        QTRY_VERIFY(screen->shown("settingsDialog"));
+        screen->click("changeFolder");
+        QFileDialog* chooser = nullptr;
+        QTRY_VERIFY((chooser = openChooser()));
+        chooser->setDirectory(downloads);
+        pickInChooser(*chooser, folder, how);
+        QTRY_VERIFY(!openChooser());
+
+        const QString stored = readOnly ? before : folder;
+        QCOMPARE(screen->settings->downloadFolder(), stored);
+        QTRY_COMPARE(screen->text("downloadFolder"), stored);
+        QCOMPARE(screen->shown("folderRefusal"), readOnly);
+        if (readOnly) QCOMPARE(screen->text("folderRefusal"), "Pelnor cannot write to " + folder);
+        QCOMPARE(screen->shown("restartNote"), !readOnly);
+    }
+
     // A build configured with a real companion app: "Get App" copies it.
     void withCompanionApp() { screen->window()->setProperty("companionAppIncluded", true); }
 
