@@ -67,8 +67,8 @@ private slots:
         screen->click("getAppButton");
         QTRY_VERIFY(screen->shown("sendDialog"));
         QVERIFY(screen->shown("noAppNote"));
-        QCOMPARE(screen->text("noAppNote"), QString("This build includes no companion app. Any phone can send "
-                                                    "from its browser instead."));
+        QCOMPARE(screen->text("noAppNote"),
+                 QString("No Android app is included. Any phone can send from its browser:"));
         // Nothing is copied or revealed: the placeholder is not handed out as an
         // app.
         QVERIFY(!std::filesystem::exists(screen->downloads() / "Pelnor"));

@@ -246,6 +246,7 @@ private slots:
         check("messagesTab", QAccessible::PageTab, "Messages, 1");
         check("filesTab", QAccessible::PageTab, "Files, 1");
         check("connectionBadge", QAccessible::StaticText, "Disconnected");
+        check("settingsButton", QAccessible::Button, "Settings");
 
         screen->selectTab(1);
         check("messagesList", QAccessible::List, "Messages");
@@ -268,8 +269,8 @@ private slots:
     void tabReachesEveryControlInReadingOrder() {
         screen->state.apply(message("https://example.org"));
         screen->selectTab(1);
-        const QStringList expected{"sendFromPhoneButton", "devicesTab",   "messagesTab", "filesTab",
-                                   "clearAllButton",      "messagesList", "copyButton",  "openButton"};
+        const QStringList expected{"sendFromPhoneButton", "settingsButton", "devicesTab", "messagesTab", "filesTab",
+                                   "clearAllButton",      "messagesList",   "copyButton", "openButton"};
         // The named item that holds the focus (the list when its row has it).
         const auto stop = [&] {
             QQuickItem* item = screen->focused();
@@ -623,6 +624,57 @@ private slots:
         QVERIFY(!notice->property("visible").toBool());
         QVERIFY(!notice->property("timing").toBool());
     }
+    // The top bar's gear opens the settings, by a click or by the keyboard
+    // (Space on the focused button, its ring shown). Its name and tooltip:
+    // controlsHaveRolesAndNamesForScreenReaders.
+    void theSettingsButtonOpensTheSettings() {
+        QQuickItem* button = screen->item("settingsButton");
+        QVERIFY(button);
+        screen->click(button);
+        QTRY_VERIFY(screen->shown("settingsDialog"));
+        screen->pressEscape();
+        QTRY_VERIFY(!screen->shown("settingsDialog"));
+
+        // The click left a focus that came by mouse (no ring): Tab round to it.
+        for (int i = 0; i < 20 && (i == 0 || screen->focused() != button); ++i) screen->press(Qt::Key_Tab);
+        QCOMPARE(screen->focused(), button);
+        const auto children = button->childItems();
+        QVERIFY(std::any_of(children.begin(), children.end(),
+                            [](QQuickItem* child) { return child->property("shown").toBool(); }));
+        screen->press(Qt::Key_Space);
+        QTRY_VERIFY(screen->shown("settingsDialog"));
+        screen->pressEscape();
+        QTRY_VERIFY(!screen->shown("settingsDialog"));
+    }
+
+    // "Get App" promises the app only where the build carries one; without
+    // it the button says none is needed and opens the send page's code.
+    void theAppButtonPromisesOnlyWhatTheBuildHas_data() {
+        QTest::addColumn<bool>("included");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("glyph");
+        QTest::newRow("no app") << false << "No App Needed" << QString(QChar(0xe32c));  // smartphone
+        QTest::newRow("companion app") << true << "Get App" << QString(QChar(0xe859));  // Android
+    }
+    void theAppButtonPromisesOnlyWhatTheBuildHas() {
+        QFETCH(bool, included);
+        QFETCH(QString, label);
+        QFETCH(QString, glyph);
+        screen->window()->setProperty("companionAppIncluded", included);
+        QCOMPARE(screen->text("getAppButton"), label);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(screen->item("getAppButton"));
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Name), label);
+        QObject* icon = screen->object("getAppIcon");
+        QVERIFY(icon);
+        QCOMPARE(icon->property("glyph").toString(), glyph);
+        if (included) return;
+        screen->click("getAppButton");
+        QTRY_VERIFY(screen->shown("sendDialog"));
+        QCOMPARE(screen->text("noAppNote"),
+                 QString("No Android app is included. Any phone can send from its browser:"));
+    }
+
     // "Change…" opens Qt's own chooser (no desktop portal here); the folder
     // picked there is stored and shown, or refused with the reason.
     void aFolderPickedInTheChooserIsStored_data() {
@@ -705,6 +757,30 @@ private slots:
                                   6000);
         QVERIFY(std::filesystem::file_size(target) > 4);
         QVERIFY(screen->logLines.isEmpty());
+    }
+
+    // The app has a place of its own, Downloads/Pelnor, wherever received files go.
+    void getAppPutsTheAppInDownloadsWhateverTheReceivedFolder_data() {
+        QTest::addColumn<bool>("ownFolder");
+        QTest::newRow("received files in Downloads") << false;
+        QTest::newRow("received files in a folder of one's own") << true;
+    }
+    void getAppPutsTheAppInDownloadsWhateverTheReceivedFolder() {
+        QFETCH(bool, ownFolder);
+        const auto received = screen->downloads().parent_path() / "Received";
+        std::filesystem::create_directories(received);
+        if (ownFolder) {
+            QCOMPARE(screen->settings->chooseDownloadFolder(QUrl::fromLocalFile(QString::fromStdString(received))),
+                     QString());
+        }
+        withCompanionApp();
+        QSignalSpy done(screen->actions.get(), &ScreenActions::apkFolderDone);
+        screen->click("getAppButton");
+        QTRY_COMPARE(done.size(), 1);
+        const auto target = screen->downloads() / "Pelnor" / "android_pelnor.apk";
+        QVERIFY(std::filesystem::exists(target));
+        QCOMPARE(screen->desktop.revealed, QStringList{QString::fromStdString(target.string())});
+        QVERIFY(!std::filesystem::exists(received / "Pelnor"));
     }
 
     void getAppWithoutTheAssetReportsAndRevealsNothing() {
