@@ -213,5 +213,14 @@ int main(int argc, char** argv) {
         screen.press(Qt::Key_Tab);
         save(screen, "23-keyboard-button-focus");
     }
+    {
+        // The narrowest window: the top bar's buttons as icons; the
+        // settings button with its keyboard ring.
+        Screen screen;
+        screen.state.apply(base());
+        screen.window()->resize(480, 480);
+        screen.item("settingsButton")->forceActiveFocus(Qt::TabFocusReason);
+        save(screen, "24-narrow-top-bar");
+    }
     return 0;
 }

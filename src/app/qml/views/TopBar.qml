@@ -14,7 +14,7 @@ ToolBar {
     signal getAppClicked()
     signal sendFromPhoneClicked()
     signal settingsClicked()
-    // Narrow windows show the QR button's icon alone.
+    // Narrow windows show the two buttons' icons alone.
     readonly property bool narrow: width < 640
 
     Material.elevation: 0
@@ -83,12 +83,15 @@ ToolBar {
                     anchors.verticalCenter: parent.verticalCenter
                 }
                 Label {
+                    visible: !bar.narrow
                     text: getApp.text
                     color: Theme.textOnTopBar
                     font.weight: Font.Medium
                     anchors.verticalCenter: parent.verticalCenter
                 }
             }
+            ToolTip.visible: bar.narrow && hovered
+            ToolTip.text: text
             FocusRing { anchors.margins: 4; cornerRadius: 6 }
             onClicked: bar.getAppClicked()
         }
