@@ -1,5 +1,6 @@
 #include "screen_actions.hpp"
 
+#include "config.hpp"
 #include "desktop_services.hpp"
 #include "history/history_store.hpp"
 #include "messages/uri_reference.hpp"
@@ -37,14 +38,9 @@ QString copyAsset(const QString& asset, const QString& target) {
 
 }  // namespace
 
-ScreenActions::ScreenActions(ScreenState& state, DesktopServices& services, const Log& log,
-                             std::filesystem::path downloads, QString apkAsset, QObject* parent)
-    : QObject(parent),
-      m_state(state),
-      m_services(services),
-      m_log(log),
-      m_downloads(std::move(downloads)),
-      m_apkAsset(std::move(apkAsset)) {}
+ScreenActions::ScreenActions(ScreenState& state, DesktopServices& services, const Log& log, QString apkAsset,
+                             QObject* parent)
+    : QObject(parent), m_state(state), m_services(services), m_log(log), m_apkAsset(std::move(apkAsset)) {}
 
 void ScreenActions::bar(std::string_view prefix, const QString& detail) {
     m_state.showMessageBar(qtext(prefix) + detail);
@@ -123,7 +119,9 @@ void ScreenActions::clearFiles() {
     if (m_history) m_history->clearFiles();
 }
 
-std::filesystem::path ScreenActions::apkTarget() const { return m_downloads / "Pelnor" / "android_pelnor.apk"; }
+std::filesystem::path ScreenActions::apkTarget() const {
+    return defaultDownloadDirectory() / "Pelnor" / "android_pelnor.apk";
+}
 
 void ScreenActions::setPreparingApp(bool preparing) {
     if (m_preparingApp == preparing) return;

@@ -25,10 +25,9 @@ class ScreenActions : public QObject {
     Q_PROPERTY(bool preparingApp READ preparingApp NOTIFY preparingAppChanged)
 
 public:
-    // downloads: <home>/Downloads; apkAsset: the packaged companion app
-    // (a Qt resource path in the application).
-    ScreenActions(ScreenState& state, DesktopServices& services, const Log& log, std::filesystem::path downloads,
-                  QString apkAsset, QObject* parent = nullptr);
+    // apkAsset: the packaged companion app (a Qt resource path in the application).
+    ScreenActions(ScreenState& state, DesktopServices& services, const Log& log, QString apkAsset,
+                  QObject* parent = nullptr);
 
     // Clears, deletions and removals reach `store` too (which must outlive
     // the actions).
@@ -51,9 +50,11 @@ public:
     Q_INVOKABLE void removeFromList(const QString& name);
     Q_INVOKABLE void clearMessages();
     Q_INVOKABLE void clearFiles();
-    // "Get App": copies the companion app once into <downloads>/Pelnor, then reveals it.
+    // "Get App": copies the companion app once into Downloads/Pelnor, then reveals it.
     Q_INVOKABLE void openApkFolder();
 
+    // <the user's Downloads>/Pelnor/android_pelnor.apk (defaultDownloadDirectory),
+    // wherever received files go: the app has a place of its own.
     std::filesystem::path apkTarget() const;
 
 signals:
@@ -65,7 +66,6 @@ private:
     ScreenState& m_state;
     DesktopServices& m_services;
     const Log& m_log;
-    std::filesystem::path m_downloads;
     QString m_apkAsset;
     bool m_preparingApp = false;
     HistoryStore* m_history = nullptr;

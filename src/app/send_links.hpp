@@ -1,8 +1,15 @@
 #pragma once
 // Where a phone's browser finds the send page: http://<address>:<port>/send
-// for each LAN IPv4 address of this machine, from the same interface listing
-// discovery uses. The window shows them as QR codes (SendPanel.qml). One
-// instance per QML engine; UI thread only.
+// for each IPv4 address of this machine that a phone on the same network can
+// reach. The window shows them as QR codes (SendPanel.qml). One instance per
+// QML engine; UI thread only.
+//
+// Left out are the interfaces no phone can be on: container and virtual
+// machine networks (docker*, br-*, virbr*, veth*), VPN tunnels (tun*, wg*)
+// and any interface without a broadcast address. The interface of the
+// default route comes first (the network the machine itself goes out by),
+// then the others in the platform's order. Discovery's own listing is not
+// filtered (the service lists every address).
 
 #include "net/interfaces.hpp"
 
@@ -17,29 +24,35 @@ class SendLinks : public QObject {
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(QStringList addresses READ addresses NOTIFY changed)
+    Q_PROPERTY(QStringList labels READ labels NOTIFY changed)
     Q_PROPERTY(QStringList urls READ urls NOTIFY changed)
 
 public:
     explicit SendLinks(QObject* parent = nullptr);
 
-    // IPv4 addresses in the platform's order, each once.
+    // The reachable IPv4 addresses in the order above, each once.
     QStringList addresses() const { return m_addresses; }
+    // Each address with its interface's name ("wlan0 — 192.168.1.20"), in the same order.
+    QStringList labels() const { return m_labels; }
     // The page's address on each of them, in the same order.
     QStringList urls() const;
 
-    // Lists the interfaces again (a cable plugged in since the last look).
-    // A listing that fails leaves no address.
+    // Lists the interfaces and the default route again (a cable plugged in
+    // since the last look). A listing that fails leaves no address.
     Q_INVOKABLE void refresh();
 
-    // Tests give their own interfaces; refreshes at once.
+    // Tests give their own interfaces and default route; each refreshes at once.
     void setLister(InterfaceLister lister);
+    void setDefaultRoute(DefaultRouteReader reader);
 
 signals:
     void changed();
 
 private:
     InterfaceLister m_lister = listNetInterfaces;
+    DefaultRouteReader m_defaultRoute = defaultRouteInterface;
     QStringList m_addresses;
+    QStringList m_labels;
 };
 
 }  // namespace pelnor

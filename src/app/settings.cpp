@@ -131,8 +131,13 @@ void Settings::pickDownloadFolder() {
     chooser->setFileMode(QFileDialog::Directory);
     chooser->setOption(QFileDialog::ShowDirsOnly);
     chooser->setAttribute(Qt::WA_DeleteOnClose);
-    connect(chooser, &QFileDialog::urlSelected, this, [this](const QUrl& folder) {
-        if (const QString reason = chooseDownloadFolder(folder); !reason.isEmpty()) emit folderRefused(reason);
+    // The desktop's own chooser reports through urlSelected, Qt's (no portal,
+    // no platform theme) through fileSelected only; both end accepted, with
+    // the choice in selectedUrls.
+    connect(chooser, &QFileDialog::accepted, this, [this, chooser] {
+        const QList<QUrl> chosen = chooser->selectedUrls();
+        if (chosen.isEmpty()) return;
+        if (const QString reason = chooseDownloadFolder(chosen.first()); !reason.isEmpty()) emit folderRefused(reason);
     });
     chooser->open();
 }

@@ -122,13 +122,11 @@ int runWindow(int argc, char** argv) {
                       QApplication::applicationFilePath());
     ServiceConfig config;
     applyStoredSettings(settingsFile(), config);
-    const std::filesystem::path downloads =
-        config.downloadDirectory.empty() ? defaultDownloadDirectory() : config.downloadDirectory;
     // The history is read before anything can arrive, so the restored rows
     // come first; the window shows them from its first frame.
     HistoryStore history(defaultHistoryFile(), log);
     state.restore(history.takeRestored());
-    ScreenActions actions(state, *services, log, downloads, ":/assets/android_pelnor.apk");
+    ScreenActions actions(state, *services, log, ":/assets/android_pelnor.apk");
     actions.keepHistoryIn(history);
     QtFrontend frontend(state, *services);
 

@@ -15,7 +15,9 @@ namespace pelnor::testing {
 Screen::Screen(QString apkAsset)
     : m_log([this](std::string_view line) { logLines << QString::fromUtf8(line.data(), line.size()); },
             [this](std::string_view line) { logLines << QString::fromUtf8(line.data(), line.size()); }) {
-    actions = std::make_unique<ScreenActions>(state, desktop, m_log, downloads(), std::move(apkAsset));
+    // The user's Downloads (the companion app's place, the default folder) are in the temporary home.
+    qputenv("HOME", m_home.path().toUtf8());
+    actions = std::make_unique<ScreenActions>(state, desktop, m_log, std::move(apkAsset));
     settings = std::make_unique<Settings>(m_home.filePath("config/pelnor/pelnor.conf"),
                                           m_home.filePath("config/autostart/pelnor.desktop"), "pelnor");
     if (!loadServerScreen(m_engine, state, *actions, *settings)) qFatal("ServerScreen did not load");

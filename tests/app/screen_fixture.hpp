@@ -1,6 +1,7 @@
 #pragma once
 // The real window (ServerScreen) loaded offscreen over a ScreenState that the
-// test drives, with a fake desktop, a temporary home and a captured log.
+// test drives, with a fake desktop, a temporary home (HOME points there while
+// the screen is made and after) and a captured log.
 // Finds items by objectName and clicks them like a user.
 
 #include "fake_desktop_services.hpp"

@@ -173,6 +173,7 @@ int main(int argc, char** argv) {
         Screen screen;
         screen.state.apply(base());
         auto* links = qmlEngine(screen.window())->singletonInstance<SendLinks*>(qmlTypeId("Pelnor", 1, 0, "SendLinks"));
+        links->setDefaultRoute([] { return std::string("wlan0"); });
         links->setLister([] { return std::vector<NetInterface>{{"wlan0", {{true, "192.168.1.20"}}}}; });
         save(screen, "17-devices-send-card");
         screen.click("getAppButton");
@@ -180,7 +181,10 @@ int main(int argc, char** argv) {
         screen.pressEscape();
         settle();
         links->setLister([] {
-            return std::vector<NetInterface>{{"wlan0", {{true, "192.168.1.20"}}}, {"eth0", {{true, "10.0.0.5"}}}};
+            // Docker's bridge is left out; the default route's Wi-Fi comes first.
+            return std::vector<NetInterface>{{"docker0", {{true, "172.17.0.1"}}},
+                                             {"eth0", {{true, "10.0.0.5"}}},
+                                             {"wlan0", {{true, "192.168.1.20"}}}};
         });
         screen.click("sendFromPhoneButton");
         save(screen, "19-send-dialog");
@@ -208,6 +212,15 @@ int main(int argc, char** argv) {
         save(screen, "22-keyboard-list-focus");
         screen.press(Qt::Key_Tab);
         save(screen, "23-keyboard-button-focus");
+    }
+    {
+        // The narrowest window: the top bar's buttons as icons; the
+        // settings button with its keyboard ring.
+        Screen screen;
+        screen.state.apply(base());
+        screen.window()->resize(480, 480);
+        screen.item("settingsButton")->forceActiveFocus(Qt::TabFocusReason);
+        save(screen, "24-narrow-top-bar");
     }
     return 0;
 }

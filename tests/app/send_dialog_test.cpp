@@ -67,8 +67,8 @@ private slots:
         screen->click("getAppButton");
         QTRY_VERIFY(screen->shown("sendDialog"));
         QVERIFY(screen->shown("noAppNote"));
-        QCOMPARE(screen->text("noAppNote"), QString("This build includes no companion app. Any phone can send "
-                                                    "from its browser instead."));
+        QCOMPARE(screen->text("noAppNote"),
+                 QString("No Android app is included. Any phone can send from its browser:"));
         // Nothing is copied or revealed: the placeholder is not handed out as an
         // app.
         QVERIFY(!std::filesystem::exists(screen->downloads() / "Pelnor"));
@@ -83,6 +83,7 @@ private slots:
     }
 
     void theCodeReadsAsTheAddressShownAndFollowsTheChoice() {
+        sendLinks(*screen)->setDefaultRoute([] { return std::string(); });
         sendLinks(*screen)->setLister([] { return twoNetworks; });
         screen->selectTab(1);  // the Devices tab's own code out of sight
         screen->click("sendFromPhoneButton");
@@ -90,6 +91,8 @@ private slots:
         QVERIFY(screen->shown("addressSelector"));
         QCOMPARE(screen->visibleItems("address_10.1.2.3").size(), 1);
         QCOMPARE(screen->visibleItems("address_192.168.7.9").size(), 1);
+        QCOMPARE(screen->text("address_10.1.2.3"), QString("eth0 — 10.1.2.3"));
+        QCOMPARE(screen->text("address_192.168.7.9"), QString("wlan0 — 192.168.7.9"));
 
         QCOMPARE(screen->text("sendUrl"), QString("http://10.1.2.3:8080/send"));
         QCOMPARE(decodeShownCode(*screen, screen->item("sendQrCode")), QString("http://10.1.2.3:8080/send"));
@@ -99,15 +102,17 @@ private slots:
         QCOMPARE(decodeShownCode(*screen, screen->item("sendQrCode")), QString("http://192.168.7.9:8080/send"));
     }
 
-    void theDevicesTabShowsTheCodeOfThisMachinesAddress() {
-        // The real listing, the one discovery and the service's log use.
+    void theDevicesTabShowsTheCodeOfTheDefaultRoutesAddress() {
+        // The real listing and routes: the network this machine goes out by.
+        const std::string outward = defaultRouteInterface();
         QString expected;
         for (const NetInterface& interface : listNetInterfaces()) {
             for (const NetAddress& address : interface.addresses) {
-                if (address.ipv4 && expected.isEmpty()) expected = QString::fromStdString(address.text);
+                if (interface.name == outward && address.ipv4 && expected.isEmpty())
+                    expected = QString::fromStdString(address.text);
             }
         }
-        if (expected.isEmpty()) QSKIP("this machine has no LAN IPv4 address");
+        if (expected.isEmpty()) QSKIP("this machine has no default route over a LAN IPv4 address");
         QVERIFY(screen->shown("devicesSendCard"));
         const QString url = "http://" + expected + ":8080/send";
         QCOMPARE(screen->text("sendUrl"), url);
@@ -119,6 +124,18 @@ private slots:
         sendLinks(*screen)->setLister([] { return std::vector<NetInterface>{}; });
         QVERIFY(!screen->shown("sendQrFrame"));
         QVERIFY(screen->text("sendHint").startsWith("This computer has no network connection"));
+        // Only networks no phone is on (Docker's bridge, a VPN): said the same way, in the dialog too.
+        sendLinks(*screen)->setLister([] {
+            return std::vector<NetInterface>{{"docker0", {{true, "172.17.0.1"}}},
+                                             {"tun0", {{true, "10.8.0.6"}}, false}};
+        });
+        screen->click("sendFromPhoneButton");
+        QTRY_VERIFY(screen->shown("sendDialog"));
+        QVERIFY(!screen->shown("sendQrFrame"));
+        QCOMPARE(screen->text("sendHint"), QString("This computer has no network connection a phone could reach. "
+                                                   "Connect it to the phone's Wi-Fi network."));
+        screen->pressEscape();
+        QTRY_VERIFY(!screen->shown("sendDialog"));
         sendLinks(*screen)->setLister([] {
             throw std::system_error(EACCES, std::generic_category());
             return twoNetworks;

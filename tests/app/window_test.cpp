@@ -8,9 +8,18 @@
 #include "service.hpp"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QListView>
+#include <QProcess>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -46,6 +55,43 @@ StateUpdate storedFile(const std::string& name, const std::string& path, const s
 void writeFile(const std::filesystem::path& path, const std::string& bytes = "data") {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The folder chooser that "Change…" opened, once it shows.
+QFileDialog* openChooser() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* chooser = qobject_cast<QFileDialog*>(widget); chooser && chooser->isVisible()) return chooser;
+    }
+    return nullptr;
+}
+
+// How a user picks a folder in Qt's own chooser.
+enum class Pick { TypeAndChoose, TypeAndEnter, ClickAndChoose };
+
+// Picks `folder` (for ClickAndChoose, one the chooser lists) as a user does:
+// typing its path or clicking it in the list, then "Choose" or Enter.
+void pickInChooser(QFileDialog& chooser, const QString& folder, Pick how) {
+    auto* name = chooser.findChild<QLineEdit*>("fileNameEdit");
+    auto* choose = chooser.findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Open);
+    QVERIFY(name && choose);
+    if (how == Pick::ClickAndChoose) {
+        // The list or the detailed view, whichever the chooser shows.
+        QAbstractItemView* view = chooser.findChild<QListView*>("listView");
+        if (!view->isVisible()) view = chooser.findChild<QAbstractItemView*>("treeView");
+        auto* model = chooser.findChild<QFileSystemModel*>();
+        QVERIFY(view && model);
+        // The listing is read in the background: wait for the folder's row.
+        QTRY_VERIFY(view->visualRect(model->index(folder)).isValid());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(model->index(folder)).center());
+        QTRY_COMPARE(name->text(), QFileInfo(folder).fileName());
+        QTest::mouseClick(choose, Qt::LeftButton);
+        return;
+    }
+    name->setFocus();
+    QTest::keyClicks(name, folder);
+    QTRY_VERIFY(choose->isEnabled());
+    if (how == Pick::TypeAndChoose) QTest::mouseClick(choose, Qt::LeftButton);
+    else QTest::keyClick(name, Qt::Key_Return);
 }
 
 QStringList texts(const QList<QQuickItem*>& items) {
@@ -200,6 +246,7 @@ private slots:
         check("messagesTab", QAccessible::PageTab, "Messages, 1");
         check("filesTab", QAccessible::PageTab, "Files, 1");
         check("connectionBadge", QAccessible::StaticText, "Disconnected");
+        check("settingsButton", QAccessible::Button, "Settings");
 
         screen->selectTab(1);
         check("messagesList", QAccessible::List, "Messages");
@@ -222,8 +269,8 @@ private slots:
     void tabReachesEveryControlInReadingOrder() {
         screen->state.apply(message("https://example.org"));
         screen->selectTab(1);
-        const QStringList expected{"sendFromPhoneButton", "devicesTab",   "messagesTab", "filesTab",
-                                   "clearAllButton",      "messagesList", "copyButton",  "openButton"};
+        const QStringList expected{"sendFromPhoneButton", "settingsButton", "devicesTab", "messagesTab", "filesTab",
+                                   "clearAllButton",      "messagesList",   "copyButton", "openButton"};
         // The named item that holds the focus (the list when its row has it).
         const auto stop = [&] {
             QQuickItem* item = screen->focused();
@@ -577,6 +624,99 @@ private slots:
         QVERIFY(!notice->property("visible").toBool());
         QVERIFY(!notice->property("timing").toBool());
     }
+    // The top bar's gear opens the settings, by a click or by the keyboard
+    // (Space on the focused button, its ring shown). Its name and tooltip:
+    // controlsHaveRolesAndNamesForScreenReaders.
+    void theSettingsButtonOpensTheSettings() {
+        QQuickItem* button = screen->item("settingsButton");
+        QVERIFY(button);
+        screen->click(button);
+        QTRY_VERIFY(screen->shown("settingsDialog"));
+        screen->pressEscape();
+        QTRY_VERIFY(!screen->shown("settingsDialog"));
+
+        // The click left a focus that came by mouse (no ring): Tab round to it.
+        for (int i = 0; i < 20 && (i == 0 || screen->focused() != button); ++i) screen->press(Qt::Key_Tab);
+        QCOMPARE(screen->focused(), button);
+        const auto children = button->childItems();
+        QVERIFY(std::any_of(children.begin(), children.end(),
+                            [](QQuickItem* child) { return child->property("shown").toBool(); }));
+        screen->press(Qt::Key_Space);
+        QTRY_VERIFY(screen->shown("settingsDialog"));
+        screen->pressEscape();
+        QTRY_VERIFY(!screen->shown("settingsDialog"));
+    }
+
+    // "Get App" promises the app only where the build carries one; without
+    // it the button says none is needed and opens the send page's code.
+    void theAppButtonPromisesOnlyWhatTheBuildHas_data() {
+        QTest::addColumn<bool>("included");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("glyph");
+        QTest::newRow("no app") << false << "No App Needed" << QString(QChar(0xe32c));  // smartphone
+        QTest::newRow("companion app") << true << "Get App" << QString(QChar(0xe859));  // Android
+    }
+    void theAppButtonPromisesOnlyWhatTheBuildHas() {
+        QFETCH(bool, included);
+        QFETCH(QString, label);
+        QFETCH(QString, glyph);
+        screen->window()->setProperty("companionAppIncluded", included);
+        QCOMPARE(screen->text("getAppButton"), label);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(screen->item("getAppButton"));
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Name), label);
+        QObject* icon = screen->object("getAppIcon");
+        QVERIFY(icon);
+        QCOMPARE(icon->property("glyph").toString(), glyph);
+        if (included) return;
+        screen->click("getAppButton");
+        QTRY_VERIFY(screen->shown("sendDialog"));
+        QCOMPARE(screen->text("noAppNote"),
+                 QString("No Android app is included. Any phone can send from its browser:"));
+    }
+
+    // "Change…" opens Qt's own chooser (no desktop portal here); the folder
+    // picked there is stored and shown, or refused with the reason.
+    void aFolderPickedInTheChooserIsStored_data() {
+        QTest::addColumn<Pick>("how");
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("typed, Choose") << Pick::TypeAndChoose << false;
+        QTest::newRow("typed, Enter") << Pick::TypeAndEnter << false;
+        QTest::newRow("clicked, Choose") << Pick::ClickAndChoose << false;
+        QTest::newRow("read-only, refused") << Pick::TypeAndChoose << true;
+    }
+    void aFolderPickedInTheChooserIsStored() {
+        QFETCH(Pick, how);
+        QFETCH(bool, readOnly);
+        const QString downloads = QString::fromStdString(screen->downloads().string());
+        const QString folder = downloads + "/Chosen";
+        QVERIFY(QDir().mkpath(folder));
+        // Root writes through mode bits: a read-only mount refuses everyone.
+        if (readOnly && QProcess::execute("mount", {"-t", "tmpfs", "-o", "ro,size=1m", "tmpfs", folder}) != 0)
+            QSKIP("no read-only mount here");
+        const auto tidy = qScopeGuard([&] {
+            if (QFileDialog* left = openChooser()) left->reject();
+            if (readOnly) QProcess::execute("umount", {folder});
+        });
+        const QString before = screen->settings->downloadFolder();
+
+        screen->press(Qt::Key_Comma, Qt::ControlModifier);
+        QTRY_VERIFY(screen->shown("settingsDialog"));
+        screen->click("changeFolder");
+        QFileDialog* chooser = nullptr;
+        QTRY_VERIFY((chooser = openChooser()));
+        chooser->setDirectory(downloads);
+        pickInChooser(*chooser, folder, how);
+        QTRY_VERIFY(!openChooser());
+
+        const QString stored = readOnly ? before : folder;
+        QCOMPARE(screen->settings->downloadFolder(), stored);
+        QTRY_COMPARE(screen->text("downloadFolder"), stored);
+        QCOMPARE(screen->shown("folderRefusal"), readOnly);
+        if (readOnly) QCOMPARE(screen->text("folderRefusal"), "Pelnor cannot write to " + folder);
+        QCOMPARE(screen->shown("restartNote"), !readOnly);
+    }
+
     // A build configured with a real companion app: "Get App" copies it.
     void withCompanionApp() { screen->window()->setProperty("companionAppIncluded", true); }
 
@@ -617,6 +757,30 @@ private slots:
                                   6000);
         QVERIFY(std::filesystem::file_size(target) > 4);
         QVERIFY(screen->logLines.isEmpty());
+    }
+
+    // The app has a place of its own, Downloads/Pelnor, wherever received files go.
+    void getAppPutsTheAppInDownloadsWhateverTheReceivedFolder_data() {
+        QTest::addColumn<bool>("ownFolder");
+        QTest::newRow("received files in Downloads") << false;
+        QTest::newRow("received files in a folder of one's own") << true;
+    }
+    void getAppPutsTheAppInDownloadsWhateverTheReceivedFolder() {
+        QFETCH(bool, ownFolder);
+        const auto received = screen->downloads().parent_path() / "Received";
+        std::filesystem::create_directories(received);
+        if (ownFolder) {
+            QCOMPARE(screen->settings->chooseDownloadFolder(QUrl::fromLocalFile(QString::fromStdString(received))),
+                     QString());
+        }
+        withCompanionApp();
+        QSignalSpy done(screen->actions.get(), &ScreenActions::apkFolderDone);
+        screen->click("getAppButton");
+        QTRY_COMPARE(done.size(), 1);
+        const auto target = screen->downloads() / "Pelnor" / "android_pelnor.apk";
+        QVERIFY(std::filesystem::exists(target));
+        QCOMPARE(screen->desktop.revealed, QStringList{QString::fromStdString(target.string())});
+        QVERIFY(!std::filesystem::exists(received / "Pelnor"));
     }
 
     void getAppWithoutTheAssetReportsAndRevealsNothing() {

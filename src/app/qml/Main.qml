@@ -37,6 +37,7 @@ ApplicationWindow {
 
     header: TopBar {
         isConnected: window.state.isConnected
+        appIncluded: window.companionAppIncluded
         onGetAppClicked: {
             if (window.companionAppIncluded) {
                 window.actions.openApkFolder()
@@ -49,6 +50,7 @@ ApplicationWindow {
             sendDialog.withoutApp = false
             sendDialog.open()
         }
+        onSettingsClicked: settingsDialog.open()
     }
 
     ColumnLayout {

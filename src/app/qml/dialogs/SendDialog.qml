@@ -4,8 +4,8 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Pelnor
 
-// The send page's QR code in a dismissible dialog. Opened from "Get App" in a
-// build without the companion app, it says so first.
+// The send page's QR code in a dismissible dialog. Opened from the top bar's
+// app button in a build without the companion app, it says so first.
 Dialog {
     id: dialog
     property bool withoutApp: false
@@ -36,10 +36,10 @@ Dialog {
                 anchors.fill: parent
                 anchors.margins: 12
                 spacing: 12
-                Icon { glyph: Icons.android; size: 22; color: Theme.textOnSecondaryContainer }
+                Icon { glyph: Icons.info; size: 22; color: Theme.textOnSecondaryContainer }
                 Label {
                     objectName: "noAppNote"
-                    text: "This build includes no companion app. Any phone can send from its browser instead."
+                    text: "No Android app is included. Any phone can send from its browser:"
                     color: Theme.textOnSecondaryContainer
                     wrapMode: Text.Wrap
                     Layout.fillWidth: true

@@ -30,4 +30,7 @@ QtObject {
     readonly property string expandMore: "\ue5cf"
     readonly property string expandLess: "\ue5ce"
     readonly property string qrCode: "\ue00a"
+    readonly property string settings: "\ue8b8"
+    readonly property string smartphone: "\ue32c"
+    readonly property string info: "\ue88e"
 }

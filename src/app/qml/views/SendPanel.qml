@@ -7,8 +7,8 @@ import QtQuick.Layouts
 import Pelnor
 
 // Where to point a phone: a QR code of the send page's address on this
-// machine, the address as text to select, and a choice of address when the
-// machine has several.
+// machine, the address as text to select, and a choice of network (each by
+// its interface's name and address) when the machine is on several.
 RowLayout {
     id: panel
     property int codeSize: 168
@@ -84,7 +84,9 @@ RowLayout {
                     required property int index
                     readonly property bool chosen: choice.index === panel.current
                     objectName: "address_" + modelData
-                    text: modelData
+                    // "wlan0 — 192.168.1.20": which network the phone must be on.
+                    text: SendLinks.labels[choice.index] ?? modelData
+                    Accessible.name: text
                     implicitHeight: 32
                     implicitWidth: implicitContentWidth + 28
                     background: Rectangle {

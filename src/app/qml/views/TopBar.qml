@@ -4,13 +4,17 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Pelnor
 
-// Title, "Send from Phone", "Get App" and the connection badge.
+// Title, "Send from Phone", "Get App", the connection badge and the settings.
 ToolBar {
     id: bar
     required property bool isConnected
+    // Whether this build carries a real companion app. Without one the
+    // button promises no download: it explains that no app is needed.
+    required property bool appIncluded
     signal getAppClicked()
     signal sendFromPhoneClicked()
-    // Narrow windows show the QR button's icon alone.
+    signal settingsClicked()
+    // Narrow windows show the two buttons' icons alone.
     readonly property bool narrow: width < 640
 
     Material.elevation: 0
@@ -59,24 +63,35 @@ ToolBar {
         }
 
         Button {
+            id: getApp
             objectName: "getAppButton"
-            text: "Get App"
-            Material.background: Theme.live
+            text: bar.appIncluded ? "Get App" : "No App Needed"
+            Accessible.name: text
+            Material.background: bar.appIncluded ? Theme.live : Theme.topBarTonalButton
             Material.foreground: Theme.textOnTopBar
-            Material.elevation: 2
+            Material.elevation: bar.appIncluded ? 2 : 0
             icon.width: 0
             leftPadding: 14
             rightPadding: 16
             contentItem: Row {
                 spacing: 8
-                Icon { glyph: Icons.android; size: 20; color: Theme.textOnTopBar; anchors.verticalCenter: parent.verticalCenter }
+                Icon {
+                    objectName: "getAppIcon"
+                    glyph: bar.appIncluded ? Icons.android : Icons.smartphone
+                    size: 20
+                    color: Theme.textOnTopBar
+                    anchors.verticalCenter: parent.verticalCenter
+                }
                 Label {
-                    text: "Get App"
+                    visible: !bar.narrow
+                    text: getApp.text
                     color: Theme.textOnTopBar
                     font.weight: Font.Medium
                     anchors.verticalCenter: parent.verticalCenter
                 }
             }
+            ToolTip.visible: bar.narrow && hovered
+            ToolTip.text: text
             FocusRing { anchors.margins: 4; cornerRadius: 6 }
             onClicked: bar.getAppClicked()
         }
@@ -109,6 +124,16 @@ ToolBar {
                     anchors.verticalCenter: parent.verticalCenter
                 }
             }
+        }
+
+        ToolButton {
+            objectName: "settingsButton"
+            contentItem: Icon { glyph: Icons.settings; size: 24; color: Theme.textOnTopBar }
+            ToolTip.visible: hovered || visualFocus
+            ToolTip.text: "Settings"
+            Accessible.name: ToolTip.text
+            FocusRing { cornerRadius: width / 2 }
+            onClicked: bar.settingsClicked()
         }
     }
 }
