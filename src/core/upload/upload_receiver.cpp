@@ -98,6 +98,9 @@ awaitable<std::unique_ptr<HeaderScanner>> readPartHeader(Exchange& exchange, std
 // A file whose content has arrived whole, not yet durable under its name:
 // that waits until what follows it is known (see receiveFiles).
 struct ArrivedFile {
+    ArrivedFile(BlockPool::Grant blocks, DiskWriter writer, ReceivedFile received)
+        : blocks(std::move(blocks)), writer(std::move(writer)), received(std::move(received)) {}
+
     BlockPool::Grant blocks;  // given back once the writer is gone
     DiskWriter writer;
     ReceivedFile received;
