@@ -5,8 +5,10 @@
 //
 // Whatever the trailer holds, the session answers exactly once with a
 // complete response: 200 (or 500 for a text that is not UTF-8) when the
-// trailer is empty, 431 when it is longer than twice the limit, and nothing
-// else but 400 or 431 in between.
+// trailer is empty; a refusal (400 for damage read before the bound, else 431)
+// when it is longer than twice the limit; nothing else but 400 or 431 in
+// between. A trailer holding a blank line would end the request early and
+// make the rest a second one, so such inputs are not built.
 
 #include "fuzz_service.hpp"
 
@@ -37,6 +39,8 @@ Built build(std::string_view input) {
     const std::size_t split = input.find(std::string_view("\0\0", 2));
     const std::string_view text = input.substr(0, split);
     const std::string_view trailer = split == std::string_view::npos ? std::string_view() : input.substr(split + 2);
+    const std::string twice = std::string(trailer) + std::string(trailer);
+    if (trailer.starts_with("\r\n") || twice.find("\r\n\r\n") != std::string::npos) return built;
 
     built.request = "POST /message HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n";
     for (std::size_t at = 0; at < text.size(); at += chunkSize) {
@@ -79,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t limit = fixture.service().context().config.maxRequestHeader;
     const bool expected = built.trailerSize == 0 ? status == 200 || status == 500
                           : built.trailerSize > 2 * limit
-                              ? status == 431
+                              ? status == 400 || status == 431
                               : status == 200 || status == 500 || status == 400 || status == 431;
     if (!expected)
         fuzz::fail("answered " + std::to_string(status) + " to a trailer of " + std::to_string(built.trailerSize) +
