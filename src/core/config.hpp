@@ -17,6 +17,9 @@ struct ServiceConfig {
     std::string httpAddress = "0.0.0.0";
     std::uint16_t httpPort = 8080;       // 0 picks a free port (tests)
     std::uint16_t discoveryPort = 4000;  // 0: no discovery responder (tests of other subsystems)
+    // The desktop page's listener, on the loopback addresses only; the next
+    // free port when this one is taken; 0 picks a free port (tests).
+    std::uint16_t desktopPort = 8081;
 
     // Empty: resolved from the user's home when the service is made (see defaultDownloadDirectory).
     std::filesystem::path downloadDirectory;

@@ -16,6 +16,8 @@
 #include "upload/disk_writer.hpp"
 #include "upload/upload_file.hpp"
 
+#include <atomic>
+
 namespace pelnor {
 namespace {
 
@@ -85,6 +87,7 @@ struct Service::Impl {
     LoopbackClient loopback;
     HistoryStore* history = nullptr;
     std::int64_t lastMessageId = 0;  // the history's id of the text update() listed last, 0 when not kept
+    std::atomic<std::uint16_t> desktopPort{0};  // the desktop page's listener, once bound
 };
 
 Service::Service(ServiceConfig config, Frontend& frontend, const Log& log, Clock& clock, InterfaceLister lister)
@@ -212,6 +215,7 @@ void Service::update(const StateUpdate& update) {
 }
 
 std::uint16_t Service::httpPort() const { return m->http ? m->http->port() : m->config.httpPort; }
+std::uint16_t Service::desktopPort() const { return m->desktopPort.load(); }
 net::io_context& Service::ioContext() { return m->ioc; }
 const ServiceState& Service::state() const { return m->state; }
 const Context& Service::context() const { return m->context; }

@@ -59,6 +59,8 @@ public:
 
     // The HTTP port actually bound (the configured one unless that was 0).
     std::uint16_t httpPort() const;
+    // The desktop page's port actually bound; 0 before it is (any thread).
+    std::uint16_t desktopPort() const;
 
     // For tests and fuzz targets, which drive the parts on the service thread.
     boost::asio::io_context& ioContext();
