@@ -15,6 +15,7 @@
 #include "net/beast.hpp"
 #include "routes.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -55,8 +56,10 @@ Built build(std::string_view input) {
     }
     built.request += "0\r\n";
     if (!trailer.empty()) {
-        for (std::size_t i = 0; i < repeats; ++i) built.request += trailer;
-        built.trailerSize = repeats * trailer.size();
+        // Past the session's bound (twice the 64 KiB header limit), not without end.
+        const std::size_t most = std::min(repeats, 256 * 1024 / trailer.size() + 1);
+        for (std::size_t i = 0; i < most; ++i) built.request += trailer;
+        built.trailerSize = most * trailer.size();
     }
     built.request += "\r\n";
     return built;
