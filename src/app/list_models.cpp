@@ -10,8 +10,14 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cmath>
 
 namespace pelnor {
+
+QString formatPercent(double percent) {
+    const double tenths = std::floor(percent * 10.0 + 0.5);
+    return QString::number(tenths / 10.0, 'f', 1) + "%";
+}
 
 int TextListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
 
@@ -189,6 +195,54 @@ int FilesModel::rowOf(const QString& name) const { return m_rowByName.value(name
 
 void FilesModel::reindexFrom(int row) {
     for (int i = row; i < count(); ++i) m_rowByName[m_rows[static_cast<size_t>(i)].name] = i;
+}
+
+int TransfersModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
+
+QVariant TransfersModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= count()) return {};
+    const TransferRow& row = m_rows[static_cast<size_t>(index.row())];
+    switch (role) {
+    case FileNameRole: return QString::fromStdString(row.fileName);
+    case SenderRole: return QString::fromStdString(row.sender);
+    case ProgressRole: return row.progress;
+    case ProgressTextRole: return formatPercent(row.progress);
+    case SpeedRole: return QString::fromStdString(row.speed);
+    case MaxSpeedRole: return QString::fromStdString(row.maxSpeed);
+    case FailedRole: return row.stage == TransferRow::Stage::Failed;
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> TransfersModel::roleNames() const {
+    return {{FileNameRole, "fileName"}, {SenderRole, "sender"},
+            {ProgressRole, "progress"}, {ProgressTextRole, "progressText"},
+            {SpeedRole, "speed"},       {MaxSpeedRole, "maxSpeed"},
+            {FailedRole, "failed"}};
+}
+
+void TransfersModel::put(const TransferRow& row) {
+    const auto found = std::ranges::find(m_rows, row.id, &TransferRow::id);
+    if (found != m_rows.end()) {
+        *found = row;
+        const QModelIndex changed = index(static_cast<int>(found - m_rows.begin()));
+        emit dataChanged(changed, changed);
+        return;
+    }
+    beginInsertRows({}, count(), count());
+    m_rows.push_back(row);
+    endInsertRows();
+    emit countChanged();
+}
+
+void TransfersModel::remove(std::uint64_t id) {
+    const auto found = std::ranges::find(m_rows, id, &TransferRow::id);
+    if (found == m_rows.end()) return;
+    const int at = static_cast<int>(found - m_rows.begin());
+    beginRemoveRows({}, at, at);
+    m_rows.erase(found);
+    endRemoveRows();
+    emit countChanged();
 }
 
 }  // namespace pelnor

@@ -18,6 +18,9 @@
 
 namespace pelnor {
 
+// The progress pill's text: one decimal, halves rounded up, then "%".
+QString formatPercent(double percent);
+
 // An ordered list of texts: the devices.
 class TextListModel : public QAbstractListModel {
     Q_OBJECT
@@ -142,6 +145,43 @@ private:
     QHash<QString, int> m_rowByName;  // kept in step with m_rows
 
     void reindexFrom(int row);
+};
+
+// The uploads of the transfer panel, one row each in order of their start;
+// a row stays until the core says it goes (a moment after its end).
+class TransfersModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the application")
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    enum Role {
+        FileNameRole = Qt::UserRole + 1,
+        SenderRole,
+        ProgressRole,
+        ProgressTextRole,
+        SpeedRole,
+        MaxSpeedRole,
+        FailedRole,
+    };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    int count() const { return static_cast<int>(m_rows.size()); }
+    // A new id is appended; a known one's row takes the new figures.
+    void put(const TransferRow& row);
+    void remove(std::uint64_t id);
+
+signals:
+    void countChanged();
+
+private:
+    std::vector<TransferRow> m_rows;
 };
 
 }  // namespace pelnor

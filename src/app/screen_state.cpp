@@ -3,14 +3,8 @@
 #include <QVariantMap>
 
 #include <algorithm>
-#include <cmath>
 
 namespace pelnor {
-
-QString formatPercent(double percent) {
-    const double tenths = std::floor(percent * 10.0 + 0.5);
-    return QString::number(tenths / 10.0, 'f', 1) + "%";
-}
 
 ScreenState::ScreenState(QObject* parent) : QObject(parent) {}
 
@@ -47,6 +41,8 @@ void ScreenState::apply(const StateUpdate& update) {
     if (update.addedDevice) m_devices.append(QString::fromStdString(*update.addedDevice));
     if (update.appendedMessage) m_messages.append(*update.appendedMessage, update.messageId, update.messageBytes);
     if (update.storedFile) m_files.store(QString::fromStdString(update.storedFile->first), update.storedFile->second);
+    if (update.transfer) m_transfers.put(*update.transfer);
+    if (update.removedTransfer) m_transfers.remove(update.removedTransfer);
 }
 
 void ScreenState::restore(const History& history) {

@@ -1,6 +1,6 @@
 #pragma once
 // What the window shows of the service, on the UI thread: the flags and
-// transfer figures as properties, the three lists as models. Changed only by
+// transfer figures as properties, the three lists and the uploads as models. Changed only by
 // apply() (the core's updates, through QtFrontend) and by the user's clears.
 // It also carries the core's requests for the window (notice, message bars,
 // file offers) to the QML side as signals.
@@ -21,9 +21,6 @@
 
 namespace pelnor {
 
-// The progress pill's text: one decimal, halves rounded up, then "%".
-QString formatPercent(double percent);
-
 class ScreenState : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -39,6 +36,7 @@ class ScreenState : public QObject {
     Q_PROPERTY(pelnor::TextListModel* devices READ devices CONSTANT)
     Q_PROPERTY(pelnor::MessagesModel* messages READ messages CONSTANT)
     Q_PROPERTY(pelnor::FilesModel* files READ files CONSTANT)
+    Q_PROPERTY(pelnor::TransfersModel* transfers READ transfers CONSTANT)
 
 public:
     explicit ScreenState(QObject* parent = nullptr);
@@ -54,6 +52,7 @@ public:
     TextListModel* devices() { return &m_devices; }
     MessagesModel* messages() { return &m_messages; }
     FilesModel* files() { return &m_files; }
+    TransfersModel* transfers() { return &m_transfers; }
 
     // Every field of the update at once.
     void apply(const StateUpdate& update);
@@ -110,6 +109,7 @@ private:
     TextListModel m_devices;
     MessagesModel m_messages{HistoryLimits{}.messages};  // as many as the history keeps
     FilesModel m_files;
+    TransfersModel m_transfers;
 
     int m_nextOfferId = 1;
     struct PendingOffer {

@@ -16,6 +16,7 @@
 #include "upload/disk_writer.hpp"
 #include "upload/upload_file.hpp"
 
+#include <algorithm>
 #include <atomic>
 
 namespace pelnor {
@@ -86,7 +87,7 @@ struct Service::Impl {
     DiscoveryResponder discovery;
     LoopbackClient loopback;
     HistoryStore* history = nullptr;
-    std::int64_t lastMessageId = 0;  // the history's id of the text update() listed last, 0 when not kept
+    std::int64_t lastMessageId = 0;             // the history's id of the text update() listed last, 0 when not kept
     std::atomic<std::uint16_t> desktopPort{0};  // the desktop page's listener, once bound
 };
 
@@ -199,6 +200,13 @@ void Service::update(const StateUpdate& update) {
         state.devices.push_back(*update.addedDevice);
         state.knownDevices.insert(*update.addedDevice);
     }
+    if (update.transfer) {
+        auto row = std::ranges::find(state.transfers, update.transfer->id, &TransferRow::id);
+        if (row == state.transfers.end()) state.transfers.push_back(*update.transfer);
+        else *row = *update.transfer;
+    }
+    if (update.removedTransfer)
+        std::erase_if(state.transfers, [&](const TransferRow& row) { return row.id == update.removedTransfer; });
     m->lastMessageId = 0;
     if (m->history && (update.appendedMessage || update.storedFile)) {
         const std::int64_t arrivedMs = m->context.clock.nowMicros() / 1000;
@@ -207,10 +215,14 @@ void Service::update(const StateUpdate& update) {
         if (update.storedFile)
             m->history->storeFile(update.storedFile->first, update.storedFile->second, arrivedMs, update.sender);
     }
-    if (m->lastMessageId == 0) return m->context.frontend.update(update);
-    // The window learns the text's id, to copy it whole from the history.
+    // While another upload runs, the end of one is not the end of receiving.
+    const bool stillReceiving =
+        update.isReceivingFile == false && update.transfer && state.receivingBesides(update.transfer->id);
+    if (m->lastMessageId == 0 && !stillReceiving) return m->context.frontend.update(update);
     StateUpdate listed = update;
+    // The window learns the text's id, to copy it whole from the history.
     listed.messageId = m->lastMessageId;
+    if (stillReceiving) listed.isReceivingFile.reset();
     m->context.frontend.update(listed);
 }
 

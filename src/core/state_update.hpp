@@ -21,14 +21,35 @@ struct FileInfo {
     bool operator==(const FileInfo&) const = default;
 };
 
+// One upload's row in the transfer panel. Several uploads run at once, each
+// with its own row, named by an id the service gives it.
+struct TransferRow {
+    enum class Stage { Running, Done, Failed };
+
+    std::uint64_t id = 0;
+    std::string fileName;   // empty until known
+    std::string sender;     // the address it comes from
+    double progress = 0.0;  // percent
+    std::string speed;      // with "/s"
+    std::string maxSpeed;   // with "/s", empty before the first sample
+    Stage stage = Stage::Running;
+
+    bool operator==(const TransferRow&) const = default;
+};
+
 struct StateUpdate {
     std::optional<bool> isServerRunning;
     std::optional<bool> isReceivingFile;
     std::optional<std::string> receivingFile;  // the name of the file arriving, once known
     std::optional<bool> isConnected;
-    std::optional<double> progress;              // percent
-    std::optional<std::string> transferSpeed;    // with "/s", or empty
-    std::optional<std::string> maxSpeed;         // with "/s"
+    std::optional<double> progress;            // percent
+    std::optional<std::string> transferSpeed;  // with "/s", or empty
+    std::optional<std::string> maxSpeed;       // with "/s"
+    // The figures above are those of the upload that wrote last; these are
+    // one upload's own: its row is added or replaced (by id) ...
+    std::optional<TransferRow> transfer;
+    // ... and goes a moment after its end.
+    std::uint64_t removedTransfer = 0;
     bool dropsOldestDevice = false;              // the devices list loses its first entry (before any addition)
     std::optional<std::string> addedDevice;      // appended to the devices list
     std::optional<std::string> appendedMessage;  // appended to the messages list

@@ -113,8 +113,24 @@ int main(int argc, char** argv) {
         receiving.progress = 42.5;
         receiving.transferSpeed = "12.4 MB/s";
         receiving.maxSpeed = "15.0 MB/s";
+        receiving.transfer = TransferRow{.id = 1,
+                                         .fileName = "video.mp4",
+                                         .sender = "192.168.1.20",
+                                         .progress = 42.5,
+                                         .speed = "12.4 MB/s",
+                                         .maxSpeed = "15.0 MB/s"};
         screen.state.apply(receiving);
         save(screen, "02-receiving");
+
+        StateUpdate second;
+        second.transfer = TransferRow{.id = 2,
+                                      .fileName = "IMG_0001.jpg",
+                                      .sender = "192.168.1.21",
+                                      .progress = 11.9,
+                                      .speed = "3.1 MB/s",
+                                      .maxSpeed = "4.0 MB/s"};
+        screen.state.apply(second);
+        save(screen, "02b-receiving-two");
     }
     {
         Screen screen;

@@ -94,6 +94,18 @@ void pickInChooser(QFileDialog& chooser, const QString& folder, Pick how) {
     else QTest::keyClick(name, Qt::Key_Return);
 }
 
+StateUpdate transfer(TransferRow row) {
+    StateUpdate update;
+    update.transfer = std::move(row);
+    return update;
+}
+
+StateUpdate transferGone(std::uint64_t id) {
+    StateUpdate update;
+    update.removedTransfer = id;
+    return update;
+}
+
 QStringList texts(const QList<QQuickItem*>& items) {
     QStringList result;
     for (QQuickItem* item : items) result << item->property("text").toString();
@@ -156,11 +168,7 @@ private slots:
         QFETCH(double, progress);
         QFETCH(QString, shown);
         QFETCH(double, filled);
-        StateUpdate update;
-        update.isReceivingFile = true;
-        update.progress = progress;
-        update.transferSpeed = "1.0 MB/s";
-        screen->state.apply(update);
+        screen->state.apply(transfer({.id = 1, .progress = progress, .speed = "1.0 MB/s"}));
         QVERIFY(screen->shown("transferPanel"));
         QCOMPARE(screen->text("percentText"), shown);
         QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(screen->item("progressTrack"));
@@ -176,22 +184,43 @@ private slots:
     }
 
     void maxBadgeOnlyOnceMaxSpeedIsKnown() {
-        StateUpdate update;
-        update.isReceivingFile = true;
-        update.transferSpeed = "1.5 MB/s";
-        screen->state.apply(update);
+        TransferRow row{.id = 1, .speed = "1.5 MB/s"};
+        screen->state.apply(transfer(row));
         QCOMPARE(screen->text("speedBadge"), QString("Speed: 1.5 MB/s"));
         QVERIFY(!screen->shown("maxBadge"));
 
-        StateUpdate peak;
-        peak.maxSpeed = "2.0 MB/s";
-        screen->state.apply(peak);
+        row.maxSpeed = "2.0 MB/s";
+        screen->state.apply(transfer(row));
         QVERIFY(screen->shown("maxBadge"));
         QCOMPARE(screen->text("maxBadge"), QString("Max: 2.0 MB/s"));
 
-        StateUpdate done;
-        done.isReceivingFile = false;
-        screen->state.apply(done);
+        screen->state.apply(transferGone(1));
+        QVERIFY(!screen->shown("transferPanel"));
+    }
+
+    // Two phones at once: a row each, named with its file and sender, each
+    // with its own figures; one alone again looks as a single upload does.
+    void eachUploadHasItsOwnRowUntilItGoes() {
+        screen->state.apply(transfer({.id = 7, .fileName = "video.mp4", .sender = "192.168.1.20", .progress = 26.6}));
+        QCOMPARE(texts(screen->visibleItems("transferTitle")), QStringList{"Receiving File..."});
+        QVERIFY(screen->visibleItems("transferSender").isEmpty());
+
+        screen->state.apply(transfer({.id = 8, .fileName = "photo.jpg", .sender = "192.168.1.21", .progress = 11.9}));
+        QCOMPARE(texts(screen->visibleItems("transferTitle")), (QStringList{"video.mp4", "photo.jpg"}));
+        QCOMPARE(texts(screen->visibleItems("transferSender")),
+                 (QStringList{"From 192.168.1.20", "From 192.168.1.21"}));
+        QCOMPARE(texts(screen->visibleItems("percentText")), (QStringList{"26.6%", "11.9%"}));
+
+        // The second ends and fails; the first goes on, its figures its own.
+        screen->state.apply(transfer(
+            {.id = 8, .fileName = "photo.jpg", .sender = "192.168.1.21", .stage = TransferRow::Stage::Failed}));
+        screen->state.apply(transfer({.id = 7, .fileName = "video.mp4", .sender = "192.168.1.20", .progress = 30.1}));
+        QCOMPARE(texts(screen->visibleItems("percentText")), (QStringList{"30.1%", "Failed"}));
+
+        screen->state.apply(transferGone(8));
+        QCOMPARE(texts(screen->visibleItems("transferTitle")), QStringList{"Receiving File..."});
+        QCOMPARE(texts(screen->visibleItems("percentText")), QStringList{"30.1%"});
+        screen->state.apply(transferGone(7));
         QVERIFY(!screen->shown("transferPanel"));
     }
 

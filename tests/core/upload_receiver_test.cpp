@@ -135,10 +135,23 @@ TEST(UploadReceiver, SavesTheExactBytesAndRecordsTheFileInOneUpdate) {
     EXPECT_EQ(end.storedFile->first, "notes.bin");
     EXPECT_EQ(end.storedFile->second, (FileInfo{path.string(), "3.0 KB", "3.0 KB", "0 B"}));
     EXPECT_EQ(running.log.lines().size(), 1u);
+    // The upload's own row: added at the start, done with the file's name at the end.
+    ASSERT_TRUE(start.transfer && end.transfer);
+    EXPECT_EQ(start.transfer->stage, TransferRow::Stage::Running);
+    EXPECT_EQ(start.transfer->sender, "127.0.0.1");
+    EXPECT_EQ(*end.transfer, (TransferRow{.id = start.transfer->id,
+                                          .fileName = "notes.bin",
+                                          .sender = "127.0.0.1",
+                                          .progress = 100.0,
+                                          .speed = "0 B/s",
+                                          .stage = TransferRow::Stage::Done}));
 
-    // Detached: the reset a moment later does not happen.
-    std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(running.frontend.updates().size(), before + 2);
+    // Detached: a moment later the row goes, and the figures are not reset.
+    ASSERT_TRUE(running.frontend.waitUntil([&](const auto& f) { return f.updates().size() == before + 3; }));
+    const StateUpdate gone = running.frontend.updates().back();
+    EXPECT_EQ(gone.removedTransfer, start.transfer->id);
+    EXPECT_FALSE(gone.progress || gone.transferSpeed);
+    EXPECT_TRUE(running.onServiceThread([&] { return running.service().state().transfers.empty(); }));
 }
 
 TEST(UploadReceiver, ClearsProgressAndSpeedAMomentAfterwardsWhileAttached) {
@@ -511,8 +524,11 @@ TEST(UploadReceiver, TwoUploadsOfOneNameAtOnceAreBothKept) {
     b.send(secondBody.substr(100000));
     EXPECT_EQ(b.reply().status, 200);
     EXPECT_EQ(readFile(running.downloadDirectory() / "same.bin"), second);
+    // The first upload still runs: the end of the second is not the end of receiving.
+    EXPECT_TRUE(running.frontend.screen().isReceivingFile);
     a.send(firstBody.substr(200000));
     EXPECT_EQ(a.reply().status, 200);
+    EXPECT_FALSE(running.frontend.screen().isReceivingFile);
     EXPECT_EQ(readFile(running.downloadDirectory() / "same.bin"), second);
     EXPECT_EQ(readFile(running.downloadDirectory() / "same (1).bin"), first);
     EXPECT_THAT(namesIn(running.downloadDirectory()), ElementsAre("same (1).bin", "same.bin"));

@@ -6,7 +6,7 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Pelnor
 
-// The window: top bar, server status, the upload in progress and the three
+// The window: top bar, server status, the uploads in progress and the three
 // tabs, with dialogs and overlays above them.
 ApplicationWindow {
     id: window
@@ -67,12 +67,8 @@ ApplicationWindow {
         TransferPanel {
             objectName: "transferPanel"
             Layout.fillWidth: true
-            visible: window.state.isReceivingFile
-            fileName: window.state.receivingFile
-            progress: window.state.progress
-            progressText: window.state.progressText
-            transferSpeed: window.state.transferSpeed
-            maxSpeed: window.state.maxSpeed
+            visible: transfers.count > 0
+            transfers: window.state.transfers
         }
 
         Card {

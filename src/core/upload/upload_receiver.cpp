@@ -110,9 +110,9 @@ struct ArrivedFile {
 // writer's blocks. `rest` is what was read past its end. Throws on any
 // failure; the temporary file is gone by then.
 awaitable<std::unique_ptr<ArrivedFile>> receiveContent(const Context& context, Exchange& exchange, TransferMeter& meter,
-                                                       std::unique_ptr<HeaderScanner> header, MemoryBudget::Share& held,
-                                                       std::int64_t earlierParts, std::int64_t contentLength,
-                                                       std::string& rest) {
+                                                       TransferRow& row, std::unique_ptr<HeaderScanner> header,
+                                                       MemoryBudget::Share& held, std::int64_t earlierParts,
+                                                       std::int64_t contentLength, std::string& rest) {
     const std::filesystem::path& directory = context.downloadDirectory;
     if (directory.empty()) throw Failure(std::string(texts::uploadNoDownloadDirectory));
     // One spelling for names that read the same (see composedNormalForm).
@@ -138,10 +138,15 @@ awaitable<std::unique_ptr<ArrivedFile>> receiveContent(const Context& context, E
         co_await readContent(exchange, content, [&](std::span<char> space) -> awaitable<void> {
             co_await writer.writable(space);
             if (auto sample = meter.sample(earlierParts + content.arrived(), context.clock.nowMicros())) {
-                context.update({.receivingFile = file->received.name,
-                                .progress = sample->progress,
-                                .transferSpeed = perSecond(sample->speed),
-                                .maxSpeed = perSecond(sample->peakSpeed)});
+                row.fileName = file->received.name;
+                row.progress = sample->progress;
+                row.speed = perSecond(sample->speed);
+                row.maxSpeed = perSecond(sample->peakSpeed);
+                context.update({.receivingFile = row.fileName,
+                                .progress = row.progress,
+                                .transferSpeed = row.speed,
+                                .maxSpeed = row.maxSpeed,
+                                .transfer = row});
             }
         });
     } catch (...) {
@@ -165,7 +170,7 @@ awaitable<std::unique_ptr<ArrivedFile>> receiveContent(const Context& context, E
 // lists the files made durable. Throws on the first failure, keeping the
 // files before it; the temporary file of the part that failed is gone by
 // then.
-awaitable<void> receiveFiles(const Context& context, Exchange& exchange, TransferMeter& meter,
+awaitable<void> receiveFiles(const Context& context, Exchange& exchange, TransferMeter& meter, TransferRow& row,
                              std::int64_t contentLength, std::string delimiterLine, std::vector<ReceivedFile>& saved) {
     checkRoomFor(context.downloadDirectory, contentLength);
     const std::size_t limit = context.config.maxUploadHeaderBuffer;
@@ -196,7 +201,7 @@ awaitable<void> receiveFiles(const Context& context, Exchange& exchange, Transfe
                 rest = co_await skipPart(exchange, delimiterLine, header->content());
                 continue;
             }
-            arrived = co_await receiveContent(context, exchange, meter, std::move(header), held, earlierParts,
+            arrived = co_await receiveContent(context, exchange, meter, row, std::move(header), held, earlierParts,
                                               contentLength, rest);
         }
         // The epilogue, if any, is read and dropped.
@@ -214,14 +219,25 @@ awaitable<void> receiveFiles(const Context& context, Exchange& exchange, Transfe
     if (saved.empty()) throw Failure(std::string(texts::filenameNotFound));
 }
 
-// Clears the transfer figures a moment after an upload, if the window is
-// still there to show it.
-void scheduleTransferReset(const Context& context) {
+// A moment after an upload's end its row goes; after a success the transfer
+// figures are cleared too, if the window is still there to show it.
+void scheduleTransferEnd(const Context& context, std::uint64_t id, bool succeeded) {
     auto timer = std::make_shared<net::steady_timer>(context.executor, context.config.transferResetDelay);
-    timer->async_wait([timer, &context](const beast::error_code& ec) {
-        if (ec || !context.frontend.attached()) return;
-        context.update({.progress = 0.0, .transferSpeed = ""});
+    timer->async_wait([timer, &context, id, succeeded](const beast::error_code& ec) {
+        if (ec) return;
+        StateUpdate update{.removedTransfer = id};
+        if (succeeded && context.frontend.attached()) {
+            update.progress = 0.0;
+            update.transferSpeed = "";
+        }
+        context.update(update);
     });
+}
+
+// Unique for the life of the process; uploads start on the service's loop.
+std::uint64_t nextTransferId() {
+    static std::uint64_t last = 0;
+    return ++last;
 }
 
 }  // namespace
@@ -233,13 +249,15 @@ awaitable<Response> receiveUpload(const Context& context, Exchange& exchange) {
     const std::int64_t contentLength = parseContentLength(exchange.field("content-length"));
     if (contentLength < 1) co_return Response{http::status::bad_request, std::string(texts::invalidContentLength)};
 
-    context.update({.isReceivingFile = true, .receivingFile = "", .progress = 0.0, .transferSpeed = perSecond(0)});
+    TransferRow row{.id = nextTransferId(), .sender = exchange.peerAddress(), .speed = perSecond(0)};
+    context.update(
+        {.isReceivingFile = true, .receivingFile = "", .progress = 0.0, .transferSpeed = row.speed, .transfer = row});
     TransferMeter meter(context.clock.nowMicros(), contentLength, context.config.progressInterval.count());
 
     std::vector<ReceivedFile> saved;
     std::optional<std::string> failure;
     try {
-        co_await receiveFiles(context, exchange, meter, contentLength, delimiterOf(*contentType), saved);
+        co_await receiveFiles(context, exchange, meter, row, contentLength, delimiterOf(*contentType), saved);
     } catch (const std::exception& e) {
         failure = describe(e);
     }
@@ -260,16 +278,22 @@ awaitable<Response> receiveUpload(const Context& context, Exchange& exchange) {
         if (i + 1 == saved.size() && !failure) {
             update.isReceivingFile = false;
             update.progress = 100.0;
+            row.fileName = received.name;
+            row.progress = 100.0;
+            row.stage = TransferRow::Stage::Done;
+            update.transfer = row;
         }
         context.update(update);
     }
     if (failure) {
-        context.update({.isReceivingFile = false, .progress = 0.0, .transferSpeed = ""});
+        row.stage = TransferRow::Stage::Failed;
+        context.update({.isReceivingFile = false, .progress = 0.0, .transferSpeed = "", .transfer = row});
+        scheduleTransferEnd(context, row.id, false);
         const std::string text = std::string(texts::errorProcessingFile) + *failure;
         context.log.line(text);
         co_return Response{http::status::internal_server_error, text};
     }
-    scheduleTransferReset(context);
+    scheduleTransferEnd(context, row.id, true);
     co_return Response::ok(std::string(texts::fileReceivedSuccessfully));
 }
 

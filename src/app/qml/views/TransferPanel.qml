@@ -3,87 +3,119 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Pelnor
 
-// The upload in progress: percent, bar, speed and peak speed.
+// The uploads in progress. One shows its percent, bar, speed and peak speed
+// under "Receiving File..."; several show a row each, which also names its
+// file and its sender. A row stays a moment after its upload's end.
 Card {
     id: panel
-    required property string fileName  // empty until known
-    required property double progress
-    required property string progressText
-    required property string transferSpeed
-    required property string maxSpeed
+    required property TransfersModel transfers
+    readonly property bool several: transfers.count > 1
 
     ColumnLayout {
         anchors.fill: parent
-        spacing: 12
+        spacing: 20
 
-        RowLayout {
-            Layout.fillWidth: true
-            spacing: 8
-            Icon { glyph: Icons.download; color: Theme.primary }
-            Label {
-                text: "Receiving File..."
-                font.pixelSize: 16
-                font.weight: Font.Medium
-                color: Theme.textOnSurface
+        Repeater {
+            model: panel.transfers
+
+            ColumnLayout {
+                id: row
+                required property string fileName  // empty until known
+                required property string sender
+                required property double progress
+                required property string progressText
+                required property string speed
+                required property string maxSpeed
+                required property bool failed
+                readonly property string pillText: failed ? "Failed" : progressText
+
                 Layout.fillWidth: true
-            }
-            Rectangle {
-                color: Theme.primary
-                radius: height / 2
-                implicitHeight: 26
-                implicitWidth: percentLabel.implicitWidth + 20
-                Label {
-                    id: percentLabel
-                    objectName: "percentText"
-                    anchors.centerIn: parent
-                    text: panel.progressText
-                    color: Theme.textOnAccent
-                    font.bold: true
+                spacing: 12
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 8
+                    Icon { glyph: Icons.download; color: row.failed ? Theme.error : Theme.primary }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 0
+                        Label {
+                            objectName: "transferTitle"
+                            text: panel.several && row.fileName !== "" ? row.fileName : "Receiving File..."
+                            font.pixelSize: 16
+                            font.weight: Font.Medium
+                            color: Theme.textOnSurface
+                            elide: Text.ElideMiddle
+                            Layout.fillWidth: true
+                        }
+                        Label {
+                            objectName: "transferSender"
+                            visible: panel.several
+                            text: "From " + row.sender
+                            color: Theme.textOnSurfaceVariant
+                            elide: Text.ElideRight
+                            Layout.fillWidth: true
+                        }
+                    }
+                    Rectangle {
+                        color: row.failed ? Theme.errorContainer : Theme.primary
+                        radius: height / 2
+                        implicitHeight: 26
+                        implicitWidth: percentLabel.implicitWidth + 20
+                        Label {
+                            id: percentLabel
+                            objectName: "percentText"
+                            anchors.centerIn: parent
+                            text: row.pillText
+                            color: Theme.textOnAccent
+                            font.bold: true
+                        }
+                    }
                 }
-            }
-        }
 
-        // 8 px, rounded; the fill is clipped by the track's rounding.
-        Rectangle {
-            objectName: "progressTrack"
-            // Read by assistive tools as a progress bar: the percent in its
-            // name, and as its value where Qt gives progress bars one.
-            readonly property real value: panel.progress
-            readonly property real minimumValue: 0
-            readonly property real maximumValue: 100
-            Accessible.role: Accessible.ProgressBar
-            Accessible.name: "Receiving " + (panel.fileName || "file") + ", " + panel.progressText
-            Accessible.description: "Speed: " + panel.transferSpeed
-            Layout.fillWidth: true
-            implicitHeight: 8
-            radius: 4
-            color: Theme.primaryTint
-            Rectangle {
-                objectName: "progressFill"
-                height: parent.height
-                radius: 4
-                width: parent.width * Math.max(0, Math.min(1, panel.progress / 100))
-                color: Theme.primary
-            }
-        }
+                // 8 px, rounded; the fill is clipped by the track's rounding.
+                Rectangle {
+                    objectName: "progressTrack"
+                    // Read by assistive tools as a progress bar: the percent in its
+                    // name, and as its value where Qt gives progress bars one.
+                    readonly property real value: row.progress
+                    readonly property real minimumValue: 0
+                    readonly property real maximumValue: 100
+                    Accessible.role: Accessible.ProgressBar
+                    Accessible.name: "Receiving " + (row.fileName || "file") + ", " + row.pillText
+                    Accessible.description: "Speed: " + row.speed
+                    Layout.fillWidth: true
+                    implicitHeight: 8
+                    radius: 4
+                    color: Theme.primaryTint
+                    Rectangle {
+                        objectName: "progressFill"
+                        height: parent.height
+                        radius: 4
+                        width: parent.width * Math.max(0, Math.min(1, row.progress / 100))
+                        color: Theme.primary
+                    }
+                }
 
-        // Anchored rather than laid out: spread to both ends also when the panel appears.
-        Item {
-            Layout.fillWidth: true
-            implicitHeight: speedBadge.implicitHeight
-            TransferInfoBadge {
-                id: speedBadge
-                objectName: "speedBadge"
-                anchors.left: parent.left
-                glyph: Icons.speed
-                text: "Speed: " + panel.transferSpeed
-            }
-            TransferInfoBadge {
-                objectName: "maxBadge"
-                anchors.right: parent.right
-                visible: panel.maxSpeed !== ""
-                glyph: Icons.trendingUp
-                text: "Max: " + panel.maxSpeed
+                // Anchored rather than laid out: spread to both ends also when the row appears.
+                Item {
+                    Layout.fillWidth: true
+                    implicitHeight: speedBadge.implicitHeight
+                    TransferInfoBadge {
+                        id: speedBadge
+                        objectName: "speedBadge"
+                        anchors.left: parent.left
+                        glyph: Icons.speed
+                        text: "Speed: " + row.speed
+                    }
+                    TransferInfoBadge {
+                        objectName: "maxBadge"
+                        anchors.right: parent.right
+                        visible: row.maxSpeed !== ""
+                        glyph: Icons.trendingUp
+                        text: "Max: " + row.maxSpeed
+                    }
+                }
             }
         }
     }
