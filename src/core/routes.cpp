@@ -24,7 +24,7 @@ Router buildRouteTable(const Context& context, LoopbackClient& loopback) {
     table.post(
         "/file", [&](Exchange& exchange) { return receiveUpload(context, exchange); },
         std::string(texts::invalidContentLength));
-    table.get("/send", serveSendPage);
+    table.get("/send", [&](Exchange& exchange) { return serveSendPage(context.downloadDirectory, exchange); });
     table.add(std::nullopt, std::nullopt, serveNotFoundPage);  // no route above: a browser's way to /send
     return table;
 }

@@ -7,6 +7,7 @@
 #include "http/server.hpp"
 #include "http_client.hpp"
 #include "running_service.hpp"
+#include "web/send_page.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -102,7 +103,10 @@ TEST(HttpService, BrowsersAtAnUnknownAddressGetAPageLeadingToTheSendPage) {
 
     // The routes of the table answer as before, to a browser too.
     const Headers browser{{"Accept", "text/html"}};
-    EXPECT_EQ(httpRequest(running.port(), "GET", "/send", {}, browser).status, 200);
+    const HttpReply send = httpRequest(running.port(), "GET", "/send", {}, browser);
+    EXPECT_EQ(send.status, 200);
+    EXPECT_THAT(send.body, HasSubstr("Files are saved in the <span class=\"folder\">" +
+                                     running.downloadDirectory().filename().string() + "</span> folder"));
     const HttpReply message = httpRequest(running.port(), "POST", "/message", "hello", browser);
     EXPECT_EQ(message.status, 200);
     EXPECT_EQ(message.body, "Message received");
@@ -599,6 +603,28 @@ TEST_F(RouteTable, ExpectContinueIsAnsweredWhenTheBodyIsWanted) {
     http::response<http::string_body> response;
     http::read(socket, buffer, response);
     EXPECT_EQ(response.body(), "data");
+}
+
+// The send page's footer names the folder files go to: its own name only,
+// written as text whatever it holds.
+TEST(SendPage, TheFooterNamesTheFolderFilesGoTo) {
+    struct Case {
+        const char* folder;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"/home/ana/Downloads", "Downloads"},
+        {"/srv/Phone inbox/", "Phone inbox"},
+        {"/home/ana/Téléchargements", "Téléchargements"},
+        {"/tmp/<img src=x onerror=alert(1)>", "&lt;img src=x onerror=alert(1)&gt;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const std::string page = sendPageFor(std::filesystem::path(c.folder));
+        EXPECT_THAT(page, HasSubstr(std::string("Files are saved in the <span class=\"folder\">") + c.shown +
+                                    "</span> folder of this computer."));
+        EXPECT_THAT(page, Not(HasSubstr("<img src=x")));
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "messages/websocket_upgrade.hpp"
 
 #include "http/exchange.hpp"
+#include "text/escape_html.hpp"
 #include "texts.hpp"
 
 #include <boost/beast/core/detail/base64.hpp>
@@ -8,22 +9,6 @@
 
 namespace pelnor {
 namespace {
-
-std::string escapeHtml(std::string_view text) {
-    std::string escaped;
-    for (char c : text) {
-        switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += "&quot;"; break;
-        case '\'': escaped += "&#39;"; break;
-        case '/': escaped += "&#47;"; break;
-        default: escaped.push_back(c);
-        }
-    }
-    return escaped;
-}
 
 // Our refusal page: the status line as title and heading, the reason below.
 Response refusalPage(http::status status, std::string_view title, std::string_view message) {

@@ -1,6 +1,8 @@
 #include "web/send_page.hpp"
 
+#include "files/path_text.hpp"
 #include "http/origin.hpp"
+#include "text/escape_html.hpp"
 #include "web/embedded_pages.hpp"
 #include "web/page_answer.hpp"
 
@@ -19,7 +21,16 @@ std::string reachedAddress(Exchange& exchange) {
 
 }  // namespace
 
-awaitable<Response> serveSendPage(Exchange& exchange) {
+std::string sendPageFor(const std::filesystem::path& folder) {
+    std::string page(web::sendPageHtml());
+    static constexpr std::string_view shown = R"(<span class="folder">Downloads</span>)";
+    const std::string name = utf8Text(folder.filename().empty() ? folder.parent_path().filename() : folder.filename());
+    if (const auto at = page.find(shown); at != std::string::npos && !name.empty())
+        page.replace(at, shown.size(), R"(<span class="folder">)" + escapeHtml(name) + "</span>");
+    return page;
+}
+
+awaitable<Response> serveSendPage(const std::filesystem::path& folder, Exchange& exchange) {
     // A page opened through a name that is not this machine's own (a name
     // the router's DNS gives it) could send nothing: its requests would carry
     // an origin the cross-site rule refuses. The browser goes to the same
@@ -31,7 +42,7 @@ awaitable<Response> serveSendPage(Exchange& exchange) {
             co_return moved;
         }
     }
-    co_return pageAnswer(http::status::ok, web::sendPageHtml());
+    co_return pageAnswer(http::status::ok, sendPageFor(folder));
 }
 
 }  // namespace pelnor
