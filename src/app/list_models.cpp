@@ -2,6 +2,7 @@
 
 #include "history/history_store.hpp"
 #include "messages/uri_reference.hpp"
+#include "text/percent_text.hpp"
 #include "text/utf8_start.hpp"
 #include "texts.hpp"
 #include "thumbnails.hpp"
@@ -10,14 +11,10 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <cmath>
 
 namespace pelnor {
 
-QString formatPercent(double percent) {
-    const double tenths = std::floor(percent * 10.0 + 0.5);
-    return QString::number(tenths / 10.0, 'f', 1) + "%";
-}
+QString formatPercent(double percent) { return QString::fromStdString(percentText(percent)); }
 
 int TextListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
 

@@ -9,6 +9,9 @@ namespace pelnor::web {
 // web/send.html, byte for byte, with the parts it includes.
 std::string_view sendPageHtml();
 
+// web/desktop.html, likewise.
+std::string_view desktopPageHtml();
+
 // web/not_found.html, likewise.
 std::string_view notFoundPageHtml();
 

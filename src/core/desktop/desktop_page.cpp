@@ -1,0 +1,216 @@
+#include "desktop/desktop_page.hpp"
+
+#include "desktop/desktop_opener.hpp"
+#include "history/history_store.hpp"
+#include "messages/uri_reference.hpp"
+#include "texts.hpp"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace pelnor {
+
+using nlohmann::json;
+
+namespace {
+
+json bar(std::string_view kind, std::string text) { return {{"bar", {{"kind", kind}, {"text", std::move(text)}}}}; }
+
+json offerJson(const FileOffer& offer) {
+    json files = json::array();
+    for (const OfferedFile& file : offer.files)
+        files.push_back({{"name", file.name}, {"size", file.size}, {"type", file.type}});
+    return {{"id", offer.id}, {"androidName", offer.androidName}, {"files", std::move(files)}};
+}
+
+}  // namespace
+
+DesktopPage::DesktopPage(Frontend& window, LoginCodes& codes, const Log& log)
+    : m_window(window), m_log(log), m_access(codes) {}
+
+DesktopPage::~DesktopPage() {
+    // Offers still open answer with nothing accepted.
+    for (auto& [id, pending] : m_offers) pending.done({});
+}
+
+bool DesktopPage::attached() const { return m_window.attached() || !m_pages.empty(); }
+
+void DesktopPage::broadcast(const json& frame) {
+    if (m_pages.empty()) return;
+    const auto text = std::make_shared<const std::string>(frame.dump(-1, ' ', false, json::error_handler_t::replace));
+    for (PageConnection* page : m_pages) page->send(text);
+}
+
+void DesktopPage::changed(const json& delta) {
+    if (delta.empty()) return;
+    json frame = delta;
+    frame["type"] = "update";
+    broadcast(frame);
+}
+
+json DesktopPage::snapshotFrame() const {
+    json state = m_model.snapshot();
+    state["sendLinks"] = m_sendLinks;
+    state["appIncluded"] = m_appIncluded;
+    json offers = json::array();
+    for (const auto& [id, pending] : m_offers) offers.push_back(offerJson(pending.offer));
+    state["offers"] = std::move(offers);
+    return {{"type", "snapshot"}, {"state", std::move(state)}};
+}
+
+void DesktopPage::describe(json sendLinks, bool appIncluded) {
+    m_sendLinks = std::move(sendLinks);
+    m_appIncluded = appIncluded;
+    changed({{"sendLinks", m_sendLinks}, {"appIncluded", m_appIncluded}});
+}
+
+void DesktopPage::addPage(PageConnection& page) {
+    m_pages.push_back(&page);
+    page.send(std::make_shared<const std::string>(
+        snapshotFrame().dump(-1, ' ', false, json::error_handler_t::replace)));
+}
+
+void DesktopPage::removePage(PageConnection& page) { std::erase(m_pages, &page); }
+
+void DesktopPage::update(const StateUpdate& update) {
+    m_window.update(update);
+    changed(m_model.apply(update));
+}
+
+void DesktopPage::newMessageNotice() {
+    m_window.newMessageNotice();
+    broadcast({{"type", "notice"}});
+}
+
+void DesktopPage::callHistorySaved(const SavedCallHistory& saved) {
+    m_window.callHistorySaved(saved);
+    json frame = bar("success", std::string(texts::receivedCallHistory) + std::to_string(saved.calls) +
+                                    std::string(texts::callHistoryEntries))["bar"];
+    frame["type"] = "bar";
+    broadcast(frame);
+}
+
+void DesktopPage::openUri(const std::string& uri, std::function<void(UriOpenResult)> done) {
+    if (m_window.attached() || m_pages.empty()) return m_window.openUri(uri, std::move(done));
+    // A page is this computer's screen now: the link opens on it.
+    if (openOnDesktop(uri)) return done({.outcome = UriOpenResult::Outcome::Opened});
+    done({.outcome = UriOpenResult::Outcome::Failed, .error = "no program could be started to open it"});
+}
+
+void DesktopPage::offerFiles(const FileOffer& offer, std::function<void(OfferResult)> done) {
+    if (m_window.attached() || m_pages.empty()) return m_window.offerFiles(offer, std::move(done));
+    json frame = offerJson(offer);
+    frame["type"] = "offer";
+    m_offers.emplace(offer.id, PendingOffer{offer, std::move(done)});
+    broadcast(frame);
+}
+
+void DesktopPage::withdrawOffer(std::uint64_t id) {
+    const auto pending = m_offers.find(id);
+    if (pending == m_offers.end()) return m_window.withdrawOffer(id);
+    auto done = std::move(pending->second.done);
+    m_offers.erase(pending);
+    broadcast({{"type", "offerClosed"}, {"id", id}});
+    done({});
+}
+
+DesktopPage::ActionAnswer DesktopPage::answerOffer(const json& arguments) {
+    const auto id = arguments.find("id");
+    const auto accepted = arguments.find("accepted");
+    if (id == arguments.end() || !id->is_number_unsigned() || accepted == arguments.end() || !accepted->is_array())
+        return {400, bar("error", "The answer to the offer is not readable")};
+    const auto pending = m_offers.find(id->get<std::uint64_t>());
+    if (pending == m_offers.end()) return {};  // answered in another page, or withdrawn
+    OfferResult result;
+    for (const json& name : *accepted) {
+        if (!name.is_string()) continue;
+        const std::string text = name.get<std::string>();
+        // Only names that were offered, each once.
+        const bool offered = std::ranges::any_of(pending->second.offer.files,
+                                                 [&](const OfferedFile& file) { return file.name == text; });
+        if (offered && std::ranges::find(result.acceptedFiles, text) == result.acceptedFiles.end())
+            result.acceptedFiles.push_back(text);
+    }
+    auto done = std::move(pending->second.done);
+    m_offers.erase(pending);
+    broadcast({{"type", "offerClosed"}, {"id", id->get<std::uint64_t>()}});
+    done(std::move(result));
+    return {};
+}
+
+DesktopPage::ActionAnswer DesktopPage::fileAction(std::string_view action, const std::string& name) {
+    const std::filesystem::path path = m_model.filePath(name);
+    if (path.empty()) return {404, bar("error", "No file of that name is listed")};
+    if (action == "remove-file") {
+        changed(m_model.removeFile(name));
+        if (m_history) m_history->removeFile(name);
+        return {};
+    }
+    if (action == "delete-file") {
+        std::error_code error;
+        // remove() reports a missing file as "nothing removed", not as an error; the user must learn why.
+        if (!std::filesystem::remove(path, error) && !error)
+            error = std::make_error_code(std::errc::no_such_file_or_directory);
+        if (error) return {200, bar("error", std::string(texts::errorDeletingFile) + error.message())};
+        changed(m_model.removeFile(name));
+        if (m_history) m_history->removeFile(name);
+        return {200, bar("success", std::string(texts::fileDeleted))};
+    }
+    const bool reveal = action == "reveal-file";
+    const bool share = action == "share-file";
+    std::string error;
+    if (share) error = "this desktop has no share facility for a page";
+    else if (!std::filesystem::exists(path)) error = "the file is no longer there";
+    else if (!(reveal ? revealOnDesktop(path) : openOnDesktop(path))) error = "no program could be started for it";
+    if (error.empty()) return {};
+    for (const json& delta : m_model.recheckMissing()) changed(delta);
+    return {200, bar("error", std::string(share ? texts::errorSharingFile : texts::errorOpeningFile) + error)};
+}
+
+DesktopPage::ActionAnswer DesktopPage::act(std::string_view action, const json& arguments) {
+    if (!arguments.is_object()) return {400, bar("error", "The request is not readable")};
+    if (action == "answer-offer") return answerOffer(arguments);
+    if (action == "clear-messages") {
+        changed(m_model.clearMessages());
+        if (m_history) m_history->clearMessages();
+        return {};
+    }
+    if (action == "clear-files") {
+        changed(m_model.clearFiles());
+        if (m_history) m_history->clearFiles();
+        return {};
+    }
+    if (action == "recheck-files") {
+        for (const json& delta : m_model.recheckMissing()) changed(delta);
+        return {};
+    }
+    if (action == "open-link") {
+        const auto url = arguments.find("url");
+        if (url == arguments.end() || !url->is_string()) return {400, bar("error", "No link was given")};
+        std::optional<std::string> link;
+        try {
+            link = linkToOpen(url->get<std::string>());
+        } catch (const UriError&) {
+        }
+        if (!link) return {};  // not a link the desktop could open
+        if (!openOnDesktop(*link)) return {200, bar("error", "The link could not be opened")};
+        return {};
+    }
+    if (action == "open-file" || action == "reveal-file" || action == "share-file" || action == "delete-file" ||
+        action == "remove-file") {
+        const auto name = arguments.find("name");
+        if (name == arguments.end() || !name->is_string()) return {400, bar("error", "No file was named")};
+        return fileAction(action, name->get<std::string>());
+    }
+    return {404, bar("error", "This version of Pelnor cannot do that from the page yet")};
+}
+
+std::optional<std::string> DesktopPage::wholeMessage(std::int64_t id) const {
+    const auto held = m_model.message(id);
+    if (!held) return std::nullopt;
+    if (!held->cut) return held->text;
+    if (m_history && id > 0) return m_history->messageText(id);
+    return std::nullopt;
+}
+
+}  // namespace pelnor

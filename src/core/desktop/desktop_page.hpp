@@ -1,0 +1,102 @@
+#pragma once
+// The desktop page: the window as a web page for a browser on this computer,
+// served on a listener of its own bound to the loopback addresses only.
+//
+// It is the Frontend the core talks to. Every call goes on to the window it
+// wraps (the Qt window, or a detached one when there is none), and the page
+// keeps its own ScreenModel and its live connections (`GET /events`, one
+// WebSocket each: a snapshot on connect, then each change as a delta, and
+// the events: bars, the new-message notice, offers). A question for the user
+// (an offer, a link to open) goes to the window while the window is shown,
+// else to the open pages; with neither, the window answers as it does.
+// Runs on the service's loop, as the core calls its frontend; no locks.
+//
+// The routes (see desktopRoutes) need a login (PageAccess) and act on the
+// service's machine: files are opened and revealed there, texts cleared in
+// the history too.
+
+#include "desktop/page_access.hpp"
+#include "desktop/screen_model.hpp"
+#include "frontend.hpp"
+#include "log.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pelnor {
+
+class HistoryStore;
+
+// One open page's live connection: sends the frames it is given, in order.
+class PageConnection {
+public:
+    virtual ~PageConnection() = default;
+    virtual void send(std::shared_ptr<const std::string> frame) = 0;
+};
+
+class DesktopPage final : public Frontend {
+public:
+    DesktopPage(Frontend& window, LoginCodes& codes, const Log& log);
+    ~DesktopPage() override;
+
+    bool attached() const override;
+    void update(const StateUpdate& update) override;
+    void newMessageNotice() override;
+    void callHistorySaved(const SavedCallHistory& saved) override;
+    void openUri(const std::string& uri, std::function<void(UriOpenResult)> done) override;
+    void offerFiles(const FileOffer& offer, std::function<void(OfferResult)> done) override;
+    void withdrawOffer(std::uint64_t id) override;
+
+    // The history as it was at the start, and where changes go from now on.
+    void restore(const History& history) { m_model.restore(history); }
+    void keepHistoryIn(HistoryStore& store) { m_history = &store; }
+    // What the snapshot tells besides the model: the send page's addresses
+    // ({"label", "url"} each) and whether a companion app is included.
+    void describe(nlohmann::json sendLinks, bool appIncluded);
+
+    PageAccess& access() { return m_access; }
+    // Pages open now.
+    std::size_t openPages() const { return m_pages.size(); }
+
+    // The page's own requests (desktop_routes.cpp). A page added is sent
+    // the snapshot first.
+    void addPage(PageConnection& page);
+    void removePage(PageConnection& page);
+    // An action of the page: its answer ({} or {"bar": ...}) and the status.
+    struct ActionAnswer {
+        unsigned status = 200;
+        nlohmann::json body = nlohmann::json::object();
+    };
+    ActionAnswer act(std::string_view action, const nlohmann::json& arguments);
+    // A text's whole for Copy; none when only its start is kept.
+    std::optional<std::string> wholeMessage(std::int64_t id) const;
+
+private:
+    void broadcast(const nlohmann::json& frame);
+    void changed(const nlohmann::json& delta);
+    nlohmann::json snapshotFrame() const;
+    ActionAnswer answerOffer(const nlohmann::json& arguments);
+    ActionAnswer fileAction(std::string_view action, const std::string& name);
+
+    Frontend& m_window;
+    const Log& m_log;
+    PageAccess m_access;
+    ScreenModel m_model;
+    HistoryStore* m_history = nullptr;
+    nlohmann::json m_sendLinks = nlohmann::json::array();
+    bool m_appIncluded = false;
+    std::vector<PageConnection*> m_pages;
+    struct PendingOffer {
+        FileOffer offer;
+        std::function<void(OfferResult)> done;
+    };
+    std::map<std::uint64_t, PendingOffer> m_offers;  // by FileOffer::id, shown in the pages
+};
+
+}  // namespace pelnor

@@ -1,0 +1,220 @@
+// The desktop page: the window as a page for this computer's user, on a
+// listener of its own. Logged in through a one-time link, live over one
+// WebSocket, acting on the service's machine; refusing everyone else.
+
+#include "desktop/login_codes.hpp"
+#include "http_client.hpp"
+#include "net/beast.hpp"
+#include "running_service.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <future>
+
+namespace pelnor::test {
+namespace {
+
+using nlohmann::json;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+struct Link {
+    std::uint16_t port = 0;
+    std::string code;
+};
+
+Link freshLink(RunningService& running) {
+    const auto link = running.service().loginLink();
+    EXPECT_TRUE(link);
+    const auto code = codeOfLoginLink(link.value_or(""));
+    EXPECT_TRUE(code);
+    return {running.service().desktopPort(), std::string(code.value_or(""))};
+}
+
+// Logs in; the session cookie ("pelnor_session=...").
+std::string logIn(RunningService& running) {
+    const Link link = freshLink(running);
+    const HttpReply reply = httpRequest(link.port, "GET", "/login?code=" + link.code);
+    EXPECT_EQ(reply.status, 303);
+    const std::string cookie = reply.header("set-cookie");
+    return cookie.substr(0, cookie.find(';'));
+}
+
+Headers page(std::uint16_t port, const std::string& cookie) {
+    return {{"Cookie", cookie}, {"Origin", "http://127.0.0.1:" + std::to_string(port)}};
+}
+
+// A page's live connection.
+class PageEvents {
+public:
+    PageEvents(std::uint16_t port, const std::string& cookie) {
+        beast::get_lowest_layer(ws).connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
+        ws.set_option(websocket::stream_base::decorator([cookie](websocket::request_type& request) {
+            request.set(http::field::cookie, cookie);
+        }));
+        ws.handshake("127.0.0.1:" + std::to_string(port), "/events");
+    }
+    json next() {
+        beast::flat_buffer buffer;
+        ws.read(buffer);
+        return json::parse(beast::buffers_to_string(buffer.data()));
+    }
+    // The next frame that `wanted` accepts (others are skipped).
+    json until(const std::function<bool(const json&)>& wanted) {
+        for (;;)
+            if (json frame = next(); wanted(frame)) return frame;
+    }
+
+private:
+    net::io_context ioc;
+    websocket::stream<beast::tcp_stream> ws{ioc};
+};
+
+TEST(DesktopPage, ALinkLogsInOnceAndItsCookieOpensThePage) {
+    RunningService running;
+    const Link link = freshLink(running);
+    EXPECT_NE(link.port, running.port());
+
+    const HttpReply login = httpRequest(link.port, "GET", "/login?code=" + link.code);
+    ASSERT_EQ(login.status, 303);
+    EXPECT_EQ(login.header("location"), "/");
+    EXPECT_THAT(login.header("set-cookie"), StartsWith("pelnor_session="));
+    EXPECT_THAT(login.header("set-cookie"), HasSubstr("; HttpOnly; SameSite=Strict; Path=/"));
+    const std::string cookie = login.header("set-cookie").substr(0, login.header("set-cookie").find(';'));
+
+    const HttpReply shown = httpRequest(link.port, "GET", "/", {}, {{"Cookie", cookie}});
+    EXPECT_EQ(shown.status, 200);
+    EXPECT_EQ(shown.header("content-type"), "text/html; charset=utf-8");
+    EXPECT_THAT(shown.header("content-security-policy"), StartsWith("default-src 'none';"));
+    EXPECT_FALSE(shown.has("access-control-allow-origin"));
+    EXPECT_THAT(shown.body, HasSubstr("<!doctype html>"));
+
+    // The same link a second time opens nothing.
+    EXPECT_EQ(httpRequest(link.port, "GET", "/login?code=" + link.code).status, 403);
+}
+
+// Whoever is not this user's page gets 403, and nothing happens.
+TEST(DesktopPage, EverythingButThisUsersPageIsRefused) {
+    ManualClock clock;
+    RunningService::Options options;
+    options.clock = &clock;
+    RunningService running(options);
+    const std::string cookie = logIn(running);
+    const std::uint16_t port = running.service().desktopPort();
+    const Link used = freshLink(running);
+    ASSERT_EQ(httpRequest(port, "GET", "/login?code=" + used.code).status, 303);
+    ASSERT_EQ(httpRequest(running.port(), "POST", "/message", "kept").status, 200);
+
+    const Link expired = freshLink(running);
+    clock.advance(60'000'001);
+    struct Case {
+        const char* name;
+        std::string method;
+        std::string target;
+        Headers headers;
+    } cases[] = {
+        {"no cookie", "POST", "/api/clear-messages", {}},
+        {"an unknown session", "POST", "/api/clear-messages", {{"Cookie", "pelnor_session=" + std::string(64, 'a')}}},
+        {"a foreign origin", "POST", "/api/clear-messages", {{"Cookie", cookie}, {"Origin", "http://evil.example"}}},
+        {"a rebinding host", "POST", "/api/clear-messages",
+         {{"Cookie", cookie}, {"Host", "evil.example:" + std::to_string(port)}}},
+        {"another port", "POST", "/api/clear-messages", {{"Cookie", cookie}, {"Host", "127.0.0.1:1"}}},
+        {"the page without a cookie", "GET", "/", {}},
+        {"events without a cookie", "GET", "/events", {}},
+        {"a used code", "GET", "/login?code=" + used.code, {}},
+        {"an expired code", "GET", "/login?code=" + expired.code, {}},
+        {"a made-up code", "GET", "/login?code=" + std::string(32, '0'), {}},
+        {"a code through a rebinding host", "GET", "/login?code=" + freshLink(running).code,
+         {{"Host", "evil.example:" + std::to_string(port)}}},
+        {"an unknown path", "GET", "/etc/passwd", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HttpReply reply = httpRequest(port, c.method, c.target, {}, c.headers);
+        EXPECT_EQ(reply.status, 403);
+        EXPECT_FALSE(reply.has("set-cookie"));
+        EXPECT_FALSE(reply.has("access-control-allow-origin"));
+    }
+    // The text is still listed: no refused request cleared it.
+    PageEvents events(port, cookie);
+    const json snapshot = events.next();
+    ASSERT_EQ(snapshot["type"], "snapshot");
+    ASSERT_EQ(snapshot["state"]["messages"].size(), 1u);
+    EXPECT_EQ(snapshot["state"]["messages"][0]["text"], "kept");
+}
+
+TEST(DesktopPage, ThePageFollowsTheServiceLive) {
+    RunningService running;
+    const std::string cookie = logIn(running);
+    const std::uint16_t port = running.service().desktopPort();
+    PageEvents events(port, cookie);
+    const json snapshot = events.next();
+    ASSERT_EQ(snapshot["type"], "snapshot");
+    EXPECT_EQ(snapshot["state"]["running"], true);
+    EXPECT_TRUE(snapshot["state"]["messages"].empty());
+
+    ASSERT_EQ(httpRequest(running.port(), "POST", "/message", "hello").status, 200);
+    const json message = events.until([](const json& f) { return f.contains("message"); });
+    EXPECT_EQ(message["type"], "update");
+    EXPECT_EQ(message["message"]["text"], "hello");
+
+    const std::string body = "--XYZ\r\nContent-Disposition: form-data; name=\"file\"; filename=\"a.txt\"\r\n\r\n"
+                             "abc\r\n--XYZ--\r\n";
+    ASSERT_EQ(httpRequest(running.port(), "POST", "/file", body,
+                          {{"Content-Type", "multipart/form-data; boundary=XYZ"}})
+                  .status,
+              200);
+    const json started = events.until([](const json& f) { return f.contains("transfer"); });
+    EXPECT_EQ(started["transfer"]["stage"], "running");
+    EXPECT_EQ(started["transfer"]["sender"], "127.0.0.1");
+    const json file = events.until([](const json& f) { return f.contains("file"); });
+    EXPECT_EQ(file["file"]["name"], "a.txt");
+    EXPECT_EQ(file["file"]["size"], "3 B");
+    EXPECT_EQ(file["transfer"]["stage"], "done");
+    EXPECT_EQ(file["transfer"]["progressText"], "100.0%");
+    const json gone = events.until([](const json& f) { return f.contains("removedTransfer"); });
+    EXPECT_EQ(gone["removedTransfer"], started["transfer"]["id"]);
+
+    // Delete acts on the service's machine and every page learns it.
+    const HttpReply deleted = httpRequest(port, "POST", "/api/delete-file", R"({"name":"a.txt"})", page(port, cookie));
+    EXPECT_EQ(deleted.status, 200);
+    EXPECT_EQ(json::parse(deleted.body)["bar"]["text"], "File deleted successfully");
+    EXPECT_FALSE(std::filesystem::exists(running.downloadDirectory() / "a.txt"));
+    EXPECT_EQ(events.until([](const json& f) { return f.contains("fileRemoved"); })["fileRemoved"], "a.txt");
+
+    EXPECT_EQ(httpRequest(port, "POST", "/api/clear-messages", "{}", page(port, cookie)).status, 200);
+    EXPECT_EQ(events.until([](const json& f) { return f.contains("messagesCleared"); })["messagesCleared"], true);
+}
+
+TEST(DesktopPage, WithoutAWindowAnOfferIsAnsweredFromThePage) {
+    RunningService running;  // no window shown
+    const std::string offer =
+        R"({"android_name":"Pixel 8","file_list_for_accept":[{"name":"photo.jpg","size":"2.4 MB","type":"image/jpeg"}]})";
+    EXPECT_EQ(httpRequest(running.port(), "POST", "/send_file_accept_notification", offer).body,
+              R"({"status": "error", "message": "Widget not mounted"})");
+
+    const std::string cookie = logIn(running);
+    const std::uint16_t port = running.service().desktopPort();
+    PageEvents first(port, cookie);
+    PageEvents second(port, cookie);
+    first.next();
+    second.next();
+    auto phone = std::async(std::launch::async, [&] {
+        return httpRequest(running.port(), "POST", "/send_file_accept_notification", offer);
+    });
+    const json shown = first.until([](const json& f) { return f["type"] == "offer"; });
+    EXPECT_EQ(shown["androidName"], "Pixel 8");
+    EXPECT_EQ(shown["files"][0]["name"], "photo.jpg");
+    EXPECT_EQ(second.until([](const json& f) { return f["type"] == "offer"; })["id"], shown["id"]);
+
+    const json answer = {{"id", shown["id"]}, {"accepted", {"photo.jpg", "not offered"}}};
+    EXPECT_EQ(httpRequest(port, "POST", "/api/answer-offer", answer.dump(), page(port, cookie)).status, 200);
+    EXPECT_EQ(phone.get().body, R"({"status": "success"})");
+    // Answered in one page, it closes in the other.
+    EXPECT_EQ(second.until([](const json& f) { return f["type"] == "offerClosed"; })["id"], shown["id"]);
+}
+
+}  // namespace
+}  // namespace pelnor::test
