@@ -1,6 +1,7 @@
 #include "service.hpp"
 
 #include "context.hpp"
+#include "desktop/login_codes.hpp"
 #include "discovery/responder.hpp"
 #include "errors.hpp"
 #include "files/path_text.hpp"
@@ -16,7 +17,8 @@
 #include "upload/disk_writer.hpp"
 #include "upload/upload_file.hpp"
 
-#include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 namespace pelnor {
 namespace {
@@ -54,6 +56,17 @@ struct Service::Impl {
           discovery(ioc.get_executor(), this->config, log, state, context.update),
           loopback(ioc.get_executor(), this->config, log, frontend, state, context.update, listInterfaces) {}
 
+    // The desktop listener's outcome: its port once bound (0: it could not
+    // bind). Told once, by the listener's start; loginLink waits for it.
+    void desktopListening(std::uint16_t port) {
+        {
+            const std::lock_guard lock(desktopMutex);
+            desktopPort = port;
+            desktopSettled = true;
+        }
+        desktopChanged.notify_all();
+    }
+
     ~Impl() {
         // The store outlives the service: it reports to the loop no more.
         if (history) history->onWritten({});
@@ -87,7 +100,13 @@ struct Service::Impl {
     LoopbackClient loopback;
     HistoryStore* history = nullptr;
     std::int64_t lastMessageId = 0;  // the history's id of the text update() listed last, 0 when not kept
-    std::atomic<std::uint16_t> desktopPort{0};  // the desktop page's listener, once bound
+    LoginCodes loginCodes{context.clock};
+    // What loginLink waits on: the desktop listener's outcome, or the stop.
+    mutable std::mutex desktopMutex;
+    std::condition_variable desktopChanged;
+    std::uint16_t desktopPort = 0;  // the desktop page's listener, once bound
+    bool desktopSettled = false;    // bound, or could not bind
+    bool stopping = false;
 };
 
 Service::Service(ServiceConfig config, Frontend& frontend, const Log& log, Clock& clock, InterfaceLister lister)
@@ -121,6 +140,11 @@ void Service::run() {
 }
 
 void Service::stop() {
+    {
+        const std::lock_guard lock(m->desktopMutex);
+        m->stopping = true;
+    }
+    m->desktopChanged.notify_all();
     m->work.reset();
     m->ioc.stop();
 }
@@ -215,7 +239,22 @@ void Service::update(const StateUpdate& update) {
 }
 
 std::uint16_t Service::httpPort() const { return m->http ? m->http->port() : m->config.httpPort; }
-std::uint16_t Service::desktopPort() const { return m->desktopPort.load(); }
+std::uint16_t Service::desktopPort() const {
+    const std::lock_guard lock(m->desktopMutex);
+    return m->desktopPort;
+}
+
+std::optional<std::string> Service::loginLink(std::chrono::milliseconds patience) {
+    if (m->ioc.get_executor().running_in_this_thread()) patience = {};  // the listener binds on this thread
+    std::unique_lock lock(m->desktopMutex);
+    m->desktopChanged.wait_for(lock, patience, [this] { return m->desktopSettled || m->stopping; });
+    if (m->desktopPort == 0 || m->stopping) return std::nullopt;
+    const std::uint16_t port = m->desktopPort;
+    lock.unlock();
+    return loginLinkFor(port, m->loginCodes.issue());
+}
+
+LoginCodes& Service::loginCodes() { return m->loginCodes; }
 net::io_context& Service::ioContext() { return m->ioc; }
 const ServiceState& Service::state() const { return m->state; }
 const Context& Service::context() const { return m->context; }

@@ -14,8 +14,11 @@
 #include "net/interfaces.hpp"
 #include "service_state.hpp"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace boost::asio {
 class io_context;
@@ -26,6 +29,7 @@ namespace pelnor {
 struct Context;
 class HistoryStore;
 class HttpServer;
+class LoginCodes;
 class LoopbackClient;
 
 class Service {
@@ -61,6 +65,16 @@ public:
     std::uint16_t httpPort() const;
     // The desktop page's port actually bound; 0 before it is (any thread).
     std::uint16_t desktopPort() const;
+
+    // Any thread: a fresh one-time login link for the desktop page,
+    // "http://127.0.0.1:<desktopPort()>/login?code=<code>" (loginCodes()
+    // redeems the code once, within 60 s). The listener binds during the
+    // start: until then this waits, at most `patience`, and gives nullopt
+    // when it is not bound by then, when it could not bind, or when the
+    // service stops meanwhile. On the service thread it never waits.
+    std::optional<std::string> loginLink(std::chrono::milliseconds patience = std::chrono::seconds(5));
+    // The codes of the links loginLink made (any thread).
+    LoginCodes& loginCodes();
 
     // For tests and fuzz targets, which drive the parts on the service thread.
     boost::asio::io_context& ioContext();
