@@ -197,6 +197,9 @@ void Service::startHttpServer() {
         m->http->serve();
         log.line(std::string(texts::httpServerRunning) + m->config.httpAddress + ":" + std::to_string(httpPort()));
         update({.isServerRunning = true});
+        // Stand-in until the desktop listener is built: it reports its own
+        // bound port (or 0) through desktopListening when it starts.
+        m->desktopListening(m->config.desktopPort);
         initializeWebSocket();
         for (const NetInterface& interface : m->listInterfaces()) {
             for (const NetAddress& address : interface.addresses) {
