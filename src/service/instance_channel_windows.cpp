@@ -45,13 +45,15 @@ private:
     std::vector<std::byte> m_buffer;
 };
 
-// A security descriptor that lets this user alone open the pipe.
+// A security descriptor that lets this user alone open the pipe, and names
+// the user its owner (an elevated process would make the Administrators
+// group the owner otherwise), which a client checks.
 class UserOnly {
 public:
     UserOnly() {
         wchar_t* sid = nullptr;
         if (!::ConvertSidToStringSidW(User().sid(), &sid)) throw lastError("ConvertSidToStringSid");
-        const std::wstring sddl = L"D:P(A;;GA;;;" + std::wstring(sid) + L")";
+        const std::wstring sddl = L"O:" + std::wstring(sid) + L"D:P(A;;GA;;;" + std::wstring(sid) + L")";
         ::LocalFree(sid);
         if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &m_descriptor,
                                                                     nullptr))
