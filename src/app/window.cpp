@@ -99,13 +99,9 @@ void bringForward(QQuickWindow* window) {
 }  // namespace
 
 int runWindow(int argc, char** argv, PageRequest page) {
-    configureApplication();
-    QApplication app(argc, argv);
-    // Started hidden (at login), it waits in the tray.
-    const bool startHidden = QApplication::arguments().contains("--hidden") && Tray::available();
-
     // A second launch brings the running window forward and ends; one
     // that asks for the desktop page gets a link from the running instance.
+    // Neither needs the display.
     const std::filesystem::path instances = instanceDirectory();
     const InstanceLock instance(instances);
     if (const auto status = handOverPageRequest(instance, instances, page)) return *status;
@@ -114,6 +110,11 @@ int runWindow(int argc, char** argv, PageRequest page) {
         std::fprintf(stderr, "%s\n", alreadyRunning(instance.holder()).c_str());
         return 1;
     }
+
+    configureApplication();
+    QApplication app(argc, argv);
+    // Started hidden (at login), it waits in the tray.
+    const bool startHidden = QApplication::arguments().contains("--hidden") && Tray::available();
     // The installed theme icon, or the same drawing built into the binary.
     QGuiApplication::setWindowIcon(QIcon::fromTheme("pelnor", QIcon(":/icons/pelnor.svg")));
 
