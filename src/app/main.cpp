@@ -1,4 +1,6 @@
 // pelnor: the window when a display is available, the bare service otherwise.
+// "--print-login-link" and "--open" ask the running instance, window or
+// not, for the desktop page (headless.hpp).
 
 #include "headless.hpp"
 #include "window.hpp"
@@ -24,5 +26,6 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--headless") == 0) headless = true;
     }
-    return headless ? pelnor::runHeadless() : pelnor::runWindow(argc, argv);
+    const pelnor::PageRequest page = pelnor::pageRequestIn(argc, argv);
+    return headless ? pelnor::runHeadless(page) : pelnor::runWindow(argc, argv, page);
 }

@@ -1,32 +1,36 @@
 #pragma once
-// The window's side of one Pelnor per user (the lock itself is the
-// service's, instance_lock.hpp): a later window launch asks the running
-// window to come forward over a local socket beside the lock.
+// The window's side of one Pelnor per user (the lock and the channel are the
+// service's, instance_lock.hpp and instance_channel.hpp): a later launch of
+// either program asks the running window to come forward or for a login link
+// over the channel beside the lock.
 
+#include "instance_channel.hpp"
 #include "instance_lock.hpp"
 
-#include <QLocalServer>
 #include <QObject>
-#include <QString>
 
 namespace pelnor {
 
-// The running window's ear: a second launch asks it to come forward.
+// The running window's ear.
 class ShowRequests : public QObject {
     Q_OBJECT
 public:
-    // Listens on `socket`, replacing a stale one (only the lock's holder calls this).
-    explicit ShowRequests(const QString& socket, QObject* parent = nullptr);
-    bool listening() const { return m_server.isListening(); }
+    // Listens beside the lock in `directory` (only the lock's holder calls
+    // this); links come from `loginLink`, called on the channel's thread.
+    ShowRequests(const std::filesystem::path& directory, std::function<std::optional<std::string>()> loginLink,
+                 const Log& log, QObject* parent = nullptr);
+    bool listening() const { return m_channel.listening(); }
 
-    // Asks the window listening on `socket` to come forward; false when none listens.
-    static bool ask(const QString& socket);
+    // Asks the window listening beside `directory` to come forward; false
+    // when none listens, or a run without a window does.
+    static bool ask(const std::filesystem::path& directory);
 
 signals:
+    // On the window's thread.
     void showRequested();
 
 private:
-    QLocalServer m_server;
+    InstanceChannel m_channel;
 };
 
 }  // namespace pelnor

@@ -4,6 +4,7 @@
 #include "config.hpp"
 #include "desktop_notifier.hpp"
 #include "desktop_services.hpp"
+#include "headless.hpp"
 #include "history/history_store.hpp"
 #include "log.hpp"
 #include "qt_frontend.hpp"
@@ -97,21 +98,23 @@ void bringForward(QQuickWindow* window) {
 
 }  // namespace
 
-int runWindow(int argc, char** argv) {
+int runWindow(int argc, char** argv, PageRequest page) {
+    // A second launch brings the running window forward and ends; one
+    // that asks for the desktop page gets a link from the running instance.
+    // Neither needs the display.
+    const std::filesystem::path instances = instanceDirectory();
+    const InstanceLock instance(instances);
+    if (const auto status = handOverPageRequest(instance, instances, page)) return *status;
+    if (!instance.acquired()) {
+        if (ShowRequests::ask(instances)) return 0;
+        std::fprintf(stderr, "%s\n", alreadyRunning(instance.holder()).c_str());
+        return 1;
+    }
+
     configureApplication();
     QApplication app(argc, argv);
     // Started hidden (at login), it waits in the tray.
     const bool startHidden = QApplication::arguments().contains("--hidden") && Tray::available();
-
-    // A second launch brings the running window forward and ends.
-    const std::filesystem::path instances = instanceDirectory();
-    const QString showSocket = QString::fromStdString((instances / "window.socket").string());
-    const InstanceLock instance(instances);
-    if (!instance.acquired()) {
-        if (ShowRequests::ask(showSocket)) return 0;
-        std::fprintf(stderr, "%s\n", alreadyRunning(instance.holder()).c_str());
-        return 1;
-    }
     // The installed theme icon, or the same drawing built into the binary.
     QGuiApplication::setWindowIcon(QIcon::fromTheme("pelnor", QIcon(":/icons/pelnor.svg")));
 
@@ -125,7 +128,8 @@ int runWindow(int argc, char** argv) {
     // The history is read before anything can arrive, so the restored rows
     // come first; the window shows them from its first frame.
     HistoryStore history(defaultHistoryFile(), log);
-    state.restore(history.takeRestored());
+    const History restored = history.takeRestored();
+    state.restore(restored);
     ScreenActions actions(state, *services, log, ":/assets/android_pelnor.apk");
     actions.keepHistoryIn(history);
     QtFrontend frontend(state, *services);
@@ -133,7 +137,7 @@ int runWindow(int argc, char** argv) {
     // The service starts first so that its start hook's update (service
     // running) is already queued when the first frame is drawn.
     Service service(config, frontend, log);
-    service.keepHistoryIn(history);
+    service.keepHistoryIn(history, restored);
     std::thread serviceThread([&] { service.run(); });
     const auto stopService = [&] {
         frontend.setAttached(false);
@@ -153,7 +157,8 @@ int runWindow(int argc, char** argv) {
         closeToTray.shown();
         bringForward(window);
     };
-    ShowRequests showRequests(showSocket);
+    ShowRequests showRequests(
+        instances, [&service] { return service.loginLink(); }, log);
     QObject::connect(&showRequests, &ShowRequests::showRequested, window, show);
     QObject::connect(&tray, &Tray::showRequested, window, show);
     QObject::connect(&tray, &Tray::toggleRequested, window, [window, show] {
@@ -182,6 +187,8 @@ int runWindow(int argc, char** argv) {
     ArrivalNotices notices(*notifier, *window);
     frontend.setArrivalNotices(&notices);
     frontend.setAttached(true);
+    std::optional<PageOpener> pageOpener;  // --open: the page too, once it is up
+    if (page == PageRequest::open) pageOpener.emplace(service, log);
     // On closing, QML removes the notice and its timer; after that nothing
     // may be shown any more. Hidden in the tray, the window stays attached:
     // dialogs and bars wait for it.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "headless.hpp"
+
 class QQmlApplicationEngine;
 
 namespace pelnor {
@@ -8,8 +10,9 @@ class ScreenActions;
 class ScreenState;
 class Settings;
 
-// Runs the window and the service behind it until the window closes.
-int runWindow(int argc, char** argv);
+// Runs the window and the service behind it until the window closes; takes
+// `page` as runHeadless does (headless.hpp).
+int runWindow(int argc, char** argv, PageRequest page = PageRequest::none);
 
 // Application name and the Material style; before the application object exists.
 void configureApplication();

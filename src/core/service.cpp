@@ -1,6 +1,10 @@
 #include "service.hpp"
 
 #include "context.hpp"
+#include "desktop/desktop_listener.hpp"
+#include "desktop/desktop_page.hpp"
+#include "desktop/desktop_routes.hpp"
+#include "desktop/login_codes.hpp"
 #include "discovery/responder.hpp"
 #include "errors.hpp"
 #include "files/path_text.hpp"
@@ -17,7 +21,8 @@
 #include "upload/upload_file.hpp"
 
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 namespace pelnor {
 namespace {
@@ -35,12 +40,14 @@ struct Service::Impl {
           uploadBlocks(ioc.get_executor(), config.uploadMemoryBudget / DiskWriter::blockSize),
           config(std::move(config)),
           listInterfaces(std::move(lister)),
+          loginCodes(clock),
+          page(frontend, loginCodes, log),
           context{.executor = ioc.get_executor(),
                   .diskThreads = diskThreads,
                   .config = this->config,
                   .log = log,
                   .clock = clock,
-                  .frontend = frontend,
+                  .frontend = page,
                   .update = [&self](const StateUpdate& update) { self.update(update); },
                   .receiveText =
                       [this, &self](std::string text, std::string sender) {
@@ -53,7 +60,18 @@ struct Service::Impl {
           work(net::make_work_guard(ioc)),
           startTimer(ioc),
           discovery(ioc.get_executor(), this->config, log, state, context.update),
-          loopback(ioc.get_executor(), this->config, log, frontend, state, context.update, listInterfaces) {}
+          loopback(ioc.get_executor(), this->config, log, page, state, context.update, listInterfaces) {}
+
+    // The desktop listener's outcome: its port once bound (0: it could not
+    // bind). Told once, by the listener's start; loginLink waits for it.
+    void desktopListening(std::uint16_t port) {
+        {
+            const std::lock_guard lock(desktopMutex);
+            desktopPort = port;
+            desktopSettled = true;
+        }
+        desktopChanged.notify_all();
+    }
 
     ~Impl() {
         // The store outlives the service: it reports to the loop no more.
@@ -80,15 +98,24 @@ struct Service::Impl {
     ServiceConfig config;
     InterfaceLister listInterfaces;
     ServiceState state;
+    LoginCodes loginCodes;
+    // The core's frontend: the window it was given, and the desktop page.
+    DesktopPage page;
     Context context;
     net::executor_work_guard<net::io_context::executor_type> work;
     net::steady_timer startTimer;
     std::unique_ptr<HttpServer> http;
+    std::unique_ptr<DesktopListener> desktop;
     DiscoveryResponder discovery;
     LoopbackClient loopback;
     HistoryStore* history = nullptr;
-    std::int64_t lastMessageId = 0;             // the history's id of the text update() listed last, 0 when not kept
-    std::atomic<std::uint16_t> desktopPort{0};  // the desktop page's listener, once bound
+    std::int64_t lastMessageId = 0;  // the history's id of the text update() listed last, 0 when not kept
+    // What loginLink waits on: the desktop listener's outcome, or the stop.
+    mutable std::mutex desktopMutex;
+    std::condition_variable desktopChanged;
+    std::uint16_t desktopPort = 0;  // the desktop page's listener, once bound
+    bool desktopSettled = false;    // bound, or could not bind
+    bool stopping = false;
 };
 
 Service::Service(ServiceConfig config, Frontend& frontend, const Log& log, Clock& clock, InterfaceLister lister)
@@ -96,7 +123,9 @@ Service::Service(ServiceConfig config, Frontend& frontend, const Log& log, Clock
 
 Service::~Service() = default;
 
-void Service::keepHistoryIn(HistoryStore& store) {
+void Service::keepHistoryIn(HistoryStore& store, const History& restored) {
+    m->page.restore(restored);
+    m->page.keepHistoryIn(store);
     m->history = &store;
     m->gate.keepIn(store);
     store.onWritten([impl = m.get()](HistoryStore::Written report) {
@@ -122,6 +151,11 @@ void Service::run() {
 }
 
 void Service::stop() {
+    {
+        const std::lock_guard lock(m->desktopMutex);
+        m->stopping = true;
+    }
+    m->desktopChanged.notify_all();
     m->work.reset();
     m->ioc.stop();
 }
@@ -144,6 +178,7 @@ void Service::start() {
         if (ec) return;
         discoverDevices();
         startHttpServer();
+        startDesktopPage();
     });
 }
 
@@ -183,6 +218,26 @@ void Service::startHttpServer() {
     } catch (const std::exception& e) {
         log.line(std::string(texts::errorStartingHttpServer) + describe(e));
         update({.isServerRunning = false});
+    }
+}
+
+void Service::startDesktopPage() {
+    const Log& log = m->context.log;
+    try {
+        Impl* impl = m.get();
+        const Router routes =
+            desktopRoutes(m->page, m->context, [impl] { return impl->desktop ? impl->desktop->port() : 0; });
+        m->desktop = std::make_unique<DesktopListener>(
+            m->ioc.get_executor(), HttpContext{m->config, m->bodyBudget, log}, routes, m->config.desktopPort);
+        m->desktop->serve();
+        const std::uint16_t port = m->desktop->port();
+        if (m->config.desktopPort != 0 && port != m->config.desktopPort)
+            log.line(std::string(texts::desktopPortTaken) + std::to_string(m->config.desktopPort) +
+                     std::string(texts::desktopPortUsed) + std::to_string(port));
+        m->desktopListening(port);
+    } catch (const std::exception& e) {
+        log.line(std::string(texts::errorStartingDesktopPage) + describe(e));
+        m->desktopListening(0);
     }
 }
 
@@ -227,7 +282,22 @@ void Service::update(const StateUpdate& update) {
 }
 
 std::uint16_t Service::httpPort() const { return m->http ? m->http->port() : m->config.httpPort; }
-std::uint16_t Service::desktopPort() const { return m->desktopPort.load(); }
+std::uint16_t Service::desktopPort() const {
+    const std::lock_guard lock(m->desktopMutex);
+    return m->desktopPort;
+}
+
+std::optional<std::string> Service::loginLink(std::chrono::milliseconds patience) {
+    if (m->ioc.get_executor().running_in_this_thread()) patience = {};  // the listener binds on this thread
+    std::unique_lock lock(m->desktopMutex);
+    m->desktopChanged.wait_for(lock, patience, [this] { return m->desktopSettled || m->stopping; });
+    if (m->desktopPort == 0 || m->stopping) return std::nullopt;
+    const std::uint16_t port = m->desktopPort;
+    lock.unlock();
+    return loginLinkFor(port, m->loginCodes.issue());
+}
+
+LoginCodes& Service::loginCodes() { return m->loginCodes; }
 net::io_context& Service::ioContext() { return m->ioc; }
 const ServiceState& Service::state() const { return m->state; }
 const Context& Service::context() const { return m->context; }

@@ -10,12 +10,16 @@
 #include "clock.hpp"
 #include "config.hpp"
 #include "frontend.hpp"
+#include "history/history_store.hpp"
 #include "log.hpp"
 #include "net/interfaces.hpp"
 #include "service_state.hpp"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace boost::asio {
 class io_context;
@@ -24,8 +28,8 @@ class io_context;
 namespace pelnor {
 
 struct Context;
-class HistoryStore;
 class HttpServer;
+class LoginCodes;
 class LoopbackClient;
 
 class Service {
@@ -37,8 +41,9 @@ public:
     Service& operator=(const Service&) = delete;
 
     // Texts and files that arrive from now on go to `store` too (which must
-    // outlive the service). Call before run().
-    void keepHistoryIn(HistoryStore& store);
+    // outlive the service); `restored` is what it held at the start, for
+    // the desktop page to list. Call before run().
+    void keepHistoryIn(HistoryStore& store, const History& restored = {});
 
     // Runs the start hook, then the event loop until stop(). Call on the
     // thread that is to be the service thread.
@@ -51,6 +56,8 @@ public:
     void start();
     void discoverDevices();
     void startHttpServer();
+    // The desktop page's listener, on the loopback addresses only.
+    void startDesktopPage();
     void initializeWebSocket();
 
     // Applies the fields the core keeps, queues what arrived for the history,
@@ -61,6 +68,16 @@ public:
     std::uint16_t httpPort() const;
     // The desktop page's port actually bound; 0 before it is (any thread).
     std::uint16_t desktopPort() const;
+
+    // Any thread: a fresh one-time login link for the desktop page,
+    // "http://127.0.0.1:<desktopPort()>/login?code=<code>" (loginCodes()
+    // redeems the code once, within 60 s). The listener binds during the
+    // start: until then this waits, at most `patience`, and gives nullopt
+    // when it is not bound by then, when it could not bind, or when the
+    // service stops meanwhile. On the service thread it never waits.
+    std::optional<std::string> loginLink(std::chrono::milliseconds patience = std::chrono::seconds(5));
+    // The codes of the links loginLink made (any thread).
+    LoginCodes& loginCodes();
 
     // For tests and fuzz targets, which drive the parts on the service thread.
     boost::asio::io_context& ioContext();

@@ -110,4 +110,9 @@ inline constexpr std::string_view errorExtractingApk = "Error extracting APK: ";
 inline constexpr std::string_view errorBar = "Error: ";
 inline constexpr std::string_view errorInOpenApkFolder = "Error in _openApkFolder: ";
 
+// The desktop page's listener (on the loopback addresses only).
+inline constexpr std::string_view desktopPortTaken = "Port ";                                  // <asked>
+inline constexpr std::string_view desktopPortUsed = " is taken; the desktop page uses port ";  // <bound>
+inline constexpr std::string_view errorStartingDesktopPage = "Cannot start the desktop page: ";
+
 }  // namespace pelnor::texts

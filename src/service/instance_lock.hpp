@@ -11,9 +11,9 @@
 
 namespace pelnor {
 
-// Where the lock (and the window's socket) live, created when missing:
-// $XDG_RUNTIME_DIR/pelnor, else ~/.cache/pelnor on Linux; %LOCALAPPDATA%\pelnor
-// on Windows.
+// Where the lock and the channel (instance_channel.hpp) live, created when
+// missing: $XDG_RUNTIME_DIR/pelnor, else ~/.cache/pelnor on Linux (mode
+// 0700); %LOCALAPPDATA%\pelnor on Windows.
 std::filesystem::path instanceDirectory();
 
 class InstanceLock {

@@ -18,6 +18,8 @@ std::filesystem::path instanceDirectory() {
     }
     std::error_code ignored;
     std::filesystem::create_directories(directory, ignored);
+    // The channel beside the lock hands out login links: this user's alone.
+    std::filesystem::permissions(directory, std::filesystem::perms::owner_all, ignored);
     return directory;
 }
 

@@ -45,30 +45,61 @@ private slots:
 
     void aSecondLaunchAsksTheWindowToComeForward() {
         QTemporaryDir dir;
-        const QString socket = dir.filePath("window.socket");
-        QVERIFY(!ShowRequests::ask(socket));  // nobody listens yet
+        const std::filesystem::path path = dir.path().toStdString();
+        QVERIFY(!ShowRequests::ask(path));  // nobody listens yet
 
-        ShowRequests requests(socket);
+        ShowRequests requests(path, noLink, log);
         QVERIFY(requests.listening());
         QSignalSpy shown(&requests, &ShowRequests::showRequested);
-        QVERIFY(ShowRequests::ask(socket));
+        QVERIFY(ShowRequests::ask(path));
         QTRY_COMPARE(shown.size(), 1);
-        QVERIFY(ShowRequests::ask(socket));
+        QVERIFY(ShowRequests::ask(path));
         QTRY_COMPARE(shown.size(), 2);
     }
 
     // A socket file that a crashed window left is replaced, not a reason to fail.
     void aStaleSocketIsReplaced() {
         QTemporaryDir dir;
-        const QString socket = dir.filePath("window.socket");
-        { ShowRequests crashed(socket); }
-        std::ofstream(socket.toStdString()) << "left over";
-        ShowRequests requests(socket);
+        const std::filesystem::path path = dir.path().toStdString();
+        { ShowRequests crashed(path, noLink, log); }
+        std::ofstream(path / "instance.socket") << "left over";
+        ShowRequests requests(path, noLink, log);
         QVERIFY(requests.listening());
         QSignalSpy shown(&requests, &ShowRequests::showRequested);
-        QVERIFY(ShowRequests::ask(socket));
+        QVERIFY(ShowRequests::ask(path));
         QTRY_COMPARE(shown.size(), 1);
     }
+
+    // The window answers link requests from its own launches and the
+    // service's alike, with the link its service makes; the socket is the
+    // user's alone.
+    void aLaunchAsksTheWindowForALoginLink() {
+        QTemporaryDir dir;
+        const std::filesystem::path path = dir.path().toStdString();
+        int asked = 0;
+        ShowRequests requests(
+            path, [&asked] { return std::optional<std::string>("link " + std::to_string(++asked)); }, log);
+        QSignalSpy shown(&requests, &ShowRequests::showRequested);
+        QCOMPARE(askRunningInstance(path, channelRequests::loginLink), std::optional<std::string>("link 1"));
+        QCOMPARE(askRunningInstance(path, channelRequests::loginLink), std::optional<std::string>("link 2"));
+        QCOMPARE(shown.size(), 0);
+        QCOMPARE(std::filesystem::status(path / "instance.socket").permissions(),
+                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    }
+
+    // A headless run listens on the same channel: a window launch is told
+    // there is no window to bring forward.
+    void aRunWithoutAWindowSaysSo() {
+        QTemporaryDir dir;
+        const std::filesystem::path path = dir.path().toStdString();
+        const InstanceChannel headless(path, {.loginLink = noLink}, log);
+        QVERIFY(!ShowRequests::ask(path));
+        QCOMPARE(askRunningInstance(path, channelRequests::loginLink), std::optional<std::string>(""));
+    }
+
+private:
+    static std::optional<std::string> noLink() { return std::nullopt; }
+    const Log log = Log::toStandardError();
 };
 
 QTEST_GUILESS_MAIN(SingleInstanceTest)

@@ -9,6 +9,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <boost/beast/websocket.hpp>
 #include <nlohmann/json.hpp>
 
 #include <future>
@@ -16,6 +17,7 @@
 namespace pelnor::test {
 namespace {
 
+namespace websocket = beast::websocket;
 using nlohmann::json;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
@@ -51,9 +53,8 @@ class PageEvents {
 public:
     PageEvents(std::uint16_t port, const std::string& cookie) {
         beast::get_lowest_layer(ws).connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
-        ws.set_option(websocket::stream_base::decorator([cookie](websocket::request_type& request) {
-            request.set(http::field::cookie, cookie);
-        }));
+        ws.set_option(websocket::stream_base::decorator(
+            [cookie](websocket::request_type& request) { request.set(http::field::cookie, cookie); }));
         ws.handshake("127.0.0.1:" + std::to_string(port), "/events");
     }
     json next() {
@@ -89,7 +90,7 @@ TEST(DesktopPage, ALinkLogsInOnceAndItsCookieOpensThePage) {
     EXPECT_EQ(shown.header("content-type"), "text/html; charset=utf-8");
     EXPECT_THAT(shown.header("content-security-policy"), StartsWith("default-src 'none';"));
     EXPECT_FALSE(shown.has("access-control-allow-origin"));
-    EXPECT_THAT(shown.body, HasSubstr("<!doctype html>"));
+    EXPECT_THAT(shown.body, HasSubstr("<!DOCTYPE html>"));
 
     // The same link a second time opens nothing.
     EXPECT_EQ(httpRequest(link.port, "GET", "/login?code=" + link.code).status, 403);
@@ -118,7 +119,9 @@ TEST(DesktopPage, EverythingButThisUsersPageIsRefused) {
         {"no cookie", "POST", "/api/clear-messages", {}},
         {"an unknown session", "POST", "/api/clear-messages", {{"Cookie", "pelnor_session=" + std::string(64, 'a')}}},
         {"a foreign origin", "POST", "/api/clear-messages", {{"Cookie", cookie}, {"Origin", "http://evil.example"}}},
-        {"a rebinding host", "POST", "/api/clear-messages",
+        {"a rebinding host",
+         "POST",
+         "/api/clear-messages",
          {{"Cookie", cookie}, {"Host", "evil.example:" + std::to_string(port)}}},
         {"another port", "POST", "/api/clear-messages", {{"Cookie", cookie}, {"Host", "127.0.0.1:1"}}},
         {"the page without a cookie", "GET", "/", {}},
@@ -126,7 +129,9 @@ TEST(DesktopPage, EverythingButThisUsersPageIsRefused) {
         {"a used code", "GET", "/login?code=" + used.code, {}},
         {"an expired code", "GET", "/login?code=" + expired.code, {}},
         {"a made-up code", "GET", "/login?code=" + std::string(32, '0'), {}},
-        {"a code through a rebinding host", "GET", "/login?code=" + freshLink(running).code,
+        {"a code through a rebinding host",
+         "GET",
+         "/login?code=" + freshLink(running).code,
          {{"Host", "evil.example:" + std::to_string(port)}}},
         {"an unknown path", "GET", "/etc/passwd", {}},
     };
@@ -160,12 +165,13 @@ TEST(DesktopPage, ThePageFollowsTheServiceLive) {
     EXPECT_EQ(message["type"], "update");
     EXPECT_EQ(message["message"]["text"], "hello");
 
-    const std::string body = "--XYZ\r\nContent-Disposition: form-data; name=\"file\"; filename=\"a.txt\"\r\n\r\n"
-                             "abc\r\n--XYZ--\r\n";
-    ASSERT_EQ(httpRequest(running.port(), "POST", "/file", body,
-                          {{"Content-Type", "multipart/form-data; boundary=XYZ"}})
-                  .status,
-              200);
+    const std::string body =
+        "--XYZ\r\nContent-Disposition: form-data; name=\"file\"; filename=\"a.txt\"\r\n\r\n"
+        "abc\r\n--XYZ--\r\n";
+    ASSERT_EQ(
+        httpRequest(running.port(), "POST", "/file", body, {{"Content-Type", "multipart/form-data; boundary=XYZ"}})
+            .status,
+        200);
     const json started = events.until([](const json& f) { return f.contains("transfer"); });
     EXPECT_EQ(started["transfer"]["stage"], "running");
     EXPECT_EQ(started["transfer"]["sender"], "127.0.0.1");

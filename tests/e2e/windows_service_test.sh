@@ -3,7 +3,7 @@
 # phone's namespace as a phone reaches it: discovery by unicast (Python), an
 # upload saved byte for byte in the Windows Downloads folder (which the
 # service makes), one with a name Windows refuses, a text and a call history
-# (curl), then Ctrl+C.
+# (curl), login links for later launches, then Ctrl+C.
 # Arguments: pelnor-service.exe, the build directory.
 source "$(dirname "$0")/lib.sh"
 exe=$1
@@ -96,10 +96,19 @@ saved=$(python3 -c 'import json, sys; a = json.loads(sys.argv[1]); print(a["file
 [ -n "$saved" ] && [ -f "$downloads/$saved" ] || e2e_fail "the call history is not in Downloads: $reply"
 grep -q '+4912345' "$downloads/$saved" || e2e_fail "the call history file lacks the call"
 
+# A later launch gets a fresh login link over the instance channel (a named pipe for this user).
+links=()
+for _ in 1 2; do
+    links+=("$(ip netns exec "$desk" env WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all HOME="$build/wine-home" PATH="$PATH" \
+        timeout 60 "$wine" "$exe" --print-login-link | tr -d '\r')")
+    [[ ${links[-1]} =~ ^http://127\.0\.0\.1:8081/login\?code=[0-9a-f]{32}$ ]] || e2e_fail "--print-login-link gave: '${links[-1]}'"
+done
+[ "${links[0]}" != "${links[1]}" ] || e2e_fail "two login links had the same code"
+
 # Ctrl+C: Wine hands SIGINT to the console handler as CTRL_C_EVENT; the service stops with status 0.
 kill -INT "$service"
 status=0
 wait "$service" || status=$?
 [ "$status" -eq 0 ] || e2e_fail "pelnor-service.exe exited with $status after Ctrl+C"
 
-echo "PASS: discovery, uploads (byte-exact, replaced, refused name), a text, a call history and Ctrl+C under Wine"
+echo "PASS: discovery, uploads (byte-exact, replaced, refused name), a text, a call history, login links and Ctrl+C under Wine"

@@ -34,6 +34,7 @@ ServiceConfig testConfig() {
     ServiceConfig config;
     config.httpAddress = "127.0.0.1";
     config.httpPort = 0;
+    config.desktopPort = 0;
     config.discoveryPort = 0;
     config.startDelay = std::chrono::milliseconds(0);
     config.webSocketDelay = std::chrono::milliseconds(20);

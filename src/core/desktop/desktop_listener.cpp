@@ -7,8 +7,8 @@ bool taken(const boost::system::system_error& e) { return e.code() == net::error
 
 }  // namespace
 
-DesktopListener::DesktopListener(net::io_context::executor_type loop, const HttpContext& context,
-                                 const Router& routes, std::uint16_t port, unsigned tries) {
+DesktopListener::DesktopListener(net::io_context::executor_type loop, const HttpContext& context, const Router& routes,
+                                 std::uint16_t port, unsigned tries) {
     for (unsigned attempt = 0;; ++attempt) {
         const std::uint16_t asked = port == 0 ? 0 : static_cast<std::uint16_t>(port + attempt);
         try {

@@ -38,8 +38,8 @@ std::string fileUri(const std::filesystem::path& file) {
     static constexpr char hex[] = "0123456789ABCDEF";
     std::string uri = "file://";
     for (const unsigned char c : std::filesystem::absolute(file).string()) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                           c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
+                           c == '-' || c == '_' || c == '.' || c == '~';
         if (plain) {
             uri.push_back(static_cast<char>(c));
         } else {

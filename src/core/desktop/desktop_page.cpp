@@ -66,8 +66,8 @@ void DesktopPage::describe(json sendLinks, bool appIncluded) {
 
 void DesktopPage::addPage(PageConnection& page) {
     m_pages.push_back(&page);
-    page.send(std::make_shared<const std::string>(
-        snapshotFrame().dump(-1, ' ', false, json::error_handler_t::replace)));
+    page.send(
+        std::make_shared<const std::string>(snapshotFrame().dump(-1, ' ', false, json::error_handler_t::replace)));
 }
 
 void DesktopPage::removePage(PageConnection& page) { std::erase(m_pages, &page); }

@@ -41,8 +41,7 @@ Handler guarded(DesktopPage& page, std::function<std::uint16_t()> port, Handler 
 awaitable<Response> logIn(DesktopPage& page, std::uint16_t port, Exchange& exchange) {
     const auto host = exchange.field("host");
     const auto origin = exchange.field("origin");
-    if (!host || !PageAccess::isOwnHost(*host, port) || (origin && *origin != "http://" + *host))
-        co_return forbidden();
+    if (!host || !PageAccess::isOwnHost(*host, port) || (origin && *origin != "http://" + *host)) co_return forbidden();
     const auto code = queryValue(exchange.header().target(), "code");
     const auto session = code ? page.access().logIn(*code) : std::nullopt;
     if (!session) co_return forbidden();

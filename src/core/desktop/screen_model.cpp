@@ -44,15 +44,17 @@ json ScreenModel::messageJson(const Message& message) {
 }
 
 json ScreenModel::fileJson(const File& file) {
-    return {{"name", file.name},         {"path", file.info.path},         {"size", file.info.size},
+    return {{"name", file.name},        {"path", file.info.path},         {"size", file.info.size},
             {"speed", file.info.speed}, {"maxSpeed", file.info.maxSpeed}, {"missing", file.missing},
             {"picture", false}};
 }
 
 json ScreenModel::apply(const StateUpdate& update) {
     json delta = json::object();
-    if (update.isServerRunning && *update.isServerRunning != m_running) delta["running"] = m_running = *update.isServerRunning;
-    if (update.isConnected && *update.isConnected != m_connected) delta["connected"] = m_connected = *update.isConnected;
+    if (update.isServerRunning && *update.isServerRunning != m_running)
+        delta["running"] = m_running = *update.isServerRunning;
+    if (update.isConnected && *update.isConnected != m_connected)
+        delta["connected"] = m_connected = *update.isConnected;
     if (update.dropsOldestDevice && !m_devices.empty()) {
         m_devices.pop_front();
         delta["dropOldestDevice"] = true;
@@ -62,8 +64,8 @@ json ScreenModel::apply(const StateUpdate& update) {
         delta["addedDevice"] = *update.addedDevice;
     }
     if (update.appendedMessage) {
-        delta.update(appendMessage(*update.appendedMessage, update.messageId,
-                                   static_cast<std::int64_t>(update.messageBytes)));
+        delta.update(
+            appendMessage(*update.appendedMessage, update.messageId, static_cast<std::int64_t>(update.messageBytes)));
     }
     if (update.storedFile) delta.update(storeFile(update.storedFile->first, update.storedFile->second));
     if (update.transfer) {
@@ -105,7 +107,8 @@ json ScreenModel::storeFile(const std::string& name, const FileInfo& info) {
 }
 
 void ScreenModel::restore(const History& history) {
-    for (const StoredMessage& message : history.messages) appendMessage(message.preview, message.id, message.cut() ? message.bytes : 0);
+    for (const StoredMessage& message : history.messages)
+        appendMessage(message.preview, message.id, message.cut() ? message.bytes : 0);
     for (const StoredFile& file : history.files) storeFile(file.name, file.info);
 }
 
@@ -116,8 +119,9 @@ json ScreenModel::snapshot() const {
     for (const File& file : m_files) files.push_back(fileJson(file));
     json transfers = json::array();
     for (const TransferRow& row : m_transfers) transfers.push_back(transferJson(row));
-    return {{"running", m_running}, {"connected", m_connected}, {"devices", m_devices},
-            {"messages", std::move(messages)}, {"files", std::move(files)}, {"transfers", std::move(transfers)}};
+    return {{"running", m_running},      {"connected", m_connected},
+            {"devices", m_devices},      {"messages", std::move(messages)},
+            {"files", std::move(files)}, {"transfers", std::move(transfers)}};
 }
 
 json ScreenModel::clearMessages() {

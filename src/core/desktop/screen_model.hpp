@@ -56,9 +56,9 @@ public:
 
 private:
     struct Message {
-        std::int64_t id;      // the history's, or a negative number of ours when not kept
-        std::string text;     // at most textPreviewBytes
-        std::int64_t bytes;   // the whole length when `text` is only its start, else 0
+        std::int64_t id;     // the history's, or a negative number of ours when not kept
+        std::string text;    // at most textPreviewBytes
+        std::int64_t bytes;  // the whole length when `text` is only its start, else 0
     };
     struct File {
         std::string name;

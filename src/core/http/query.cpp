@@ -35,7 +35,8 @@ std::optional<std::string> queryValue(std::string_view target, std::string_view 
     const std::size_t mark = target.find('?');
     if (mark == std::string_view::npos) return std::nullopt;
     std::string_view query = target.substr(mark + 1);
-    if (const std::size_t fragment = query.find('#'); fragment != std::string_view::npos) query = query.substr(0, fragment);
+    if (const std::size_t fragment = query.find('#'); fragment != std::string_view::npos)
+        query = query.substr(0, fragment);
     while (!query.empty()) {
         const std::size_t end = query.find('&');
         const std::string_view pair = query.substr(0, end);
