@@ -1,9 +1,9 @@
 #include "qr_code.hpp"
 
+#include "desktop/qr_code.hpp"
+
 #include <QPainter>
 #include <QQuickWindow>
-
-#include <qrencode.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,18 +17,6 @@ constexpr int quietModules = 2;
 
 }  // namespace
 
-std::vector<bool> encodeQr(const QByteArray& text, int& size) {
-    size = 0;
-    QRcode* code = QRcode_encodeData(static_cast<int>(text.size()),
-                                     reinterpret_cast<const unsigned char*>(text.constData()), 0, QR_ECLEVEL_M);
-    if (!code) return {};
-    size = code->width;
-    std::vector<bool> dark(static_cast<std::size_t>(size * size));
-    for (std::size_t i = 0; i < dark.size(); ++i) dark[i] = code->data[i] & 1;
-    QRcode_free(code);
-    return dark;
-}
-
 QrCode::QrCode(QQuickItem* parent) : QQuickPaintedItem(parent) {
     setAntialiasing(false);
     setOpaquePainting(true);
@@ -37,8 +25,10 @@ QrCode::QrCode(QQuickItem* parent) : QQuickPaintedItem(parent) {
 void QrCode::setText(const QString& text) {
     if (text == m_text) return;
     m_text = text;
-    m_dark = text.isEmpty() ? std::vector<bool>{} : encodeQr(text.toUtf8(), m_size);
-    if (m_dark.empty()) m_size = 0;
+    const QByteArray bytes = text.toUtf8();
+    const auto matrix = text.isEmpty() ? std::nullopt : encodeQr(std::string_view(bytes.constData(), bytes.size()));
+    m_size = matrix ? matrix->size : 0;
+    m_dark = matrix ? matrix->dark : std::vector<bool>{};
     emit textChanged();
     update();
 }

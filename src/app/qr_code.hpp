@@ -38,8 +38,4 @@ private:
     std::vector<bool> m_dark;
 };
 
-// The modules of `text` (byte mode, error correction M), row by row; empty
-// when it cannot be encoded.
-std::vector<bool> encodeQr(const QByteArray& text, int& size);
-
 }  // namespace pelnor

@@ -14,6 +14,7 @@
 #include "loopback/client.hpp"
 #include "memory_budget.hpp"
 #include "net/beast.hpp"
+#include "net/send_addresses.hpp"
 #include "routes.hpp"
 #include "texts.hpp"
 #include "upload/block_pool.hpp"
@@ -97,6 +98,7 @@ struct Service::Impl {
     net::thread_pool diskThreads{4};
     ServiceConfig config;
     InterfaceLister listInterfaces;
+    DefaultRouteReader defaultRoute = defaultRouteInterface;
     ServiceState state;
     LoginCodes loginCodes;
     // The core's frontend: the window it was given, and the desktop page.
@@ -230,6 +232,20 @@ void Service::startDesktopPage() {
         m->desktop = std::make_unique<DesktopListener>(
             m->ioc.get_executor(), HttpContext{m->config, m->bodyBudget, log}, routes, m->config.desktopPort);
         m->desktop->serve();
+        m->page.describe(
+            [impl] {
+                nlohmann::json links = nlohmann::json::array();
+                try {
+                    const std::string port = std::to_string(impl->http ? impl->http->port() : impl->config.httpPort);
+                    for (const SendAddress& reachable : sendAddresses(impl->listInterfaces(), impl->defaultRoute()))
+                        links.push_back({{"label", reachable.interfaceName + " — " + reachable.address},
+                                         {"url", "http://" + reachable.address + ":" + port + "/send"}});
+                } catch (const std::exception&) {
+                    // No listing: the page says there is no network to point a phone at.
+                }
+                return links;
+            },
+            false);
         const std::uint16_t port = m->desktop->port();
         if (m->config.desktopPort != 0 && port != m->config.desktopPort)
             log.line(std::string(texts::desktopPortTaken) + std::to_string(m->config.desktopPort) +

@@ -92,6 +92,13 @@ TEST(DesktopPage, ALinkLogsInOnceAndItsCookieOpensThePage) {
     EXPECT_FALSE(shown.has("access-control-allow-origin"));
     EXPECT_THAT(shown.body, HasSubstr("<!DOCTYPE html>"));
 
+    // The send page's QR code, drawn by the service.
+    const HttpReply qr = httpRequest(link.port, "GET", "/api/qr.svg?text=http%3A%2F%2F192.168.1.20%3A8080%2Fsend", {},
+                                     {{"Cookie", cookie}});
+    EXPECT_EQ(qr.status, 200);
+    EXPECT_EQ(qr.header("content-type"), "image/svg+xml");
+    EXPECT_THAT(qr.body, StartsWith("<svg xmlns=\"http://www.w3.org/2000/svg\""));
+
     // The same link a second time opens nothing.
     EXPECT_EQ(httpRequest(link.port, "GET", "/login?code=" + link.code).status, 403);
 }

@@ -50,7 +50,7 @@ void DesktopPage::changed(const json& delta) {
 
 json DesktopPage::snapshotFrame() const {
     json state = m_model.snapshot();
-    state["sendLinks"] = m_sendLinks;
+    state["sendLinks"] = m_sendLinks ? m_sendLinks() : json::array();
     state["appIncluded"] = m_appIncluded;
     json offers = json::array();
     for (const auto& [id, pending] : m_offers) offers.push_back(offerJson(pending.offer));
@@ -58,10 +58,9 @@ json DesktopPage::snapshotFrame() const {
     return {{"type", "snapshot"}, {"state", std::move(state)}};
 }
 
-void DesktopPage::describe(json sendLinks, bool appIncluded) {
+void DesktopPage::describe(std::function<json()> sendLinks, bool appIncluded) {
     m_sendLinks = std::move(sendLinks);
     m_appIncluded = appIncluded;
-    changed({{"sendLinks", m_sendLinks}, {"appIncluded", m_appIncluded}});
 }
 
 void DesktopPage::addPage(PageConnection& page) {

@@ -57,8 +57,9 @@ public:
     void restore(const History& history) { m_model.restore(history); }
     void keepHistoryIn(HistoryStore& store) { m_history = &store; }
     // What the snapshot tells besides the model: the send page's addresses
-    // ({"label", "url"} each) and whether a companion app is included.
-    void describe(nlohmann::json sendLinks, bool appIncluded);
+    // ({"label", "url"} each, asked each time a page connects) and whether a
+    // companion app is included.
+    void describe(std::function<nlohmann::json()> sendLinks, bool appIncluded);
 
     PageAccess& access() { return m_access; }
     // Pages open now.
@@ -89,7 +90,7 @@ private:
     PageAccess m_access;
     ScreenModel m_model;
     HistoryStore* m_history = nullptr;
-    nlohmann::json m_sendLinks = nlohmann::json::array();
+    std::function<nlohmann::json()> m_sendLinks;
     bool m_appIncluded = false;
     std::vector<PageConnection*> m_pages;
     struct PendingOffer {

@@ -1,5 +1,6 @@
 #include "desktop/desktop_routes.hpp"
 
+#include "desktop/qr_code.hpp"
 #include "http/query.hpp"
 #include "http/upgrade_stream.hpp"
 #include "messages/websocket_upgrade.hpp"
@@ -133,6 +134,15 @@ awaitable<Response> wholeMessage(DesktopPage& page, Exchange& exchange) {
     co_return Response{http::status::ok, std::move(*whole), "text/plain"};
 }
 
+awaitable<Response> qrImage(Exchange& exchange) {
+    const auto text = queryValue(exchange.header().target(), "text");
+    const auto matrix = text ? encodeQr(*text) : std::nullopt;
+    if (!matrix) co_return Response{http::status::not_found, "Not Found"};
+    Response image{http::status::ok, qrSvg(*matrix), "image/svg+xml"};
+    image.headers = {{"Cache-Control", "no-store"}};
+    co_return image;
+}
+
 awaitable<Response> act(DesktopPage& page, Exchange& exchange) {
     constexpr std::string_view prefix = "/api/";
     if (!exchange.path().starts_with(prefix)) co_return Response{http::status::not_found, "Not Found"};
@@ -163,6 +173,7 @@ Router desktopRoutes(DesktopPage& page, const Context& context, std::function<st
               }));
     table.get("/api/message",
               guarded(page, port, [&page](Exchange& exchange) { return wholeMessage(page, exchange); }));
+    table.get("/api/qr.svg", guarded(page, port, qrImage));
     table.add("POST", std::nullopt, guarded(page, port, [&page](Exchange& exchange) { return act(page, exchange); }));
     // Anything else: refused the same way, found or not.
     table.add(std::nullopt, std::nullopt, guarded(page, port, [](Exchange&) -> awaitable<Response> {

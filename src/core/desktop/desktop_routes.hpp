@@ -7,6 +7,7 @@
 //   GET  /                    the page (web/desktop.html)
 //   GET  /events              WebSocket: a snapshot, then deltas and events
 //   GET  /api/message?id=<n>  a text's whole, for Copy (404: only its start is kept)
+//   GET  /api/qr.svg?text=<t> the QR code of a send page's address (404 without an encoder)
 //   POST /api/<action>        a JSON object in, {} or {"bar": {...}} out
 
 #include "context.hpp"

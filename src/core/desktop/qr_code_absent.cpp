@@ -1,0 +1,7 @@
+#include "desktop/qr_code.hpp"
+
+namespace pelnor {
+
+std::optional<QrMatrix> encodeQr(std::string_view) { return std::nullopt; }
+
+}  // namespace pelnor
