@@ -107,16 +107,19 @@ void ScreenActions::deleteFile(const QString& name, const QString& path) {
 void ScreenActions::removeFromList(const QString& name) {
     m_state.removeFile(name);
     if (m_history) m_history->removeFile(name.toStdString());
+    if (m_told) m_told({.removedFile = name.toStdString()});
 }
 
 void ScreenActions::clearMessages() {
     m_state.clearMessages();
     if (m_history) m_history->clearMessages();
+    if (m_told) m_told({.messagesCleared = true});
 }
 
 void ScreenActions::clearFiles() {
     m_state.clearFiles();
     if (m_history) m_history->clearFiles();
+    if (m_told) m_told({.filesCleared = true});
 }
 
 std::filesystem::path ScreenActions::apkTarget() const {

@@ -5,12 +5,14 @@
 // and diagnostic log lines. UI thread only.
 
 #include "log.hpp"
+#include "state_update.hpp"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QString>
 
 #include <filesystem>
+#include <functional>
 
 namespace pelnor {
 
@@ -32,6 +34,9 @@ public:
     // Clears, deletions and removals reach `store` too (which must outlive
     // the actions).
     void keepHistoryIn(HistoryStore& store) { m_history = &store; }
+    // Where the user's changes to the lists go besides the history (the
+    // service, for the desktop page).
+    void tellChangesTo(std::function<void(StateUpdate)> told) { m_told = std::move(told); }
 
     // While the companion app is being copied (the progress dialog is open).
     bool preparingApp() const { return m_preparingApp; }
@@ -69,6 +74,7 @@ private:
     QString m_apkAsset;
     bool m_preparingApp = false;
     HistoryStore* m_history = nullptr;
+    std::function<void(StateUpdate)> m_told;
 
     void setPreparingApp(bool preparing);
     void bar(std::string_view prefix, const QString& detail = {});

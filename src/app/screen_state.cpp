@@ -41,6 +41,9 @@ void ScreenState::apply(const StateUpdate& update) {
     if (update.addedDevice) m_devices.append(QString::fromStdString(*update.addedDevice));
     if (update.appendedMessage) m_messages.append(*update.appendedMessage, update.messageId, update.messageBytes);
     if (update.storedFile) m_files.store(QString::fromStdString(update.storedFile->first), update.storedFile->second);
+    if (update.messagesCleared) m_messages.clear();
+    if (update.filesCleared) m_files.clear();
+    if (update.removedFile) m_files.remove(QString::fromStdString(*update.removedFile));
     if (update.transfer) m_transfers.put(*update.transfer);
     if (update.removedTransfer) m_transfers.remove(update.removedTransfer);
 }

@@ -138,6 +138,7 @@ int runWindow(int argc, char** argv, PageRequest page) {
     // running) is already queued when the first frame is drawn.
     Service service(config, frontend, log);
     service.keepHistoryIn(history, restored);
+    actions.tellChangesTo([&service](StateUpdate change) { service.userChanged(std::move(change)); });
     std::thread serviceThread([&] { service.run(); });
     const auto stopService = [&] {
         frontend.setAttached(false);

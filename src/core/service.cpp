@@ -257,6 +257,10 @@ void Service::startDesktopPage() {
     }
 }
 
+void Service::userChanged(StateUpdate change) {
+    net::post(m->ioc, [impl = m.get(), change = std::move(change)] { impl->page.update(change); });
+}
+
 void Service::initializeWebSocket() { m->loopback.initialize(httpPort()); }
 
 void Service::update(const StateUpdate& update) {

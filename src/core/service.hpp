@@ -63,6 +63,9 @@ public:
     // Applies the fields the core keeps, queues what arrived for the history,
     // then hands the update to the window.
     void update(const StateUpdate& update);
+    // Any thread: a change the user made in the window (a list cleared, a
+    // file removed), for the desktop page to show; the history has it.
+    void userChanged(StateUpdate change);
 
     // The HTTP port actually bound (the configured one unless that was 0).
     std::uint16_t httpPort() const;

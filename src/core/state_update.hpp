@@ -61,6 +61,11 @@ struct StateUpdate {
     std::optional<std::pair<std::string, FileInfo>> storedFile;
     // The address that sent the message or file, for the history; the window shows it nowhere.
     std::string sender;
+    // The user's changes to the lists, made in one face (the window or a
+    // page) and shown in the others; the history has them already.
+    bool messagesCleared = false;
+    bool filesCleared = false;
+    std::optional<std::string> removedFile;  // by name
 };
 
 // Where a subsystem sends its updates: the service applies the fields it

@@ -224,6 +224,24 @@ private slots:
         QVERIFY(!screen->shown("transferPanel"));
     }
 
+    // What the user changed on the desktop page shows in the window too.
+    void listChangesMadeElsewhereShowHere() {
+        screen->state.apply(message("one"));
+        screen->state.apply(storedFile("a.txt", "/tmp/a.txt"));
+        screen->state.apply(storedFile("b.txt", "/tmp/b.txt"));
+        StateUpdate removed;
+        removed.removedFile = "a.txt";
+        screen->state.apply(removed);
+        QCOMPARE(screen->state.files()->count(), 1);
+        QCOMPARE(screen->state.files()->rowOf("b.txt"), 0);
+        StateUpdate cleared;
+        cleared.messagesCleared = true;
+        cleared.filesCleared = true;
+        screen->state.apply(cleared);
+        QCOMPARE(screen->state.messages()->count(), 0);
+        QCOMPARE(screen->state.files()->count(), 0);
+    }
+
     void countsFollowTheListsAndTheSelectedTabSurvivesUpdates() {
         screen->selectTab(2);
         StateUpdate device;

@@ -12,6 +12,7 @@
 #include <boost/beast/websocket.hpp>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <future>
 
 namespace pelnor::test {
@@ -198,6 +199,15 @@ TEST(DesktopPage, ThePageFollowsTheServiceLive) {
     EXPECT_EQ(events.until([](const json& f) { return f.contains("fileRemoved"); })["fileRemoved"], "a.txt");
 
     EXPECT_EQ(httpRequest(port, "POST", "/api/clear-messages", "{}", page(port, cookie)).status, 200);
+    EXPECT_EQ(events.until([](const json& f) { return f.contains("messagesCleared"); })["messagesCleared"], true);
+    // The window shows what the page changed ...
+    const auto updates = running.frontend.updates();
+    EXPECT_TRUE(std::ranges::any_of(updates, [](const StateUpdate& u) { return u.removedFile == "a.txt"; }));
+    EXPECT_TRUE(std::ranges::any_of(updates, [](const StateUpdate& u) { return u.messagesCleared; }));
+    // ... and the page what the window changed.
+    ASSERT_EQ(httpRequest(running.port(), "POST", "/message", "again").status, 200);
+    events.until([](const json& f) { return f.contains("message"); });
+    running.service().userChanged({.messagesCleared = true});
     EXPECT_EQ(events.until([](const json& f) { return f.contains("messagesCleared"); })["messagesCleared"], true);
 }
 

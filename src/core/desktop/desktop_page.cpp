@@ -141,8 +141,8 @@ DesktopPage::ActionAnswer DesktopPage::fileAction(std::string_view action, const
     const std::filesystem::path path = m_model.filePath(name);
     if (path.empty()) return {404, bar("error", "No file of that name is listed")};
     if (action == "remove-file") {
-        changed(m_model.removeFile(name));
         if (m_history) m_history->removeFile(name);
+        update({.removedFile = name});
         return {};
     }
     if (action == "delete-file") {
@@ -151,8 +151,8 @@ DesktopPage::ActionAnswer DesktopPage::fileAction(std::string_view action, const
         if (!std::filesystem::remove(path, error) && !error)
             error = std::make_error_code(std::errc::no_such_file_or_directory);
         if (error) return {200, bar("error", std::string(texts::errorDeletingFile) + error.message())};
-        changed(m_model.removeFile(name));
         if (m_history) m_history->removeFile(name);
+        update({.removedFile = name});
         return {200, bar("success", std::string(texts::fileDeleted))};
     }
     const bool reveal = action == "reveal-file";
@@ -170,13 +170,13 @@ DesktopPage::ActionAnswer DesktopPage::act(std::string_view action, const json& 
     if (!arguments.is_object()) return {400, bar("error", "The request is not readable")};
     if (action == "answer-offer") return answerOffer(arguments);
     if (action == "clear-messages") {
-        changed(m_model.clearMessages());
         if (m_history) m_history->clearMessages();
+        update({.messagesCleared = true});
         return {};
     }
     if (action == "clear-files") {
-        changed(m_model.clearFiles());
         if (m_history) m_history->clearFiles();
+        update({.filesCleared = true});
         return {};
     }
     if (action == "recheck-files") {

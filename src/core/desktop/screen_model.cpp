@@ -68,6 +68,9 @@ json ScreenModel::apply(const StateUpdate& update) {
             appendMessage(*update.appendedMessage, update.messageId, static_cast<std::int64_t>(update.messageBytes)));
     }
     if (update.storedFile) delta.update(storeFile(update.storedFile->first, update.storedFile->second));
+    if (update.messagesCleared) delta.update(clearMessages());
+    if (update.filesCleared) delta.update(clearFiles());
+    if (update.removedFile) delta.update(removeFile(*update.removedFile));
     if (update.transfer) {
         const auto row = std::ranges::find(m_transfers, update.transfer->id, &TransferRow::id);
         if (row == m_transfers.end()) m_transfers.push_back(*update.transfer);
