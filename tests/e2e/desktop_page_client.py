@@ -110,9 +110,10 @@ def ready():
 
 
 def settled():
-    """Nothing moves (the spinner of the reconnection bar aside): colours are final."""
+    """Nothing moves but the spinner and the progress bars' fill: colours are final."""
     return driver.execute_script(
-        "return document.getAnimations().every(a => a.effect.getComputedTiming().iterations === Infinity)")
+        "return document.getAnimations().every(a => a.effect.getComputedTiming().iterations === Infinity"
+        "                                       || a.effect.target.classList.contains('fill'))")
 
 
 def tab(name):
@@ -305,6 +306,11 @@ try:
         "the send dialog shows no code")
     if text("#send-panel .send-url") != desk + "/send" or shown("#no-app-note"):
         fail(f"the send dialog shows {text('#send-panel .send-url')!r}")
+    # The address reads as a link in the dialog and in the empty Devices tab's card alike.
+    colours = driver.execute_script("return ['#send-panel', '#devices-send-panel'].map(p =>"
+                                    " getComputedStyle(document.querySelector(p + ' .send-url')).color)")
+    if colours != ["rgb(100, 181, 246)"] * 2:
+        fail(f"the send page's address is coloured {colours} (dialog, Devices tab)")
     axe("the send dialog")
     find("#send-dialog-close").click()
     wait(5, lambda: not shown("#send-dialog[open]"), "the send dialog did not close")
