@@ -20,7 +20,6 @@ import os
 import subprocess
 import sys
 import tempfile
-import time
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
@@ -298,6 +297,13 @@ try:
         fail(f"the phone's offer was answered {answer!r}")
     wait(5, lambda: not found(f"#offer-{offer_id}") and not found(confirm), "the offer's dialogs stayed")
     step(f"the offer opened its dialog; the file ticked and accepted with Enter; the phone got {answer}")
+    # A phone that gives up on its offer: the dialog goes.
+    offer = phone("curl", "-s", "--max-time", "2", "-H", "Content-Type: application/json",
+                  "--data-binary", json.dumps(offer_body), desk + "/send_file_accept_notification", background=True)
+    wait(10, lambda: shown("dialog.offer-dialog[open]"), "the second offer's dialog did not open")
+    offer.wait(10)
+    wait(5, lambda: not found("dialog.offer-dialog"), "the dialog of an offer the phone gave up on stayed")
+    step("an offer the phone gave up on closed its dialog")
 
     # Send from Phone: the code and the desk's address.
     find("#send-from-phone").click()

@@ -5,13 +5,14 @@
 # in through a link from --print-login-link. A stand-in xdg-open first on
 # PATH notes what the desk was asked to open, so no real browser starts.
 #
-# Here: the refusals, as a table (the page's port is closed to the phone; no
-# cookie, a used code, a foreign Origin or a rebinding Host get 403 and
-# change nothing). desktop_page_client.py then works the page as a user
-# would, with axe-core on each state (see there). Between its steps it asks
+# Here: the refusals, as a table (the page's port listens on the loopback
+# addresses only and is closed to the phone; no cookie, a used code, a
+# foreign Origin or a rebinding Host get 403 and change nothing).
+# desktop_page_client.py then works the page as a user would, with axe-core
+# on each state (see there). Between its steps it asks
 # this script, one line on its standard output each, for a fresh login link
 # ("link"), to stop the service ("stop") or to start it again ("start").
-# About 40 s. Run as root:
+# About 25 s. Run as root:
 #   bash tests/e2e/desktop_page_test.sh build/dev/src/app/pelnor build/dev
 # (pelnor-service is taken from the build directory).
 source "$(dirname "$0")/lib.sh"
@@ -91,7 +92,10 @@ for row in "${refusals[@]}"; do
     [ "$answer" = 403 ] || e2e_fail "$name: answered $answer, not 403"
     ! grep -qi '^set-cookie:' "$E2E_TMP/head" || e2e_fail "$name: a cookie was set"
 done
-# The page's port is closed to the phone (curl: 7, could not connect).
+# The page's port listens on the loopback addresses alone, and is closed to the phone (curl: 7).
+listening=$(ip netns exec "$desk" ss -Hltn 'sport = :8081' | awk '{ print $4 }' | sort | xargs)
+printf '%-36s %s\n' "listening" "$listening"
+[ "$listening" = "127.0.0.1:8081 [::1]:8081" ] || e2e_fail "the page's port listens on: $listening"
 status=0
 in_phone curl -s --max-time 5 -o /dev/null "http://10.79.0.1:8081/" || status=$?
 printf '%-36s %s\n' "from the phone" "curl exit $status"
