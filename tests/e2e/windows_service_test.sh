@@ -105,10 +105,23 @@ for _ in 1 2; do
 done
 [ "${links[0]}" != "${links[1]}" ] || e2e_fail "two login links had the same code"
 
+# The desktop page on Windows: a link logs in once, its cookie opens the page
+# and its live connection; the LAN address gets no connection at all.
+login=$(ip netns exec "$desk" curl -s --max-time 10 -D - -o /dev/null "${links[0]}" | tr -d '\r')
+grep -q '^HTTP/1.1 303' <<<"$login" || e2e_fail "the login link answered: $(head -1 <<<"$login")"
+cookie=$(grep -i '^set-cookie: pelnor_session=' <<<"$login" | sed 's/^[^:]*: //; s/;.*//')
+[ -n "$cookie" ] || e2e_fail "the login set no session cookie"
+page=$(ip netns exec "$desk" curl -s --max-time 10 -w '%{http_code}' -o "$E2E_TMP/desktop.html" -H "Cookie: $cookie" \
+    http://127.0.0.1:8081/)
+[ "$page" = 200 ] && grep -q '<title>Pelnor</title>' "$E2E_TMP/desktop.html" || e2e_fail "the desktop page answered $page"
+again=$(ip netns exec "$desk" curl -s --max-time 10 -w '%{http_code}' -o /dev/null "${links[0]}")
+[ "$again" = 403 ] || e2e_fail "a used login link answered $again"
+ip netns exec "$phone" curl -s --max-time 5 -o /dev/null http://10.79.1.1:8081/ && e2e_fail "the desktop page answered the LAN"
+
 # Ctrl+C: Wine hands SIGINT to the console handler as CTRL_C_EVENT; the service stops with status 0.
 kill -INT "$service"
 status=0
 wait "$service" || status=$?
 [ "$status" -eq 0 ] || e2e_fail "pelnor-service.exe exited with $status after Ctrl+C"
 
-echo "PASS: discovery, uploads (byte-exact, replaced, refused name), a text, a call history, login links and Ctrl+C under Wine"
+echo "PASS: discovery, uploads (byte-exact, replaced, refused name), a text, a call history, login links, the desktop page and Ctrl+C under Wine"

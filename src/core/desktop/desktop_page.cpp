@@ -52,6 +52,7 @@ json DesktopPage::snapshotFrame() const {
     json state = m_model.snapshot();
     state["sendLinks"] = m_sendLinks ? m_sendLinks() : json::array();
     state["appIncluded"] = m_appIncluded;
+    state["canShare"] = false;  // no share facility without the window's toolkit yet
     json offers = json::array();
     for (const auto& [id, pending] : m_offers) offers.push_back(offerJson(pending.offer));
     state["offers"] = std::move(offers);
