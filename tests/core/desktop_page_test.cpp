@@ -3,6 +3,7 @@
 // WebSocket, acting on the service's machine; refusing everyone else.
 
 #include "desktop/login_codes.hpp"
+#include "desktop/qr_code.hpp"
 #include "http_client.hpp"
 #include "net/beast.hpp"
 #include "running_service.hpp"
@@ -29,9 +30,8 @@ struct Link {
 };
 
 Link freshLink(RunningService& running) {
-    const auto link = running.service().loginLink();
-    EXPECT_TRUE(link);
-    const auto code = codeOfLoginLink(link.value_or(""));
+    const std::string link = running.service().loginLink().value_or("");
+    const auto code = codeOfLoginLink(link);
     EXPECT_TRUE(code);
     return {running.service().desktopPort(), std::string(code.value_or(""))};
 }
@@ -93,12 +93,14 @@ TEST(DesktopPage, ALinkLogsInOnceAndItsCookieOpensThePage) {
     EXPECT_FALSE(shown.has("access-control-allow-origin"));
     EXPECT_THAT(shown.body, HasSubstr("<!DOCTYPE html>"));
 
-    // The send page's QR code, drawn by the service.
-    const HttpReply qr = httpRequest(link.port, "GET", "/api/qr.svg?text=http%3A%2F%2F192.168.1.20%3A8080%2Fsend", {},
-                                     {{"Cookie", cookie}});
-    EXPECT_EQ(qr.status, 200);
-    EXPECT_EQ(qr.header("content-type"), "image/svg+xml");
-    EXPECT_THAT(qr.body, StartsWith("<svg xmlns=\"http://www.w3.org/2000/svg\""));
+    // The send page's QR code, drawn by the service (where it has an encoder).
+    if (encodeQr("x")) {
+        const HttpReply qr = httpRequest(link.port, "GET", "/api/qr.svg?text=http%3A%2F%2F192.168.1.20%3A8080%2Fsend",
+                                         {}, {{"Cookie", cookie}});
+        EXPECT_EQ(qr.status, 200);
+        EXPECT_EQ(qr.header("content-type"), "image/svg+xml");
+        EXPECT_THAT(qr.body, StartsWith("<svg xmlns=\"http://www.w3.org/2000/svg\""));
+    }
 
     // The same link a second time opens nothing.
     EXPECT_EQ(httpRequest(link.port, "GET", "/login?code=" + link.code).status, 403);

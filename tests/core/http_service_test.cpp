@@ -2,6 +2,7 @@
 // over real sockets.
 
 #include "context.hpp"
+#include "files/path_text.hpp"
 #include "http/accept.hpp"
 #include "http/router.hpp"
 #include "http/server.hpp"
@@ -620,7 +621,7 @@ TEST(SendPage, TheFooterNamesTheFolderFilesGoTo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
-        const std::string page = sendPageFor(std::filesystem::path(c.folder));
+        const std::string page = sendPageFor(pathFromUtf8(c.folder));
         EXPECT_THAT(page, HasSubstr(std::string("Files are saved in the <span class=\"folder\">") + c.shown +
                                     "</span> folder of this computer."));
         EXPECT_THAT(page, Not(HasSubstr("<img src=x")));
