@@ -24,7 +24,7 @@ TEST(InstanceChannel, AnswersEachRequestWithOneLine) {
     struct Case {
         const char* name;
         ChannelAnswers answers;
-        std::string_view request;
+        std::string request;
         std::optional<std::string> answer;
     } cases[] = {
         {"a link",
