@@ -21,10 +21,11 @@ TEST(InstanceChannel, AnswersEachRequestWithOneLine) {
     TempDir dir;
     CapturingLog log;
     std::atomic<int> shown = 0, links = 0;
+    const std::string pastTheBound(100, 's');
     struct Case {
         const char* name;
         ChannelAnswers answers;
-        std::string request;
+        std::string_view request;
         std::optional<std::string> answer;
     } cases[] = {
         {"a link",
@@ -35,7 +36,7 @@ TEST(InstanceChannel, AnswersEachRequestWithOneLine) {
         {"the window comes forward", {.show = [&] { ++shown; }}, channelRequests::show, "yes"},
         {"no window to show", {}, channelRequests::show, "no"},
         {"an unknown request", {.show = [&] { ++shown; }}, "shutdown", ""},
-        {"a request past the bound", {.show = [&] { ++shown; }}, std::string(100, 's'), std::nullopt},
+        {"a request past the bound", {.show = [&] { ++shown; }}, pastTheBound, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
