@@ -276,12 +276,18 @@ void Service::update(const StateUpdate& update) {
         state.knownDevices.insert(*update.addedDevice);
     }
     if (update.transfer) {
-        auto row = std::ranges::find(state.transfers, update.transfer->id, &TransferRow::id);
-        if (row == state.transfers.end()) state.transfers.push_back(*update.transfer);
-        else *row = *update.transfer;
+        const auto running = [](const TransferRow& row) { return row.stage == TransferRow::Stage::Running; };
+        auto [row, added] = state.transfers.try_emplace(update.transfer->id, *update.transfer);
+        if (!added) {
+            state.runningTransfers -= running(row->second);
+            row->second = *update.transfer;
+        }
+        state.runningTransfers += running(row->second);
     }
-    if (update.removedTransfer)
-        std::erase_if(state.transfers, [&](const TransferRow& row) { return row.id == update.removedTransfer; });
+    if (const auto row = state.transfers.find(update.removedTransfer); row != state.transfers.end()) {
+        state.runningTransfers -= row->second.stage == TransferRow::Stage::Running;
+        state.transfers.erase(row);
+    }
     m->lastMessageId = 0;
     if (m->history && (update.appendedMessage || update.storedFile)) {
         const std::int64_t arrivedMs = m->context.clock.nowMicros() / 1000;
@@ -291,8 +297,7 @@ void Service::update(const StateUpdate& update) {
             m->history->storeFile(update.storedFile->first, update.storedFile->second, arrivedMs, update.sender);
     }
     // While another upload runs, the end of one is not the end of receiving.
-    const bool stillReceiving =
-        update.isReceivingFile == false && update.transfer && state.receivingBesides(update.transfer->id);
+    const bool stillReceiving = update.isReceivingFile == false && state.runningTransfers > 0;
     if (m->lastMessageId == 0 && !stillReceiving) return m->context.frontend.update(update);
     StateUpdate listed = update;
     // The window learns the text's id, to copy it whole from the history.

@@ -4,10 +4,12 @@
 
 #include "state_update.hpp"
 
+#include <cstddef>
+#include <cstdint>
 #include <deque>
+#include <map>
 #include <string>
 #include <unordered_set>
-#include <vector>
 
 namespace pelnor {
 
@@ -16,14 +18,10 @@ struct ServiceState {
     bool isConnected = false;
     std::deque<std::string> devices;               // unique, in order of discovery, the oldest dropped beyond a bound
     std::unordered_set<std::string> knownDevices;  // the same entries, to find a sender at once
-    std::vector<TransferRow> transfers;            // in order of their start, until each row goes
-
-    // Whether an upload other than `id` is still running.
-    bool receivingBesides(std::uint64_t id) const {
-        for (const TransferRow& row : transfers)
-            if (row.id != id && row.stage == TransferRow::Stage::Running) return true;
-        return false;
-    }
+    // The uploads' rows by id (in order of their start), until each goes;
+    // a thousand ending at once cost a lookup each, not a scan.
+    std::map<std::uint64_t, TransferRow> transfers;
+    std::size_t runningTransfers = 0;  // of those, the ones still running
 };
 
 }  // namespace pelnor

@@ -74,7 +74,7 @@ void DesktopPage::removePage(PageConnection& page) { std::erase(m_pages, &page);
 
 void DesktopPage::update(const StateUpdate& update) {
     m_window.update(update);
-    changed(m_model.apply(update));
+    changed(m_model.apply(update, !m_pages.empty()));
 }
 
 void DesktopPage::newMessageNotice() {

@@ -49,7 +49,7 @@ json ScreenModel::fileJson(const File& file) {
             {"picture", false}};
 }
 
-json ScreenModel::apply(const StateUpdate& update) {
+json ScreenModel::apply(const StateUpdate& update, bool wanted) {
     json delta = json::object();
     if (update.isServerRunning && *update.isServerRunning != m_running)
         delta["running"] = m_running = *update.isServerRunning;
@@ -72,15 +72,12 @@ json ScreenModel::apply(const StateUpdate& update) {
     if (update.filesCleared) delta.update(clearFiles());
     if (update.removedFile) delta.update(removeFile(*update.removedFile));
     if (update.transfer) {
-        const auto row = std::ranges::find(m_transfers, update.transfer->id, &TransferRow::id);
-        if (row == m_transfers.end()) m_transfers.push_back(*update.transfer);
-        else *row = *update.transfer;
-        delta["transfer"] = transferJson(*update.transfer);
+        m_transfers.insert_or_assign(update.transfer->id, *update.transfer);
+        if (wanted) delta["transfer"] = transferJson(*update.transfer);
     }
-    if (update.removedTransfer &&
-        std::erase_if(m_transfers, [&](const TransferRow& row) { return row.id == update.removedTransfer; }) > 0)
+    if (update.removedTransfer && m_transfers.erase(update.removedTransfer) > 0)
         delta["removedTransfer"] = update.removedTransfer;
-    return delta;
+    return wanted ? delta : json::object();
 }
 
 json ScreenModel::appendMessage(std::string_view text, std::int64_t id, std::int64_t bytes) {
@@ -121,7 +118,7 @@ json ScreenModel::snapshot() const {
     json files = json::array();
     for (const File& file : m_files) files.push_back(fileJson(file));
     json transfers = json::array();
-    for (const TransferRow& row : m_transfers) transfers.push_back(transferJson(row));
+    for (const auto& [id, row] : m_transfers) transfers.push_back(transferJson(row));
     return {{"running", m_running},      {"connected", m_connected},
             {"devices", m_devices},      {"messages", std::move(messages)},
             {"files", std::move(files)}, {"transfers", std::move(transfers)}};

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -28,9 +29,9 @@ public:
     explicit ScreenModel(std::size_t maxMessages = HistoryLimits{}.messages) : m_maxMessages(maxMessages) {}
 
     // The update's changes to what is shown, as a delta; an empty object
-    // when it changed nothing shown. `messageId` is the history's id of the
-    // text it appends (0: not kept).
-    nlohmann::json apply(const StateUpdate& update);
+    // when it changed nothing shown, or when no delta is `wanted` (no page
+    // is open: an upload's progress then costs no JSON).
+    nlohmann::json apply(const StateUpdate& update, bool wanted = true);
     // The kept history, oldest first, listed as if it had just arrived.
     void restore(const History& history);
 
@@ -79,7 +80,7 @@ private:
     std::int64_t m_lastOwnId = 0;  // counts down: ids of texts the history does not keep
     std::vector<File> m_files;
     std::unordered_map<std::string, std::size_t> m_fileRow;  // kept in step with m_files
-    std::vector<TransferRow> m_transfers;
+    std::map<std::uint64_t, TransferRow> m_transfers;        // by id: in order of their start
 };
 
 // A transfer row as the page reads it.
