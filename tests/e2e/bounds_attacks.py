@@ -470,6 +470,8 @@ def main():
     parser.add_argument("--attackers", nargs="+", required=True)
     parser.add_argument("--downloads")
     parser.add_argument("--hold", type=float, default=10, help="seconds the crowd attack holds its connections")
+    parser.add_argument("--patience", type=float, default=1.0,
+                        help="seconds the ordinary phone may wait (more for a sanitizer build, which runs slower)")
     args = parser.parse_args()
 
     rss_before, fds_before = rss_kib(args.pid), descriptors(args.pid)
@@ -481,7 +483,7 @@ def main():
         for s in held:
             s.close()
         check(not probe.failures, f"the ordinary phone failed: {probe.failures[:3]}")
-        check(probe.slowest < 1.0, f"the ordinary phone waited {probe.slowest:.2f} s")
+        check(probe.slowest < args.patience, f"the ordinary phone waited {probe.slowest:.2f} s")
     except Failure as failure:
         print(f"FAIL: {args.attack}: {failure}")
         return 1

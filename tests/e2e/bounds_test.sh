@@ -19,6 +19,10 @@
 source "$(dirname "$0")/lib.sh"
 binary=$1
 attacks="$(cd "$(dirname "$0")" && pwd)/bounds_attacks.py"
+# The ordinary phone's answer within a second; a sanitizer build runs a few
+# times slower, so there it may take two.
+patience=1.0
+case "${2:-}" in *asan*) patience=2.0 ;; esac
 python=/usr/bin/python3
 e2e_init
 
@@ -44,7 +48,7 @@ pid=$E2E_DESKTOP_PID
 e2e_wait_for_log "Received message: Hello, WebSocket Client! by tovan" 10 || e2e_fail "no loopback connection"
 
 attack() {
-    ip netns exec "$phone" "$python" "$attacks" "$1" "$desk_ip" "$pid" --phone 10.80.0.2 \
+    ip netns exec "$phone" "$python" "$attacks" "$1" "$desk_ip" "$pid" --phone 10.80.0.2 --patience "$patience" \
         --attackers "${attackers[@]}" --downloads "$E2E_TMP/home/Downloads"
 }
 
