@@ -62,8 +62,6 @@ public:
     void describe(std::function<nlohmann::json()> sendLinks, bool appIncluded);
 
     PageAccess& access() { return m_access; }
-    // Pages open now.
-    std::size_t openPages() const { return m_pages.size(); }
 
     // The page's own requests (desktop_routes.cpp). A page added is sent
     // the snapshot first.

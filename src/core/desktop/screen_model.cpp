@@ -26,8 +26,7 @@ bool isMissing(const std::string& path) {
     return !std::filesystem::exists(pathFromUtf8(path), error);
 }
 
-}  // namespace
-
+// A transfer row as the page reads it.
 json transferJson(const TransferRow& row) {
     return {{"id", row.id},
             {"fileName", row.fileName},
@@ -38,6 +37,8 @@ json transferJson(const TransferRow& row) {
             {"maxSpeed", row.maxSpeed},
             {"stage", stageName(row.stage)}};
 }
+
+}  // namespace
 
 json ScreenModel::messageJson(const Message& message) {
     return {{"id", message.id}, {"text", message.text}, {"bytes", message.bytes}};

@@ -83,7 +83,4 @@ private:
     std::map<std::uint64_t, TransferRow> m_transfers;        // by id: in order of their start
 };
 
-// A transfer row as the page reads it.
-nlohmann::json transferJson(const TransferRow& row);
-
 }  // namespace pelnor
