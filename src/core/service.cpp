@@ -223,6 +223,8 @@ void Service::startHttpServer() {
     }
 }
 
+void Service::serveDesktopPageAsWindow(PageHost host) { m->page.serveAsWindow(std::move(host)); }
+
 void Service::startDesktopPage() {
     const Log& log = m->context.log;
     try {

@@ -31,6 +31,7 @@ struct Context;
 class HttpServer;
 class LoginCodes;
 class LoopbackClient;
+struct PageHost;
 
 class Service {
 public:
@@ -58,6 +59,9 @@ public:
     void startHttpServer();
     // The desktop page's listener, on the loopback addresses only.
     void startDesktopPage();
+    // The desktop page is this program's window (the Windows program): see
+    // DesktopPage::serveAsWindow. Call before run().
+    void serveDesktopPageAsWindow(PageHost host);
     void initializeWebSocket();
 
     // Applies the fields the core keeps, queues what arrived for the history,

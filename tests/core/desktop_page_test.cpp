@@ -241,5 +241,40 @@ TEST(DesktopPage, WithoutAWindowAnOfferIsAnsweredFromThePage) {
     EXPECT_EQ(second.until([](const json& f) { return f["type"] == "offerClosed"; })["id"], shown["id"]);
 }
 
+TEST(DesktopPage, WhereThePageIsTheWindowAnOfferWaitsForIt) {
+    std::promise<void> summoned;
+    std::promise<std::vector<std::size_t>> pageCounts;  // each change, until none is open again
+    std::vector<std::size_t> counts;
+    RunningService running({.pageHost = PageHost{.summon = [&] { summoned.set_value(); },
+                                                 .pagesOpen =
+                                                     [&](std::size_t n) {
+                                                         counts.push_back(n);
+                                                         if (n == 0) pageCounts.set_value(counts);
+                                                     }}});
+    const std::string offer =
+        R"({"android_name":"Pixel 8","file_list_for_accept":[{"name":"clip.mp4","size":"9 MB","type":"video/mp4"}]})";
+    auto phone = std::async(std::launch::async, [&] {
+        return httpRequest(running.port(), "POST", "/send_file_accept_notification", offer);
+    });
+    // No page is open: the user is told, and the first page to open has it.
+    ASSERT_EQ(summoned.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    const std::string cookie = logIn(running);
+    const std::uint16_t port = running.service().desktopPort();
+    std::uint64_t id = 0;
+    {
+        PageEvents events(port, cookie);
+        const json waiting = events.next()["state"]["offers"];
+        ASSERT_EQ(waiting.size(), 1u);
+        EXPECT_EQ(waiting[0]["files"][0]["name"], "clip.mp4");
+        id = waiting[0]["id"];
+    }
+    const json answer = {{"id", id}, {"accepted", {"clip.mp4"}}};
+    EXPECT_EQ(httpRequest(port, "POST", "/api/answer-offer", answer.dump(), page(port, cookie)).status, 200);
+    EXPECT_EQ(phone.get().body, R"({"status": "success"})");
+    auto closed = pageCounts.get_future();
+    ASSERT_EQ(closed.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(closed.get(), (std::vector<std::size_t>{1, 0}));
+}
+
 }  // namespace
 }  // namespace pelnor::test

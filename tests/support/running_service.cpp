@@ -53,6 +53,7 @@ RunningService::RunningService(Options options) {
     m_service = std::make_unique<Service>(options.config, frontend, log.log(),
                                           options.clock ? *options.clock : systemClock(), options.interfaces);
     if (options.history) m_service->keepHistoryIn(*options.history);
+    if (options.pageHost) m_service->serveDesktopPageAsWindow(std::move(*options.pageHost));
     m_thread = std::thread([this] { m_service->run(); });
     if (!options.waitForHttp) return;
     if (!log.waitUntil([](const auto& lines) {

@@ -3,6 +3,7 @@
 // free HTTP port, short delays, a recording frontend and a capturing log.
 
 #include "clock.hpp"
+#include "desktop/desktop_page.hpp"
 #include "history/history_store.hpp"
 #include "recording_frontend.hpp"
 #include "service.hpp"
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <optional>
 #include <thread>
 
 namespace pelnor::test {
@@ -39,8 +41,9 @@ public:
         InterfaceLister interfaces = [] { return std::vector<NetInterface>{}; };
         Clock* clock = nullptr;  // the system clock when null
         bool attached = false;
-        bool waitForHttp = true;          // return once "HTTP Server running" is logged
-        HistoryStore* history = nullptr;  // where arrivals are kept, when set
+        bool waitForHttp = true;           // return once "HTTP Server running" is logged
+        HistoryStore* history = nullptr;   // where arrivals are kept, when set
+        std::optional<PageHost> pageHost;  // the desktop page as the window, when set
     };
 
     RunningService();

@@ -33,7 +33,9 @@ DesktopPage::~DesktopPage() {
     for (auto& [id, pending] : m_offers) pending.done({});
 }
 
-bool DesktopPage::attached() const { return m_window.attached() || !m_pages.empty(); }
+bool DesktopPage::attached() const { return m_window.attached() || !m_pages.empty() || m_host.summon; }
+
+bool DesktopPage::pagesAnswer() const { return !m_window.attached() && (!m_pages.empty() || m_host.summon); }
 
 void DesktopPage::broadcast(const json& frame) {
     if (m_pages.empty()) return;
@@ -68,9 +70,13 @@ void DesktopPage::addPage(PageConnection& page) {
     m_pages.push_back(&page);
     page.send(
         std::make_shared<const std::string>(snapshotFrame().dump(-1, ' ', false, json::error_handler_t::replace)));
+    if (m_host.pagesOpen) m_host.pagesOpen(m_pages.size());
 }
 
-void DesktopPage::removePage(PageConnection& page) { std::erase(m_pages, &page); }
+void DesktopPage::removePage(PageConnection& page) {
+    std::erase(m_pages, &page);
+    if (m_host.pagesOpen) m_host.pagesOpen(m_pages.size());
+}
 
 void DesktopPage::update(const StateUpdate& update) {
     m_window.update(update);
@@ -91,18 +97,19 @@ void DesktopPage::callHistorySaved(const SavedCallHistory& saved) {
 }
 
 void DesktopPage::openUri(const std::string& uri, std::function<void(UriOpenResult)> done) {
-    if (m_window.attached() || m_pages.empty()) return m_window.openUri(uri, std::move(done));
+    if (!pagesAnswer()) return m_window.openUri(uri, std::move(done));
     // A page is this computer's screen now: the link opens on it.
     if (openOnDesktop(uri)) return done({.outcome = UriOpenResult::Outcome::Opened});
     done({.outcome = UriOpenResult::Outcome::Failed, .error = "no program could be started to open it"});
 }
 
 void DesktopPage::offerFiles(const FileOffer& offer, std::function<void(OfferResult)> done) {
-    if (m_window.attached() || m_pages.empty()) return m_window.offerFiles(offer, std::move(done));
+    if (!pagesAnswer()) return m_window.offerFiles(offer, std::move(done));
     json frame = offerJson(offer);
     frame["type"] = "offer";
     m_offers.emplace(offer.id, PendingOffer{offer, std::move(done)});
     broadcast(frame);
+    if (m_pages.empty()) m_host.summon();
 }
 
 void DesktopPage::withdrawOffer(std::uint64_t id) {

@@ -40,6 +40,12 @@ public:
     virtual void send(std::shared_ptr<const std::string> frame) = 0;
 };
 
+// What a program whose window is the page hears of it, on the service's loop.
+struct PageHost {
+    std::function<void()> summon;                // a question waits for a page
+    std::function<void(std::size_t)> pagesOpen;  // the number of open pages, on each change
+};
+
 class DesktopPage final : public Frontend {
 public:
     DesktopPage(Frontend& window, LoginCodes& codes, const Log& log);
@@ -52,6 +58,13 @@ public:
     void openUri(const std::string& uri, std::function<void(UriOpenResult)> done) override;
     void offerFiles(const FileOffer& offer, std::function<void(OfferResult)> done) override;
     void withdrawOffer(std::uint64_t id) override;
+
+    // On a desktop whose window is this page (the Windows program): with
+    // neither the wrapped window shown nor a page open, a question (an
+    // offer) waits in the page's state for the next page that connects, and
+    // the host's `summon` tells the user; links open on this computer. The
+    // page counts as attached from then on. Call before the service runs.
+    void serveAsWindow(PageHost host) { m_host = std::move(host); }
 
     // The history as it was at the start, and where changes go from now on.
     void restore(const History& history) { m_model.restore(history); }
@@ -79,6 +92,9 @@ public:
 private:
     void broadcast(const nlohmann::json& frame);
     void changed(const nlohmann::json& delta);
+    // Whether the pages answer the questions: the window is not shown, and
+    // a page is open or one is waited for.
+    bool pagesAnswer() const;
     nlohmann::json snapshotFrame() const;
     ActionAnswer answerOffer(const nlohmann::json& arguments);
     ActionAnswer fileAction(std::string_view action, const std::string& name);
@@ -89,6 +105,7 @@ private:
     ScreenModel m_model;
     HistoryStore* m_history = nullptr;
     std::function<nlohmann::json()> m_sendLinks;
+    PageHost m_host;
     bool m_appIncluded = false;
     std::vector<PageConnection*> m_pages;
     struct PendingOffer {
