@@ -225,6 +225,10 @@ void Service::startHttpServer() {
 
 void Service::serveDesktopPageAsWindow(PageHost host) { m->page.serveAsWindow(std::move(host)); }
 
+void Service::presentInDesktopPage(std::string dialog) {
+    net::post(m->ioc, [impl = m.get(), dialog = std::move(dialog)] { impl->page.present(dialog); });
+}
+
 void Service::startDesktopPage() {
     const Log& log = m->context.log;
     try {

@@ -62,6 +62,9 @@ public:
     // The desktop page is this program's window (the Windows program): see
     // DesktopPage::serveAsWindow. Call before run().
     void serveDesktopPageAsWindow(PageHost host);
+    // Any thread: the open desktop pages show their dialog `dialog` ("send",
+    // "settings"), as the tray's menu asks.
+    void presentInDesktopPage(std::string dialog);
     void initializeWebSocket();
 
     // Applies the fields the core keeps, queues what arrived for the history,

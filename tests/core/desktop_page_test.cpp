@@ -242,22 +242,25 @@ TEST(DesktopPage, WithoutAWindowAnOfferIsAnsweredFromThePage) {
 }
 
 TEST(DesktopPage, WhereThePageIsTheWindowAnOfferWaitsForIt) {
-    std::promise<void> summoned;
+    std::promise<std::string> announced;                // the phone's name
     std::promise<std::vector<std::size_t>> pageCounts;  // each change, until none is open again
     std::vector<std::size_t> counts;
-    RunningService running({.pageHost = PageHost{.summon = [&] { summoned.set_value(); },
-                                                 .pagesOpen =
-                                                     [&](std::size_t n) {
-                                                         counts.push_back(n);
-                                                         if (n == 0) pageCounts.set_value(counts);
-                                                     }}});
+    RunningService running(
+        {.pageHost = PageHost{.offerWaits = [&](const FileOffer& o) { announced.set_value(o.androidName); },
+                              .pagesOpen =
+                                  [&](std::size_t n) {
+                                      counts.push_back(n);
+                                      if (n == 0) pageCounts.set_value(counts);
+                                  }}});
     const std::string offer =
         R"({"android_name":"Pixel 8","file_list_for_accept":[{"name":"clip.mp4","size":"9 MB","type":"video/mp4"}]})";
     auto phone = std::async(std::launch::async, [&] {
         return httpRequest(running.port(), "POST", "/send_file_accept_notification", offer);
     });
     // No page is open: the user is told, and the first page to open has it.
-    ASSERT_EQ(summoned.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    auto told = announced.get_future();
+    ASSERT_EQ(told.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(told.get(), "Pixel 8");
     const std::string cookie = logIn(running);
     const std::uint16_t port = running.service().desktopPort();
     std::uint64_t id = 0;

@@ -33,9 +33,9 @@ DesktopPage::~DesktopPage() {
     for (auto& [id, pending] : m_offers) pending.done({});
 }
 
-bool DesktopPage::attached() const { return m_window.attached() || !m_pages.empty() || m_host.summon; }
+bool DesktopPage::attached() const { return m_window.attached() || !m_pages.empty() || m_host.offerWaits; }
 
-bool DesktopPage::pagesAnswer() const { return !m_window.attached() && (!m_pages.empty() || m_host.summon); }
+bool DesktopPage::pagesAnswer() const { return !m_window.attached() && (!m_pages.empty() || m_host.offerWaits); }
 
 void DesktopPage::broadcast(const json& frame) {
     if (m_pages.empty()) return;
@@ -109,7 +109,7 @@ void DesktopPage::offerFiles(const FileOffer& offer, std::function<void(OfferRes
     frame["type"] = "offer";
     m_offers.emplace(offer.id, PendingOffer{offer, std::move(done)});
     broadcast(frame);
-    if (m_pages.empty()) m_host.summon();
+    if (m_host.offerWaits) m_host.offerWaits(offer);
 }
 
 void DesktopPage::withdrawOffer(std::uint64_t id) {

@@ -42,8 +42,8 @@ public:
 
 // What a program whose window is the page hears of it, on the service's loop.
 struct PageHost {
-    std::function<void()> summon;                // a question waits for a page
-    std::function<void(std::size_t)> pagesOpen;  // the number of open pages, on each change
+    std::function<void(const FileOffer&)> offerWaits;  // an offer the pages have, opened or not
+    std::function<void(std::size_t)> pagesOpen;        // the number of open pages, on each change
 };
 
 class DesktopPage final : public Frontend {
@@ -62,7 +62,7 @@ public:
     // On a desktop whose window is this page (the Windows program): with
     // neither the wrapped window shown nor a page open, a question (an
     // offer) waits in the page's state for the next page that connects, and
-    // the host's `summon` tells the user; links open on this computer. The
+    // the host hears of each offer to tell the user; links open on this computer. The
     // page counts as attached from then on. Call before the service runs.
     void serveAsWindow(PageHost host) { m_host = std::move(host); }
 
@@ -73,6 +73,9 @@ public:
     // ({"label", "url"} each, asked each time a page connects) and whether a
     // companion app is included.
     void describe(std::function<nlohmann::json()> sendLinks, bool appIncluded);
+
+    // Asks the open pages to show one of their dialogs ("send", "settings").
+    void present(std::string_view dialog) { broadcast({{"type", "present"}, {"dialog", dialog}}); }
 
     PageAccess& access() { return m_access; }
 
