@@ -1,0 +1,26 @@
+#pragma once
+// Pelnor's window on Windows: the desktop page in an app window of Microsoft
+// Edge (`--app=<link>`) when Edge is installed, found as Windows finds it
+// (the registry's App Paths), else in the default browser.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace pelnor {
+
+// Edge's program from App Paths (the user's entry, then the machine's).
+std::optional<std::filesystem::path> edgeProgram();
+
+// Opens `link` (a login link of the desktop page) as the window; false when
+// nothing could be started.
+bool openAppWindow(const std::string& link);
+
+// Brings an open page window (a top-level window titled as the page,
+// "Pelnor") forward; false when there is none.
+bool raisePageWindow();
+
+// Whether the page window is the one in front.
+bool pageWindowInFront();
+
+}  // namespace pelnor

@@ -1,0 +1,175 @@
+#!/usr/bin/env bash
+# Pelnor.exe under wine64 on a display of its own, in a desktop namespace
+# with a phone in another: its window opens through Edge (a stand-in that
+# records what it was asked to open) with a fresh login link; the tray icon
+# is in Wine's notification area; an upload lands byte for byte and the page
+# (Chromium through that link) lists it; a second start shows the window and
+# ends with 0; the tray's start-at-login item writes and removes the Run
+# value; Quit ends the program with 0; the next start, in the tray only,
+# still lists the file.
+# Arguments: pelnor-service.exe (unused: Pelnor.exe is beside it in the build), the build directory.
+source "$(dirname "$0")/lib.sh"
+build=$(cd "$2" && pwd)
+app="$build/src/windows_app/Pelnor.exe"
+e2e_init
+wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+[ -x "$wine" ] || e2e_skip "wine64 is not installed"
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+command -v Xvfb >/dev/null || e2e_skip "Xvfb is needed for the tray"
+[ -x /usr/bin/chromium ] && [ -x /usr/bin/chromedriver ] || e2e_skip "chromium and chromium-driver are needed"
+/usr/bin/python3 -c 'import selenium' 2>/dev/null || e2e_skip "python3-selenium is needed"
+
+export WINEPREFIX=${WINEPREFIX:-$build/wineprefix} WINEDEBUG=-all
+bash "$(dirname "$0")/../windows/wine_prefix.sh" "$build"
+# Wine's server has to start inside the desktop's namespace (it makes the sockets).
+"$wineserver" -k 2>/dev/null || true
+"$wineserver" -w 2>/dev/null || true
+
+display=""
+for n in $(seq 90 120); do [ -e "/tmp/.X11-unix/X$n" ] || { display=":$n"; break; }; done
+[ -n "$display" ] || e2e_fail "no free display"
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+E2E_PIDS+=("$!")
+
+desk=$(e2e_namespace desk)
+phone=$(e2e_namespace phone)
+e2e_link "$desk" 10.79.2.1/24 "$phone" 10.79.2.2/24 eth0 wlan0
+
+user=$(id -un)
+downloads="$WINEPREFIX/drive_c/users/$user/Downloads"
+local_data="$WINEPREFIX/drive_c/users/$user/AppData/Local"
+rm -rf "$downloads" "$local_data/pelnor" "$local_data/Pelnor"
+opened="$E2E_TMP/opened"
+ln -s "$local_data/pelnor/pelnor.log" "$E2E_TMP/desktop.log"  # shown when the test fails
+: >"$opened"
+in_desk() {
+    ip netns exec "$desk" env WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all HOME="$build/wine-home" PATH="$PATH" \
+        DISPLAY="$display" PELNOR_BROWSER_RECORD="Z:$opened" "$@"
+}
+tray() { in_desk "$wine" "$build/tests/tray_menu.exe" "$1"; }
+run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
+edge_key='HKCU\Software\Microsoft\Windows\CurrentVersion\App Paths\msedge.exe'
+
+# "Edge": the stand-in, found where Windows finds Edge.
+mkdir -p "$WINEPREFIX/drive_c/pelnor-test"
+cp "$build/tests/stand_in_browser.exe" "$WINEPREFIX/drive_c/pelnor-test/msedge.exe"
+in_desk "$wine" reg add "$edge_key" /ve /d 'C:\pelnor-test\msedge.exe' /f >/dev/null 2>&1
+finish() {
+    in_desk "$wine" reg delete "$edge_key" /f >/dev/null 2>&1 || true
+    in_desk "$wine" reg delete "$run_key" /v Pelnor /f >/dev/null 2>&1 || true
+    "$wineserver" -k 2>/dev/null || true
+    e2e_cleanup
+}
+trap finish EXIT
+
+opened_count() { grep -c . "$opened" || true; }
+# Waits until Edge was asked to open more than $1 windows; prints the newest link.
+next_link() {
+    local before=$1 deadline=$((SECONDS + ${2:-20}))
+    while [ "$(opened_count)" -le "$before" ]; do
+        [ $SECONDS -lt $deadline ] || e2e_fail "no window was opened (opened: $(cat "$opened"))"
+        sleep 0.2
+    done
+    local line
+    line=$(tail -1 "$opened" | tr -d '\r')
+    [[ $line =~ ^--app=\"(http://127\.0\.0\.1:8081/login\?code=[0-9a-f]{32}(#[a-z]+)?)\"$ ]] ||
+        e2e_fail "Edge was asked to open: $line"
+    echo "${BASH_REMATCH[1]}"
+}
+start_app() {
+    in_desk "$wine" "$app" "$@" &
+    app_pid=$!
+    E2E_PIDS+=("$app_pid")
+    local deadline=$((SECONDS + 60))  # Wine's first start in a namespace takes a while
+    until tray check; do
+        [ $SECONDS -lt $deadline ] || e2e_fail "the tray icon was not shown"
+        sleep 0.5
+    done
+}
+quit_app() {
+    tray quit || e2e_fail "the tray's Quit could not be chosen"
+    local status=0
+    wait "$app_pid" || status=$?
+    [ "$status" -eq 0 ] || e2e_fail "Pelnor.exe ended with $status after Quit"
+}
+# The page, opened with `link` in Chromium on the desk, lists `name` in its Files tab.
+page_lists() {
+    ip netns exec "$desk" /usr/bin/python3 - "$1" "$2" <<'PY' || e2e_fail "the page did not list $2 ($3)"
+import sys, tempfile
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.support.ui import WebDriverWait
+link, name = sys.argv[1:3]
+options = webdriver.ChromeOptions()
+options.binary_location = "/usr/bin/chromium"
+for flag in ("--headless=new", "--no-sandbox", "--disable-dev-shm-usage", "--disable-gpu",
+             f"--user-data-dir={tempfile.mkdtemp()}"):
+    options.add_argument(flag)
+driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+try:
+    driver.get(link)
+    wait = WebDriverWait(driver, 20, poll_frequency=0.1)
+    wait.until(lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-ws") == "open")
+    driver.find_element(By.CSS_SELECTOR, "#tab-files").click()
+    wait.until(lambda d: any(name in row.text for row in d.find_elements(By.CSS_SELECTOR, "#files-list .file-row")))
+except Exception:
+    print(f"at {driver.current_url}: {driver.find_element(By.TAG_NAME, 'body').text[:300]!r}")
+    raise
+finally:
+    driver.quit()
+PY
+}
+
+# The first start opens the window with a fresh link.
+start_app
+link=$(next_link 0 60)
+[[ $link != *#* ]] || e2e_fail "the first window asked for a dialog: $link"
+
+# An upload from the phone, saved byte for byte; the page lists it.
+head -c 3145728 /dev/urandom >"$E2E_TMP/video.bin"
+reply=$(ip netns exec "$phone" curl -s --max-time 60 -w ' %{http_code}' \
+    -F "file=@$E2E_TMP/video.bin;filename=video.bin" http://10.79.2.1:8080/file)
+[ "$reply" = "File received successfully 200" ] || e2e_fail "the upload answered: $reply"
+cmp "$E2E_TMP/video.bin" "$downloads/video.bin" || e2e_fail "video.bin was not saved byte for byte"
+
+# The tray's menu: each window command opens a fresh link (no page window is
+# open on the Windows side), the dialogs asked for by name; the page lists
+# the upload.
+for item in show:"" send:"#send" settings:"#settings"; do
+    before=$(opened_count)
+    tray "${item%%:*}" || e2e_fail "the tray's ${item%%:*} could not be chosen"
+    link=$(next_link "$before")
+    [[ $link == *"${item#*:}" && ( -n ${item#*:} || $link != *#* ) ]] || e2e_fail "${item%%:*} opened $link"
+    [ -n "${item#*:}" ] || page_lists "$link" video.bin "after the upload"
+done
+
+# A second start shows the window and ends with 0.
+before=$(opened_count)
+status=0
+in_desk timeout 60 "$wine" "$app" || status=$?
+[ "$status" -eq 0 ] || e2e_fail "a second Pelnor.exe ended with $status"
+next_link "$before" >/dev/null
+
+# Start at login: the item writes the Run value, and removes it again.
+tray start-at-login
+sleep 1
+value=$(in_desk "$wine" reg query "$run_key" /v Pelnor 2>/dev/null | tr -d '\r' | grep 'REG_SZ' || true)
+expected="\"Z:${app//\//\\}\" --hidden"
+[ "${value#*REG_SZ    }" = "$expected" ] || e2e_fail "the Run value is '$value', not '$expected'"
+tray start-at-login
+sleep 1
+! in_desk "$wine" reg query "$run_key" /v Pelnor >/dev/null 2>&1 || e2e_fail "the Run value stayed"
+
+quit_app
+
+# Started at login: the tray only, no window; the file is still listed.
+before=$(opened_count)
+start_app --hidden
+sleep 2
+[ "$(opened_count)" -eq "$before" ] || e2e_fail "--hidden opened a window"
+tray show
+page_lists "$(next_link "$before")" video.bin "after a restart"
+quit_app
+
+echo "PASS: Pelnor.exe under Wine: the window through Edge, the tray icon and menu, an upload listed in the page, a second start, start at login, Quit, and the history after a restart"
