@@ -6,7 +6,7 @@
 ; them.
 ;
 ; Defined by the build (cmake/windows_installer.cmake): VERSION, APP_EXE,
-; SERVICE_EXE, ICON, OUTFILE.
+; SERVICE_EXE, ICON, SIDE_PICTURE (the finish page's, 164x314), OUTFILE.
 ;
 ; Command line: /S installs (or uninstalls) silently; a silent install starts
 ; nothing unless asked: /StartAtLogin starts Pelnor (in the tray) at every
@@ -45,6 +45,7 @@ Var StartNow     ; 1: /StartNow on the command line
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${SIDE_PICTURE}"
 !define MUI_ABORTWARNING
 
 !insertmacro MUI_PAGE_DIRECTORY
