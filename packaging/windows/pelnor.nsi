@@ -11,7 +11,9 @@
 ; Command line: /S installs (or uninstalls) silently; a silent install starts
 ; nothing unless asked: /StartAtLogin starts Pelnor (in the tray) at every
 ; login of the user who installs, /StartNow starts it once the install ends.
-; Exit code 2: Pelnor was running and the install or uninstall was cancelled.
+; Exit code 2: Pelnor was running and the install was cancelled. (An
+; uninstall then stops too, but the uninstaller goes on from a copy of itself
+; in Temp, so the exit code its caller sees is 0 either way.)
 
 Unicode true
 Target amd64-unicode
