@@ -62,12 +62,13 @@ fuzz: deps
 screenshots: build
 	@scripts/screenshots dev
 
-# pelnor-service.exe for 64-bit Windows (mingw-w64, static runtime) in build/windows.
+# Pelnor.exe, pelnor-service.exe (mingw-w64, static runtime) and their installer
+# Pelnor-Setup-<version>.exe (NSIS) for 64-bit Windows, in build/windows.
 windows: deps
 	@cmake --preset windows >/dev/null
 	@cmake --build --preset windows
 
-# The core's tests and the service end to end, under wine64.
+# The core's tests, the service and the installer end to end, under wine64.
 test-windows: windows
 	@ctest --preset windows
 
