@@ -9,7 +9,6 @@ if(NOT EXISTS ${PELNOR_SQLITE_DIR}/sqlite3.c OR NOT EXISTS ${PELNOR_SQLITE_DIR}/
   message(FATAL_ERROR "${PELNOR_SQLITE_DIR}/sqlite3.c is missing: run scripts/install-deps (make windows does)")
 endif()
 
-enable_language(C)
 add_library(sqlite3 STATIC ${PELNOR_SQLITE_DIR}/sqlite3.c)
 target_include_directories(sqlite3 SYSTEM PUBLIC ${PELNOR_SQLITE_DIR})
 # Serialized connections (the store writes on its own thread and reads on
