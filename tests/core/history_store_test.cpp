@@ -5,6 +5,7 @@
 // row is committed, after the texts that waited before it.
 
 #include "history/history_store.hpp"
+#include "files/path_text.hpp"
 #include "http_client.hpp"
 #include "net/beast.hpp"
 #include "running_service.hpp"
@@ -16,9 +17,16 @@
 #include <sqlite3.h>
 #include <boost/beast/websocket.hpp>
 
+#include <cstdlib>
 #include <fstream>
 #include <future>
+#include <optional>
 #include <sstream>
+
+#ifdef _WIN32
+#include <psapi.h>
+#include <windows.h>
+#endif
 
 namespace pelnor::test {
 namespace {
@@ -42,7 +50,8 @@ void writeAll(const std::filesystem::path& file, std::string_view bytes) {
 class RawDatabase {
 public:
     explicit RawDatabase(const std::filesystem::path& file) {
-        if (sqlite3_open(file.c_str(), &m_db) != SQLITE_OK) throw std::runtime_error("cannot open " + file.string());
+        if (sqlite3_open(utf8Text(file).c_str(), &m_db) != SQLITE_OK)
+            throw std::runtime_error("cannot open " + utf8Text(file));
     }
     ~RawDatabase() { sqlite3_close(m_db); }
     std::string text(const char* sql) {
@@ -77,10 +86,16 @@ std::string longText(std::size_t bytes, int n) {
 }
 
 std::int64_t residentBytes() {
+#ifdef _WIN32
+    PROCESS_MEMORY_COUNTERS counters{};
+    if (!K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
+    return static_cast<std::int64_t>(counters.WorkingSetSize);
+#else
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
         if (line.starts_with("VmRSS:")) return std::stoll(line.substr(6)) * 1024;
     return 0;
+#endif
 }
 
 // Another program's write lock holds the history's commits back, as a slow
@@ -131,6 +146,38 @@ std::vector<std::pair<std::string, FileInfo>> files(const History& history) {
     for (const StoredFile& file : history.files) result.emplace_back(file.name, file.info);
     return result;
 }
+
+// The user's data folder (where the default history goes) moved to
+// `folder` for the test's length.
+class DataFolderAt {
+public:
+    explicit DataFolderAt(const std::filesystem::path& folder) {
+#ifdef _WIN32
+        if (const wchar_t* old = _wgetenv(name)) m_old = old;
+        _wputenv_s(name, folder.c_str());
+#else
+        if (const char* old = std::getenv(name)) m_old = old;
+        setenv(name, folder.c_str(), 1);
+#endif
+    }
+    ~DataFolderAt() {
+#ifdef _WIN32
+        _wputenv_s(name, m_old ? m_old->c_str() : L"");
+#else
+        if (m_old) setenv(name, m_old->c_str(), 1);
+        else unsetenv(name);
+#endif
+    }
+
+private:
+#ifdef _WIN32
+    static constexpr const wchar_t* name = L"LOCALAPPDATA";
+    std::optional<std::wstring> m_old;
+#else
+    static constexpr const char* name = "XDG_DATA_HOME";
+    std::optional<std::string> m_old;
+#endif
+};
 
 TEST(History, WhatTheServiceReceivedIsThereAfterARestart) {
     TempDir data;
@@ -555,6 +602,29 @@ TEST(History, ArrivalsAreCommittedWithinASecondWhileTheStoreStaysOpen) {
     while ((count = raw.text("SELECT count(*) FROM messages")) != "1" && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(count, "1");
+}
+
+// A user name outside the system's code page (Windows) is still a folder
+// the history can be kept in.
+TEST(History, TheDefaultFileIsInTheUsersDataFolderWhateverItsName) {
+    TempDir data;
+    CapturingLog log;
+    const auto folder = data.path() / pathFromUtf8("Zoë Ω 名前");
+    const DataFolderAt moved(folder);
+#ifdef _WIN32
+    const auto expected = folder / "Pelnor" / "history.sqlite3";
+#else
+    const auto expected = folder / "pelnor" / "history.sqlite3";
+#endif
+    ASSERT_EQ(defaultHistoryFile(), expected);
+    {
+        HistoryStore store(defaultHistoryFile(), log.log());
+        ASSERT_TRUE(store.keeping()) << testing::PrintToString(log.lines());
+        store.addMessage("kept", 1, "10.0.0.2");
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(expected));
+    HistoryStore reopened(expected, log.log());
+    EXPECT_EQ(texts(reopened.takeRestored()), std::vector<std::string>{"kept"});
 }
 
 }  // namespace

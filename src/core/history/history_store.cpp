@@ -1,5 +1,6 @@
 #include "history/history_store.hpp"
 
+#include "files/path_text.hpp"
 #include "text/utf8_start.hpp"
 
 #include <sqlite3.h>
@@ -185,7 +186,8 @@ void trim(Statement& messages, Statement& files, const HistoryLimits& limits) {
 // that left old texts behind) goes back to the file system.
 Database openDatabase(const std::filesystem::path& file, const HistoryLimits& limits) {
     sqlite3* raw = nullptr;
-    const int opened = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int opened =
+        sqlite3_open_v2(utf8Text(file).c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     Database db(raw);
     if (opened != SQLITE_OK) throw SqlError(raw ? sqlite3_errmsg(raw) : "out of memory", opened);
     sqlite3_extended_result_codes(db.get(), 1);
@@ -219,7 +221,7 @@ Database openDatabase(const std::filesystem::path& file, const HistoryLimits& li
 // on the caller's thread, beside the writing thread's commits.
 Database openReader(const std::filesystem::path& file) {
     sqlite3* raw = nullptr;
-    const int opened = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    const int opened = sqlite3_open_v2(utf8Text(file).c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
     Database db(raw);
     if (opened != SQLITE_OK) throw SqlError(raw ? sqlite3_errmsg(raw) : "out of memory", opened);
     sqlite3_extended_result_codes(db.get(), 1);
@@ -400,7 +402,7 @@ struct HistoryStore::Impl {
             failure = e.what();
             if (e.busy()) {
                 closeAll();
-                log.line("The history " + file.string() + " is in use by another program (" + failure +
+                log.line("The history " + utf8Text(file) + " is in use by another program (" + failure +
                          "); nothing is kept this time");
                 return;
             }
@@ -409,15 +411,15 @@ struct HistoryStore::Impl {
         }
         closeAll();
         if (!std::filesystem::exists(file, ec)) {
-            log.line("Cannot open the history " + file.string() + ": " + failure + "; nothing is kept");
+            log.line("Cannot open the history " + utf8Text(file) + ": " + failure + "; nothing is kept");
             return;
         }
         try {
             movedAside = moveAside(file);
-            log.line("The history " + file.string() + " is unreadable (" + failure + "); moved to " +
-                     movedAside->string() + ", starting a new one");
+            log.line("The history " + utf8Text(file) + " is unreadable (" + failure + "); moved to " +
+                     utf8Text(*movedAside) + ", starting a new one");
         } catch (const std::exception& moveFailure) {
-            log.line("The history " + file.string() + " is unreadable (" + failure +
+            log.line("The history " + utf8Text(file) + " is unreadable (" + failure +
                      ") and cannot be moved aside: " + moveFailure.what() + "; nothing is kept");
             return;
         }
@@ -425,7 +427,7 @@ struct HistoryStore::Impl {
             use(file, openDatabase(file, limits));
         } catch (const std::exception& e) {
             closeAll();
-            log.line("Cannot create the history " + file.string() + ": " + e.what() + "; nothing is kept");
+            log.line("Cannot create the history " + utf8Text(file) + ": " + e.what() + "; nothing is kept");
         }
     }
 

@@ -77,6 +77,8 @@ struct HistoryLimits {
 };
 
 // $XDG_DATA_HOME/pelnor/history.sqlite3; $HOME/.local/share when unset.
+// On Windows %LOCALAPPDATA%\Pelnor\history.sqlite3 (the temporary folder
+// when unset).
 std::filesystem::path defaultHistoryFile();
 
 class HistoryStore {
