@@ -13,7 +13,7 @@ namespace pelnor {
 
 // Where the lock and the channel (instance_channel.hpp) live, created when
 // missing: $XDG_RUNTIME_DIR/pelnor, else ~/.cache/pelnor on Linux (mode
-// 0700); %LOCALAPPDATA%\pelnor on Windows.
+// 0700); %LOCALAPPDATA%\Pelnor on Windows (the history beside them).
 std::filesystem::path instanceDirectory();
 
 class InstanceLock {

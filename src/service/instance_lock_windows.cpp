@@ -18,9 +18,9 @@ constexpr DWORD lockOffset = 1u << 30;
 std::filesystem::path instanceDirectory() {
     std::filesystem::path directory;
     if (const wchar_t* local = _wgetenv(L"LOCALAPPDATA"); local && *local) {
-        directory = std::filesystem::path(local) / "pelnor";
+        directory = std::filesystem::path(local) / "Pelnor";
     } else {
-        directory = std::filesystem::temp_directory_path() / "pelnor";
+        directory = std::filesystem::temp_directory_path() / "Pelnor";
     }
     std::error_code ignored;
     std::filesystem::create_directories(directory, ignored);

@@ -40,7 +40,7 @@ downloads="$WINEPREFIX/drive_c/users/$user/Downloads"
 local_data="$WINEPREFIX/drive_c/users/$user/AppData/Local"
 rm -rf "$downloads" "$local_data/pelnor" "$local_data/Pelnor"
 opened="$E2E_TMP/opened"
-ln -s "$local_data/pelnor/pelnor.log" "$E2E_TMP/desktop.log"  # shown when the test fails
+ln -s "$local_data/Pelnor/pelnor.log" "$E2E_TMP/desktop.log"  # shown when the test fails
 : >"$opened"
 in_desk() {
     ip netns exec "$desk" env WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all HOME="$build/wine-home" PATH="$PATH" \
