@@ -73,16 +73,15 @@ public:
         : m_tray(instance, {.command = [this](tray::Command command) { act(command); },
                             .startsAtLogin = startsAtLogin,
                             .endingSession = [this] { stopService(); }}),
-          m_frontend(m_tray, [this](const TrayNote& note) { noteUnlessInFront(note); }),
+          m_frontend({.post = [this](std::function<void()> work) { m_tray.post(std::move(work)); },
+                      .setTooltip = [this](const std::string& text) { m_tray.setTooltip(text); },
+                      .note = [this](const TrayNote& note) { noteUnlessInFront(note); }}),
           m_service(std::move(config), m_frontend, log),
           m_window(m_service, log, [this] { m_tray.post([this] { noteNow(keepsRunningNote()); }); }) {
         m_service.keepHistoryIn(history, history.takeRestored());
-        m_service.serveDesktopPageAsWindow({.offerWaits =
-                                                [this](const FileOffer& offer) {
-                                                    m_tray.post(
-                                                        [this, note = offerNote(offer)] { noteUnlessInFront(note); });
-                                                },
-                                            .pagesOpen = [this](std::size_t count) { m_window.pagesOpen(count); }});
+        m_service.serveDesktopPageAsWindow(
+            {.offerWaits = [this](const FileOffer& offer) { m_frontend.note(offerNote(offer)); },
+             .pagesOpen = [this](std::size_t count) { m_window.pagesOpen(count); }});
         if (!m_tray.shown()) log.line("The tray icon could not be shown");
         m_serviceThread = std::thread([this] { m_service.run(); });
         m_channel = std::make_unique<InstanceChannel>(

@@ -1,8 +1,9 @@
 // What the tray tells of the service without a window toolkit: the tooltip
-// through an upload's life, the notes of arrivals, and the one-line,
-// bounded quote of a text.
+// through an upload's life, the notes of arrivals, the one-line, bounded
+// quote of a text, and what a flood of them costs the tray's thread.
 
 #include "tray_status.hpp"
+#include "tray_frontend.hpp"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,28 @@ TEST(TrayStatus, NoteTextsAreOneBoundedLine) {
          }()},
     };
     for (const Case& c : cases) EXPECT_EQ(noteText(c.text), c.expected) << c.text;
+}
+
+TEST(TrayFrontend, ASenderThatNeverStopsCostsTheTrayOneQueuedCall) {
+    std::vector<std::function<void()>> queued;  // the tray's thread, not running
+    std::vector<std::string> tooltips;
+    std::vector<TrayNote> notes;
+    TrayFrontend frontend({.post = [&](std::function<void()> work) { queued.push_back(std::move(work)); },
+                           .setTooltip = [&](const std::string& text) { tooltips.push_back(text); },
+                           .note = [&](const TrayNote& note) { notes.push_back(note); }});
+    frontend.update({.isServerRunning = true});
+    for (int i = 0; i < 100'000; ++i) frontend.update({.appendedMessage = "text " + std::to_string(i)});
+    ASSERT_EQ(queued.size(), 1u);
+    queued.back()();
+    EXPECT_EQ(tooltips, std::vector<std::string>{"Pelnor — ready"});
+    EXPECT_EQ(notes, (std::vector<TrayNote>{{"Pelnor", "Received message: text 99999"}}));
+
+    // Once shown, the next note queues a call again.
+    frontend.note(offerNote({.androidName = "Pixel 8", .files = {{.name = "clip.mp4"}}}));
+    ASSERT_EQ(queued.size(), 2u);
+    queued.back()();
+    EXPECT_EQ(notes.back().title, "Pixel 8 wants to send you clip.mp4");
+    EXPECT_EQ(tooltips.size(), 1u);  // nothing new to say there
 }
 
 }  // namespace
