@@ -316,13 +316,16 @@ void applyStoredSettings(const std::filesystem::path& file, ServiceConfig& confi
 void storeIniValue(const std::filesystem::path& file, std::string_view key, std::string_view value) {
     std::filesystem::create_directories(file.parent_path());
     const std::string text = withIniValue(currentText(file), key, value);
-    NewFile written(file.parent_path() / (".pelnor.conf-" + randomHex(8)));
+    std::filesystem::path temporary = file;
+    temporary += ".new-" + randomHex(8);
+    NewFile written(temporary);
     written.write(text);
     written.finish();
     std::error_code error;
-    std::filesystem::rename(written.path(), file, error);
+    std::filesystem::rename(temporary, file, error);
     if (error) {
-        std::filesystem::remove(written.path());
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
         throw std::system_error(error);
     }
 }
