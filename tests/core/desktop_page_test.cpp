@@ -364,6 +364,13 @@ TEST(DesktopPage, ThePageChangesTheStoredSettings) {
     EXPECT_TRUE(std::filesystem::is_empty(first));
     EXPECT_TRUE(std::filesystem::is_empty(second));
 
+    // Changed elsewhere (the tray's menu, another program): the pages are told when the program says so.
+    storeIniValue(file, "openLinks", "true");
+    running.service().desktopPageSettingsChanged();
+    EXPECT_EQ(
+        watching.until([](const json& f) { return f.contains("settings"); })["settings"]["openLinksAutomatically"],
+        true);
+
     EXPECT_EQ(httpRequest(port, "POST", "/api/restart", "{}", page(port, cookie)).status, 200);
     EXPECT_EQ(restarts, 1);
 }
