@@ -225,6 +225,12 @@ void Service::startHttpServer() {
 
 void Service::serveDesktopPageAsWindow(PageHost host) { m->page.serveAsWindow(std::move(host)); }
 
+void Service::offerSettingsInDesktopPage(PageSettings settings) { m->page.offerSettings(std::move(settings)); }
+
+void Service::desktopPageSettingsChanged() {
+    net::post(m->ioc, [impl = m.get()] { impl->page.settingsChanged(); });
+}
+
 void Service::presentInDesktopPage(std::string dialog) {
     net::post(m->ioc, [impl = m.get(), dialog = std::move(dialog)] { impl->page.present(dialog); });
 }

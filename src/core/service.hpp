@@ -32,6 +32,7 @@ class HttpServer;
 class LoginCodes;
 class LoopbackClient;
 struct PageHost;
+struct PageSettings;
 
 class Service {
 public:
@@ -62,6 +63,11 @@ public:
     // The desktop page is this program's window (the Windows program): see
     // DesktopPage::serveAsWindow. Call before run().
     void serveDesktopPageAsWindow(PageHost host);
+    // The desktop page shows and changes these settings: see
+    // DesktopPage::offerSettings. Call before run().
+    void offerSettingsInDesktopPage(PageSettings settings);
+    // Any thread: the settings changed elsewhere; the open pages get them again.
+    void desktopPageSettingsChanged();
     // Any thread: the open desktop pages show their dialog `dialog` ("send",
     // "settings"), as the tray's menu asks.
     void presentInDesktopPage(std::string dialog);

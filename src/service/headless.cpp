@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 namespace pelnor {
 namespace {
@@ -83,12 +84,15 @@ int runHeadless(PageRequest page) {
         const Log log = Log::toStandardError();
         ServiceConfig config;
         applyStoredSettings(settingsFile(), config);
+        // The page changes them for the next start; this program cannot start itself again.
+        PageSettings settings = pageSettingsIn(settingsFile());
         // Declared before the service, which queues into it until it has
         // stopped. What it holds is read for the desktop page (the texts'
         // starts and the files, as the window reads them).
         HistoryStore history(defaultHistoryFile(), log);
         Service service(config, frontend, log);
         service.keepHistoryIn(history, history.takeRestored());
+        service.offerSettingsInDesktopPage(std::move(settings));
         std::thread serviceThread([&] { service.run(); });
         // Later launches get links from here; there is no window to show.
         const InstanceChannel channel(directory, {.loginLink = [&service] { return service.loginLink(); }}, log);

@@ -1,17 +1,26 @@
 #include "stored_settings.hpp"
 
 #include "config.hpp"
+#include "files/new_file.hpp"
 #include "files/path_text.hpp"
+#include "net/secure_random.hpp"
 
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <system_error>
+#include <vector>
 
 namespace pelnor {
 namespace {
 
 constexpr auto openLinksKey = "openLinks";
 constexpr auto downloadFolderKey = "downloadFolder";
+// The page's names of the two.
+constexpr auto pageLinksKey = "openLinksAutomatically";
+constexpr auto pageFolderKey = "downloadDirectory";
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -126,6 +135,162 @@ std::string readFile(const std::filesystem::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// A key's logical line at the top level, and where it is in the text: from
+// `start` to `end` (before its line end).
+struct IniKeyLine {
+    std::string_view key, value;
+    std::size_t start = 0, end = 0;
+};
+
+// Calls `each` for every key line at the top level (the [General] section,
+// and keys before any section), in order; gives where a new top-level line
+// would go: after the last one, or after a [General] header with none; npos
+// when the text has no top level yet.
+template <typename Each>
+std::size_t forEachTopLevelKey(std::string_view text, Each each) {
+    std::size_t pos = text.starts_with(byteOrderMark) ? byteOrderMark.size() : 0;
+    std::size_t topLevelEnd = std::string_view::npos;
+    bool topLevel = true;
+    while (pos < text.size()) {
+        const std::string_view raw = nextLine(text, pos);
+        const std::string_view line = trimmed(raw);
+        if (line.empty()) continue;
+        if (line.front() == '[') {
+            const std::size_t close = line.find(']');
+            const std::string_view name = trimmed(line.substr(1, close == line.npos ? line.npos : close - 1));
+            topLevel = name == "General" || name.empty();
+            if (topLevel) topLevelEnd = pos;
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        if (!topLevel || equals == line.npos) continue;
+        topLevelEnd = pos;
+        each(IniKeyLine{.key = trimmed(line.substr(0, equals)),
+                        .value = line.substr(equals + 1),
+                        .start = static_cast<std::size_t>(raw.data() - text.data()),
+                        .end = pos});
+    }
+    return topLevelEnd;
+}
+
+// "\\x" and the byte in lowercase hex digits, as few as it takes.
+std::string hexEscape(char c) {
+    static constexpr std::string_view digits = "0123456789abcdef";
+    const auto byte = static_cast<unsigned char>(c);
+    std::string out = "\\x";
+    if (byte >= 16) out += digits[byte >> 4];
+    out += digits[byte & 15];
+    return out;
+}
+
+// A text value as QSettings writes it: a leading '@' doubled; control
+// characters, '"' and '\\' escaped (a hex digit right after a numeric escape
+// escaped too, so that it is not read as part of it); quoted when it holds
+// ';', ',' or '=' or starts or ends with a blank. Other bytes as they are.
+std::string iniValueText(std::string_view value) {
+    std::string out = value.starts_with('@') ? "@" : "";
+    bool escapeHexDigit = false;
+    bool needsQuotes = false;
+    for (const char c : value) {
+        if (c == ';' || c == ',' || c == '=') needsQuotes = true;
+        if (escapeHexDigit && hexDigit(c) >= 0) {
+            out += hexEscape(c);
+            continue;
+        }
+        escapeHexDigit = false;
+        static constexpr std::string_view plain = "\a\b\f\n\r\t\v\"\\", named = "abfnrtv\"\\";
+        if (const auto k = plain.find(c); k != std::string_view::npos) {
+            out += '\\';
+            out += named[k];
+        } else if (c == '\0') {
+            out += "\\0";
+            escapeHexDigit = true;
+        } else if (static_cast<unsigned char>(c) <= 0x1F) {
+            out += hexEscape(c);
+            escapeHexDigit = true;
+        } else {
+            out += c;
+        }
+    }
+    if (needsQuotes || out.starts_with(' ') || out.ends_with(' ')) out = '"' + out + '"';
+    return out;
+}
+
+// `text` with the top-level `key` set to `value` and every other line as it
+// was: each line of the key replaced, else one line added at the end of the
+// top level, else a [General] section added in front.
+std::string withIniValue(std::string_view text, std::string_view key, std::string_view value) {
+    const std::string lineEnd = text.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
+    const std::string line = std::string(key) + '=' + iniValueText(value);
+    std::vector<IniKeyLine> found;
+    const std::size_t topLevelEnd = forEachTopLevelKey(text, [&](const IniKeyLine& each) {
+        if (each.key == key) found.push_back(each);
+    });
+    std::string out(text);
+    if (!found.empty()) {
+        for (auto each = found.rbegin(); each != found.rend(); ++each)
+            out.replace(each->start, each->end - each->start, line);
+    } else if (topLevelEnd != std::string_view::npos) {
+        out.insert(topLevelEnd, lineEnd + line);
+    } else {
+        const std::size_t start = text.starts_with(byteOrderMark) ? byteOrderMark.size() : 0;
+        const bool more = !trimmed(text.substr(start)).empty();
+        out.insert(start, "[General]" + lineEnd + line + lineEnd + (more ? lineEnd : ""));
+    }
+    return out;
+}
+
+// The file's text, or none when there is no file; throws when it is there
+// but cannot be read (a change must not start from nothing then).
+std::string currentText(const std::filesystem::path& file) {
+    std::error_code error;
+    if (!std::filesystem::exists(file, error) && !error) return {};
+    std::ifstream in(file, std::ios::binary);
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (error || in.bad() || !in.is_open())
+        throw std::system_error(error ? error : std::make_error_code(std::errc::io_error));
+    return text;
+}
+
+// What the file holds of the settings the service takes at its start: the
+// folder when the key is there (an empty one means the default), and links.
+struct StoredChoices {
+    std::optional<std::filesystem::path> folder;
+    bool openLinks = true;
+};
+
+StoredChoices storedChoices(const std::filesystem::path& file) {
+    const auto values = readIniValues(readFile(file));
+    StoredChoices stored;
+    if (const auto folder = values.find(downloadFolderKey); folder != values.end())
+        stored.folder = folder->second.empty() ? defaultDownloadDirectory() : pathFromUtf8(folder->second);
+    if (const auto links = values.find(openLinksKey); links != values.end()) stored.openLinks = asBool(links->second);
+    return stored;
+}
+
+bool sameChoices(const StoredChoices& a, const StoredChoices& b) {
+    const std::filesystem::path defaultFolder = defaultDownloadDirectory();
+    return a.folder.value_or(defaultFolder) == b.folder.value_or(defaultFolder) && a.openLinks == b.openLinks;
+}
+
+// Stores `text` as the folder for received files when it names a folder
+// this program can write in (mode bits are not enough: read-only mounts,
+// ACLs; a file is made and removed to learn it); else the refusal.
+std::optional<std::string> chooseFolder(const std::filesystem::path& file, const std::string& text) {
+    const std::filesystem::path folder = pathFromUtf8(text);
+    std::error_code error;
+    if (text.empty() || !std::filesystem::is_directory(folder, error)) return text + " is not a folder";
+    try {
+        const NewFile probe(folder / (".pelnor-" + randomHex(6)));
+    } catch (const std::system_error&) {
+        return "Pelnor cannot write to " + text;
+    }
+    std::filesystem::path chosen = std::filesystem::absolute(folder).lexically_normal();
+    if (!chosen.has_filename() && chosen.has_relative_path()) chosen = chosen.parent_path();  // no trailing separator
+    storeIniValue(file, downloadFolderKey, utf8Text(chosen));
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::filesystem::path configHome() {
@@ -136,33 +301,58 @@ std::filesystem::path configHome() {
 std::filesystem::path settingsFile() { return configHome() / "pelnor" / "pelnor.conf"; }
 
 std::map<std::string, std::string> readIniValues(std::string_view text) {
-    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     std::map<std::string, std::string> values;
-    bool topLevel = true;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const std::string_view line = trimmed(nextLine(text, pos));
-        if (line.empty()) continue;
-        if (line.front() == '[') {
-            const std::size_t close = line.find(']');
-            const std::string_view name = trimmed(line.substr(1, close == line.npos ? line.npos : close - 1));
-            topLevel = name == "General" || name.empty();
-            continue;
-        }
-        const std::size_t equals = line.find('=');
-        if (!topLevel || equals == line.npos) continue;
-        const std::string key(trimmed(line.substr(0, equals)));
-        values[key] = unescapedValue(line.substr(equals + 1));
-    }
+    forEachTopLevelKey(text,
+                       [&](const IniKeyLine& line) { values[std::string(line.key)] = unescapedValue(line.value); });
     return values;
 }
 
 void applyStoredSettings(const std::filesystem::path& file, ServiceConfig& config) {
-    const auto values = readIniValues(readFile(file));
-    if (const auto folder = values.find(downloadFolderKey); folder != values.end()) {
-        config.downloadDirectory = folder->second.empty() ? defaultDownloadDirectory() : pathFromUtf8(folder->second);
+    const StoredChoices stored = storedChoices(file);
+    if (stored.folder) config.downloadDirectory = *stored.folder;
+    config.openLinks = stored.openLinks;
+}
+
+void storeIniValue(const std::filesystem::path& file, std::string_view key, std::string_view value) {
+    std::filesystem::create_directories(file.parent_path());
+    const std::string text = withIniValue(currentText(file), key, value);
+    std::filesystem::path temporary = file;
+    temporary += ".new-" + randomHex(8);
+    NewFile written(temporary);
+    written.write(text);
+    written.finish();
+    std::error_code error;
+    std::filesystem::rename(temporary, file, error);
+    if (error) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        throw std::system_error(error);
     }
-    if (const auto links = values.find(openLinksKey); links != values.end()) config.openLinks = asBool(links->second);
+}
+
+PageSettings pageSettingsIn(std::filesystem::path file) {
+    const StoredChoices atStart = storedChoices(file);
+    return {
+        .read =
+            [file] {
+                const StoredChoices stored = storedChoices(file);
+                return nlohmann::json{{pageFolderKey, utf8Text(stored.folder.value_or(defaultDownloadDirectory()))},
+                                      {pageLinksKey, stored.openLinks}};
+            },
+        .change = [file](const nlohmann::json& change) -> std::optional<std::string> {
+            try {
+                for (const auto& [key, value] : change.items()) {
+                    if (key == pageLinksKey) storeIniValue(file, openLinksKey, value.get<bool>() ? "true" : "false");
+                    if (key != pageFolderKey) continue;
+                    if (auto refusal = chooseFolder(file, value.get<std::string>())) return refusal;
+                }
+            } catch (const std::system_error& e) {
+                return "Pelnor could not keep the change: " + e.code().message();
+            }
+            return std::nullopt;
+        },
+        .restartNeeded = [file, atStart] { return !sameChoices(storedChoices(file), atStart); },
+    };
 }
 
 }  // namespace pelnor

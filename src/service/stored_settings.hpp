@@ -1,7 +1,10 @@
 #pragma once
-// The settings the service takes from the user's settings file, read
-// without Qt: the window keeps its choices there with QSettings (INI format,
-// UTF-8), and the headless service reads the same file and keys.
+// The settings the service takes from the user's settings file, without
+// Qt: the window keeps its choices there with QSettings (INI format, UTF-8),
+// and the programs without the window read the same file and keys, and
+// change them from the desktop page.
+
+#include "desktop/desktop_page.hpp"
 
 #include <filesystem>
 #include <map>
@@ -27,5 +30,21 @@ std::map<std::string, std::string> readIniValues(std::string_view text);
 // means the default) and link setting ("openLinks", default on) applied to
 // `config`. A missing or unreadable file leaves the defaults.
 void applyStoredSettings(const std::filesystem::path& file, ServiceConfig& config);
+
+// Sets the top-level `key` of the INI file `file` to the text `value` (a
+// switch: "true" or "false"), as QSettings would write it and read it back;
+// every other line, key and section stays as it was. The file (and its
+// folder) is made when missing, and replaced at once: a new file, flushed
+// to disk, renamed over it. Throws std::system_error (a file that cannot be
+// read or written), and then leaves it as it was.
+void storeIniValue(const std::filesystem::path& file, std::string_view key, std::string_view value);
+
+// The desktop page's settings kept in `file`: "downloadDirectory" (a folder
+// that exists and takes a new file, else the refusal "<text> is not a
+// folder" or "Pelnor cannot write to <text>") and "openLinksAutomatically".
+// Both take effect at the next start: restart is needed while the file
+// holds other values than it did when this was made (at this run's start).
+// No restart: the program adds it when it can start itself again.
+PageSettings pageSettingsIn(std::filesystem::path file);
 
 }  // namespace pelnor

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 namespace pelnor {
 namespace {
 
@@ -23,11 +25,9 @@ std::optional<std::filesystem::path> appPath(HKEY root, const wchar_t* program) 
     return path;
 }
 
-// A visible top-level window with the page's title that is not the tray's own.
-HWND findPageWindow() {
-    struct Search {
-        HWND found = nullptr;
-    } search;
+// The visible top-level windows with the page's title, but the tray's own.
+std::vector<HWND> pageWindows() {
+    std::vector<HWND> found;
     ::EnumWindows(
         [](HWND window, LPARAM context) -> BOOL {
             wchar_t title[16];
@@ -37,11 +37,16 @@ HWND findPageWindow() {
                 return TRUE;
             ::GetClassNameW(window, className, 64);
             if (std::wstring_view(className) == tray::trayWindowClass) return TRUE;
-            reinterpret_cast<Search*>(context)->found = window;
-            return FALSE;
+            reinterpret_cast<std::vector<HWND>*>(context)->push_back(window);
+            return TRUE;
         },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+HWND findPageWindow() {
+    const std::vector<HWND> found = pageWindows();
+    return found.empty() ? nullptr : found.front();
 }
 
 }  // namespace
@@ -80,6 +85,10 @@ bool raisePageWindow() {
 bool pageWindowInFront() {
     const HWND front = ::GetForegroundWindow();
     return front && front == findPageWindow();
+}
+
+void closePageWindows() {
+    for (const HWND window : pageWindows()) ::PostMessageW(window, WM_CLOSE, 0, 0);
 }
 
 }  // namespace pelnor

@@ -23,4 +23,8 @@ bool raisePageWindow();
 // Whether the page window is the one in front.
 bool pageWindowInFront();
 
+// Asks every open page window to close (before a restart, whose new run
+// opens its own).
+void closePageWindows();
+
 }  // namespace pelnor

@@ -36,4 +36,18 @@ bool setStartAtLogin(bool on) {
                              static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
 }
 
+bool startAgain() {
+    const std::wstring program = thisProgram();
+    std::wstring command = L"\"" + program + L"\"";
+    STARTUPINFOW startup{.cb = sizeof(STARTUPINFOW)};
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                          &process))
+        return false;
+    ::AllowSetForegroundWindow(process.dwProcessId);  // its window may come forward, as this one could
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    return true;
+}
+
 }  // namespace pelnor

@@ -9,4 +9,8 @@ bool startsAtLogin();
 // Writes or removes the value; false when the registry refused.
 bool setStartAtLogin(bool on);
 
+// Starts this program again, with its window (a restart; call once this
+// run has let go of the instance lock); false when it could not be started.
+bool startAgain();
+
 }  // namespace pelnor

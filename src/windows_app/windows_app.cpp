@@ -19,6 +19,8 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <thread>
 
@@ -54,6 +56,8 @@ private:
     std::mutex m_mutex;
 };
 
+constexpr char startAtLoginRefused[] = "Windows did not let Pelnor change its start at login.";
+
 void tellUser(const wchar_t* text) { ::MessageBoxW(nullptr, text, L"Pelnor", MB_OK | MB_ICONWARNING); }
 
 // A second start: the running Pelnor shows its window. A running service
@@ -79,6 +83,7 @@ public:
           m_service(std::move(config), m_frontend, log),
           m_window(m_service, log, [this] { m_tray.post([this] { noteNow(keepsRunningNote()); }); }) {
         m_service.keepHistoryIn(history, history.takeRestored());
+        m_service.offerSettingsInDesktopPage(pageSettings());
         m_service.serveDesktopPageAsWindow(
             {.offerWaits = [this](const FileOffer& offer) { m_frontend.note(offerNote(offer)); },
              .pagesOpen = [this](std::size_t count) { m_window.pagesOpen(count); }});
@@ -97,6 +102,8 @@ public:
 
     WindowKeeper& window() { return m_window; }
     int run() { return m_tray.run(); }
+    // Whether the run ended for a restart.
+    bool restarting() const { return m_restarting; }
 
 private:
     void act(tray::Command command) {
@@ -105,10 +112,35 @@ private:
         case tray::sendFromBrowser: return m_window.show("send");
         case tray::settings: return m_window.show("settings");
         case tray::startAtLogin:
-            if (!setStartAtLogin(!startsAtLogin())) tellUser(L"Windows did not let Pelnor change its start at login.");
-            return;
+            if (!setStartAtLogin(!startsAtLogin())) tellUser(wide(startAtLoginRefused).c_str());
+            return m_service.desktopPageSettingsChanged();
         case tray::quit: return m_tray.quit();
         }
+    }
+
+    // The settings file's (see pageSettingsIn), start at login (the Run
+    // value, at once) and the restart.
+    PageSettings pageSettings() {
+        PageSettings settings = pageSettingsIn(settingsFile());
+        settings.read = [read = std::move(settings.read)] {
+            nlohmann::json shown = read();
+            shown["startAtLogin"] = startsAtLogin();
+            return shown;
+        };
+        settings.change = [change = std::move(settings.change)](const nlohmann::json& wanted) {
+            const auto atLogin = wanted.find("startAtLogin");
+            if (atLogin != wanted.end() && !setStartAtLogin(atLogin->get<bool>()))
+                return std::optional<std::string>(startAtLoginRefused);
+            return change(wanted);
+        };
+        settings.restart = [this] {
+            m_tray.post([this] {
+                m_restarting = true;
+                closePageWindows();
+                m_tray.quit();
+            });
+        };
+        return settings;
     }
 
     void noteUnlessInFront(const TrayNote& note) {
@@ -129,18 +161,11 @@ private:
     WindowKeeper m_window;
     std::thread m_serviceThread;
     std::unique_ptr<InstanceChannel> m_channel;
+    bool m_restarting = false;  // on the tray's thread
 };
 
-}  // namespace
-
-AppLaunch appLaunchIn(int argc, const wchar_t* const* argv) {
-    AppLaunch launch;
-    for (int i = 1; i < argc; ++i)
-        if (std::wstring_view(argv[i]) == L"--hidden") launch.hidden = true;
-    return launch;
-}
-
-int runWindowsApp(HINSTANCE instance, AppLaunch launch) {
+// One run, from the instance lock to its release; `restart` tells whether it ended for one.
+int runOnce(HINSTANCE instance, AppLaunch launch, bool& restart) {
     const std::filesystem::path directory = instanceDirectory();
     const InstanceLock lock(directory);
     if (!lock.acquired()) return handOver(directory);
@@ -153,7 +178,26 @@ int runWindowsApp(HINSTANCE instance, AppLaunch launch) {
     HistoryStore history(defaultHistoryFile(), log);
     WindowsApp app(instance, directory, log, std::move(config), history);
     if (!launch.hidden) app.window().show();
-    return app.run();
+    const int status = app.run();
+    restart = app.restarting();
+    return status;
+}
+
+}  // namespace
+
+AppLaunch appLaunchIn(int argc, const wchar_t* const* argv) {
+    AppLaunch launch;
+    for (int i = 1; i < argc; ++i)
+        if (std::wstring_view(argv[i]) == L"--hidden") launch.hidden = true;
+    return launch;
+}
+
+int runWindowsApp(HINSTANCE instance, AppLaunch launch) {
+    bool restart = false;
+    const int status = runOnce(instance, launch, restart);
+    // The lock is free now: the next run takes it.
+    if (restart && !startAgain()) tellUser(L"Pelnor could not start again. Start it from the Start menu.");
+    return status;
 }
 
 }  // namespace pelnor

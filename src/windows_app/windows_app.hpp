@@ -13,7 +13,8 @@ struct AppLaunch {
 
 AppLaunch appLaunchIn(int argc, const wchar_t* const* argv);
 
-// Runs until Quit (0), or hands over to the running instance.
+// Runs until Quit (0), or hands over to the running instance. A restart
+// (from the page's settings) ends this run and then starts the program again.
 int runWindowsApp(HINSTANCE instance, AppLaunch launch);
 
 }  // namespace pelnor

@@ -4,9 +4,11 @@
 
 #include "desktop/login_codes.hpp"
 #include "desktop/qr_code.hpp"
+#include "files/path_text.hpp"
 #include "http_client.hpp"
 #include "net/beast.hpp"
 #include "running_service.hpp"
+#include "stored_settings.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,6 +16,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
+#include <fstream>
 #include <future>
 
 namespace pelnor::test {
@@ -277,6 +281,113 @@ TEST(DesktopPage, WhereThePageIsTheWindowAnOfferWaitsForIt) {
     auto closed = pageCounts.get_future();
     ASSERT_EQ(closed.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     EXPECT_EQ(closed.get(), (std::vector<std::size_t>{1, 0}));
+}
+
+// A program without the window offers the settings file's folder and link
+// setting in the page: each change is checked, kept in the file, and shown in
+// every open page; a change waits for the next start (restartNeeded).
+TEST(DesktopPage, ThePageChangesTheStoredSettings) {
+    TempDir home;
+    const std::filesystem::path file = home.path() / "config" / "pelnor.conf";
+    const std::filesystem::path first = home.path() / "first", second = home.path() / "second one";
+    std::filesystem::create_directories(first);
+    std::filesystem::create_directories(second);
+    std::ofstream(home.path() / "plain.txt") << "not a folder";
+    storeIniValue(file, "downloadFolder", utf8Text(first));
+    std::atomic<int> restarts = 0;
+    PageSettings settings = pageSettingsIn(file);
+    settings.restart = [&] { ++restarts; };
+    RunningService running({.pageSettings = std::move(settings)});
+    const std::string cookie = logIn(running);
+    const std::uint16_t port = running.service().desktopPort();
+    PageEvents changing(port, cookie);
+    PageEvents watching(port, cookie);
+    changing.next();
+    const json shown = watching.next()["state"]["settings"];
+    EXPECT_EQ(shown, (json{{"downloadDirectory", utf8Text(first)},
+                           {"openLinksAutomatically", true},
+                           {"restartNeeded", false},
+                           {"canRestart", true}}));
+
+    struct Case {
+        const char* name;
+        std::string change;
+        unsigned status;
+        std::string refusal;  // the bar's text
+        std::filesystem::path folder;
+        bool openLinks;
+    } cases[] = {
+        {"links off", R"({"openLinksAutomatically":false})", 200, "", first, false},
+        {"links on again: as at the start", R"({"openLinksAutomatically":true})", 200, "", first, true},
+        {"another folder, its trailing separator dropped", json{{"downloadDirectory", utf8Text(second) + "/"}}.dump(),
+         200, "", second, true},
+        {"a missing folder", json{{"downloadDirectory", utf8Text(home.path() / "missing")}}.dump(), 422,
+         utf8Text(home.path() / "missing") + " is not a folder", second, true},
+        {"a file", json{{"downloadDirectory", utf8Text(home.path() / "plain.txt")}}.dump(), 422,
+         utf8Text(home.path() / "plain.txt") + " is not a folder", second, true},
+        {"no folder", R"({"downloadDirectory":""})", 422, " is not a folder", second, true},
+        {"a setting this program has not", R"({"keepRunning":false})", 400,
+         "That setting cannot be changed from the page", second, true},
+        {"what the page is only told", R"({"restartNeeded":false})", 400,
+         "That setting cannot be changed from the page", second, true},
+        {"a switch given a text", R"({"openLinksAutomatically":"no"})", 400,
+         "That setting cannot be changed from the page", second, true},
+        {"a folder given a number", R"({"downloadDirectory":5})", 400, "That setting cannot be changed from the page",
+         second, true},
+        {"a known key beside an unknown one: nothing changed", R"({"openLinksAutomatically":false,"x":1})", 400,
+         "That setting cannot be changed from the page", second, true},
+        {"not an object", R"([])", 400, "The request is not readable", second, true},
+        {"both at once", json{{"downloadDirectory", utf8Text(first)}, {"openLinksAutomatically", false}}.dump(), 200,
+         "", first, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HttpReply reply = httpRequest(port, "POST", "/api/settings", c.change, page(port, cookie));
+        EXPECT_EQ(reply.status, c.status);
+        const json body = json::parse(reply.body);
+        EXPECT_EQ(body.contains("bar") ? body["bar"]["text"].get<std::string>() : "", c.refusal);
+        // The file holds the outcome; QSettings' reading of it is checked in stored_settings_test.
+        const json expected = {{"downloadDirectory", utf8Text(c.folder)},
+                               {"openLinksAutomatically", c.openLinks},
+                               {"restartNeeded", c.folder != first || !c.openLinks},
+                               {"canRestart", true}};
+        ServiceConfig stored;
+        applyStoredSettings(file, stored);
+        EXPECT_EQ(stored.downloadDirectory, c.folder);
+        EXPECT_EQ(stored.openLinks, c.openLinks);
+        // Every page is told, the one that changed it too.
+        if (c.status == 400) continue;
+        for (PageEvents* events : {&changing, &watching})
+            EXPECT_EQ(events->until([](const json& f) { return f.contains("settings"); })["settings"], expected);
+    }
+    // The folder probe left nothing behind.
+    EXPECT_TRUE(std::filesystem::is_empty(first));
+    EXPECT_TRUE(std::filesystem::is_empty(second));
+
+    // Changed elsewhere (the tray's menu, another program): the pages are told when the program says so.
+    storeIniValue(file, "openLinks", "true");
+    running.service().desktopPageSettingsChanged();
+    EXPECT_EQ(
+        watching.until([](const json& f) { return f.contains("settings"); })["settings"]["openLinksAutomatically"],
+        true);
+
+    EXPECT_EQ(httpRequest(port, "POST", "/api/restart", "{}", page(port, cookie)).status, 200);
+    EXPECT_EQ(restarts, 1);
+}
+
+// Without settings offered (the window keeps its own), the page has none to show or change.
+TEST(DesktopPage, WithoutOfferedSettingsThePageHasNone) {
+    RunningService running;
+    const std::string cookie = logIn(running);
+    const std::uint16_t port = running.service().desktopPort();
+    PageEvents events(port, cookie);
+    EXPECT_FALSE(events.next()["state"].contains("settings"));
+    for (const char* action : {"/api/settings", "/api/restart"}) {
+        SCOPED_TRACE(action);
+        const HttpReply reply =
+            httpRequest(port, "POST", action, R"({"openLinksAutomatically":false})", page(port, cookie));
+        EXPECT_EQ(reply.status, 404);
+    }
 }
 
 }  // namespace

@@ -11,8 +11,9 @@ PHONE_FILES holds "holiday video.mp4" (tens of MiB, sent slowly) and
 notes.txt; OPENED is where the stand-in xdg-open notes each address.
 
 axe-core runs in each state the user meets (each tab empty and filled, an
-upload in progress, the offer, the send dialog, a confirmation); a serious
-or critical violation fails the run, the others are listed.
+upload in progress, the offer, the send dialog, a confirmation, the
+settings); a serious or critical violation fails the run, the others are
+listed.
 """
 import filecmp
 import json
@@ -375,7 +376,40 @@ try:
              f"{text('#count-devices')} devices")
     step("logged in again: the files received before the restart are listed, Messages stay empty")
 
-    console("after the restart", "Failed to load resource")
+    # Settings: this program offers its folder and links; a change waits for the next start,
+    # which the page cannot bring about here (no Restart Now, the note alone).
+    home = os.path.dirname(downloads)
+    received = os.path.join(home, "Received files")
+    os.makedirs(received)
+    find("#settings-button").click()
+    wait(5, lambda: shown("#settings-dialog[open]"), "the settings dialog did not open")
+    switches = [i.get_attribute("data-key") for i in found("#settings-dialog input[role=switch]")
+                if i.is_displayed()]
+    if switches != ["openLinksAutomatically"] or not find("#setting-open-links").is_selected():
+        fail(f"the settings dialog shows the switches {switches}")
+    if find("#setting-folder").get_attribute("value") != downloads or shown("#settings-restart-note"):
+        fail(f"the settings dialog shows the folder {find('#setting-folder').get_attribute('value')!r}")
+    folder = find("#setting-folder")
+    folder.clear()
+    folder.send_keys(os.path.join(home, "nowhere"))
+    find("#setting-folder-change").click()
+    wait(5, lambda: shown("#settings-refusal") and text("#settings-refusal") == f"{home}/nowhere is not a folder",
+         "a missing folder was not refused in the dialog")
+    folder.clear()
+    folder.send_keys(received)
+    find("#setting-folder-change").click()
+    wait(5, lambda: shown("#settings-restart-note"), "the change did not show the restart note")
+    if shown("#settings-refusal") or shown("#settings-restart"):
+        fail("the dialog still shows the refusal, or offers Restart Now")
+    with open(os.path.join(home, ".config", "pelnor", "pelnor.conf"), encoding="utf-8") as f:
+        stored = f.read()
+    if f"downloadFolder={received}\n" not in stored:
+        fail(f"the settings file holds {stored!r}")
+    axe("the settings dialog, a change waiting for the next start")
+    find("#settings-close").click()
+    step(f"Settings: a missing folder refused; {received} kept in the settings file, the restart note shown")
+
+    console("after the restart", "Failed to load resource", "/api/settings")
     step("axe, serious and critical in each state: none; all: "
          + "; ".join(f"{state} {impacts or 0}" for state, impacts in axe_figures))
 finally:

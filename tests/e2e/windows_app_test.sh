@@ -5,8 +5,10 @@
 # is in Wine's notification area; an upload lands byte for byte and the page
 # (Chromium through that link) lists it; a second start shows the window and
 # ends with 0; the tray's start-at-login item writes and removes the Run
-# value; Quit ends the program with 0; the next start, in the tray only,
-# still lists the file.
+# value, and so does the page's switch; a folder changed in the page waits for
+# the next start, which Restart Now brings (the program ends with 0 and
+# starts again with its window); Quit ends the program with 0; the next
+# start, in the tray only, still lists the file.
 # Arguments: pelnor-service.exe (unused: Pelnor.exe is beside it in the build), the build directory.
 source "$(dirname "$0")/lib.sh"
 build=$(cd "$2" && pwd)
@@ -38,7 +40,9 @@ e2e_link "$desk" 10.79.2.1/24 "$phone" 10.79.2.2/24 eth0 wlan0
 user=$(id -un)
 downloads="$WINEPREFIX/drive_c/users/$user/Downloads"
 local_data="$WINEPREFIX/drive_c/users/$user/AppData/Local"
-rm -rf "$downloads" "$local_data/pelnor" "$local_data/Pelnor"
+profile="$WINEPREFIX/drive_c/users/$user"
+# The settings a run before changed from the page (the folder of received files) go too.
+rm -rf "$downloads" "$local_data/pelnor" "$local_data/Pelnor" "$profile/.config/pelnor" "$profile/Received"
 opened="$E2E_TMP/opened"
 ln -s "$local_data/Pelnor/pelnor.log" "$E2E_TMP/desktop.log"  # shown when the test fails
 : >"$opened"
@@ -120,6 +124,63 @@ finally:
     driver.quit()
 PY
 }
+# The page's settings dialog through `link` in Chromium on the desk: `what` is
+# "start-at-login:on|off" (the switch turned), "folder:<folder>" (the folder
+# changed, then Restart Now) or "shows:<folder>" (the folder, no restart waiting).
+page_settings() {
+    ip netns exec "$desk" /usr/bin/python3 - "$1" "$2" <<'PY' || e2e_fail "the page's settings: $2"
+import sys, tempfile
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.support.ui import WebDriverWait
+link, what = sys.argv[1:3]
+mode, value = what.split(":", 1)
+options = webdriver.ChromeOptions()
+options.binary_location = "/usr/bin/chromium"
+for flag in ("--headless=new", "--no-sandbox", "--disable-dev-shm-usage", "--disable-gpu",
+             f"--user-data-dir={tempfile.mkdtemp()}"):
+    options.add_argument(flag)
+driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+find = lambda id: driver.find_element(By.ID, id)
+answered = lambda action: driver.execute_script(
+    "return performance.getEntriesByType('resource').some(e => e.name.endsWith(arguments[0]) && e.responseEnd > 0)",
+    "/api/" + action)
+try:
+    driver.get(link)
+    wait = WebDriverWait(driver, 20, poll_frequency=0.1)
+    wait.until(lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-ws") == "open")
+    find("settings-button").click()
+    wait.until(lambda d: find("settings-dialog").get_attribute("open") is not None)
+    switches = [i.get_attribute("data-key") for i in driver.find_elements(By.CSS_SELECTOR, "#settings-dialog input[role=switch]")
+                if i.is_displayed()]
+    assert switches == ["startAtLogin", "openLinksAutomatically"], f"switches shown: {switches}"
+    if mode == "start-at-login":
+        switch = find("setting-start-at-login")
+        assert switch.is_selected() != (value == "on"), "the switch is already where it should go"
+        switch.click()
+        wait.until(lambda d: answered("settings"))
+    elif mode == "folder":
+        field = find("setting-folder")
+        field.clear()
+        field.send_keys(value)
+        find("setting-folder-change").click()
+        wait.until(lambda d: find("settings-restart-note").is_displayed() and find("settings-restart").is_displayed())
+        find("settings-restart").click()
+        wait.until(lambda d: answered("restart"))
+    else:
+        assert find("setting-folder").get_attribute("value") == value, find("setting-folder").get_attribute("value")
+        assert not find("settings-restart-note").is_displayed(), "a restart is still waiting"
+except Exception:
+    print(f"at {driver.current_url}: {driver.find_element(By.TAG_NAME, 'body').text[:300]!r}")
+    raise
+finally:
+    driver.quit()
+PY
+}
+# Whether this build's Pelnor.exe runs (a Wine process carries its program in
+# its command line, with / or \ between the folders).
+app_runs() { pgrep -f "${app//\//.}" >/dev/null; }
 
 # The first start opens the window with a fresh link.
 start_app
@@ -161,7 +222,42 @@ tray start-at-login
 sleep 1
 ! in_desk "$wine" reg query "$run_key" /v Pelnor >/dev/null 2>&1 || e2e_fail "the Run value stayed"
 
-quit_app
+# The page's switch writes it at once, and removes it.
+run_value() { in_desk "$wine" reg query "$run_key" /v Pelnor 2>/dev/null | tr -d '\r' | grep 'REG_SZ' || true; }
+for state in on off; do
+    before=$(opened_count)
+    tray show
+    page_settings "$(next_link "$before")" "start-at-login:$state"
+    value=$(run_value)
+    if [ "$state" = on ]; then
+        [ "${value#*REG_SZ    }" = "$expected" ] || e2e_fail "the page's switch wrote the Run value '$value'"
+    else
+        [ -z "$value" ] || e2e_fail "the page's switch left the Run value '$value'"
+    fi
+done
+
+# A folder changed in the page waits for the next start; Restart Now ends
+# this run with 0, and the next one opens its window with the new folder.
+mkdir -p "$profile/Received"
+received="C:\\users\\$user\\Received"
+before=$(opened_count)
+tray show
+link=$(next_link "$before")
+before=$(opened_count)
+page_settings "$link" "folder:$received"
+status=0
+wait "$app_pid" || status=$?
+[ "$status" -eq 0 ] || e2e_fail "Pelnor.exe ended with $status for its restart"
+link=$(next_link "$before" 60)
+[[ $link != *#* ]] || e2e_fail "the restarted Pelnor opened $link"
+page_settings "$link" "shows:$received"
+# The restarted Pelnor is no child of this script: Quit, then it is gone.
+tray quit || e2e_fail "the tray's Quit could not be chosen after the restart"
+deadline=$((SECONDS + 20))
+while app_runs; do
+    [ $SECONDS -lt $deadline ] || e2e_fail "the restarted Pelnor.exe did not end after Quit"
+    sleep 0.2
+done
 
 # Started at login: the tray only, no window; the file is still listed.
 before=$(opened_count)
@@ -172,4 +268,4 @@ tray show
 page_lists "$(next_link "$before")" video.bin "after a restart"
 quit_app
 
-echo "PASS: Pelnor.exe under Wine: the window through Edge, the tray icon and menu, an upload listed in the page, a second start, start at login, Quit, and the history after a restart"
+echo "PASS: Pelnor.exe under Wine: the window through Edge, the tray icon and menu, an upload listed in the page, a second start, start at login from the tray and the page, Restart Now, Quit, and the history after a restart"

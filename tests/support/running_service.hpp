@@ -41,9 +41,10 @@ public:
         InterfaceLister interfaces = [] { return std::vector<NetInterface>{}; };
         Clock* clock = nullptr;  // the system clock when null
         bool attached = false;
-        bool waitForHttp = true;           // return once "HTTP Server running" is logged
-        HistoryStore* history = nullptr;   // where arrivals are kept, when set
-        std::optional<PageHost> pageHost;  // the desktop page as the window, when set
+        bool waitForHttp = true;                   // return once "HTTP Server running" is logged
+        HistoryStore* history = nullptr;           // where arrivals are kept, when set
+        std::optional<PageHost> pageHost;          // the desktop page as the window, when set
+        std::optional<PageSettings> pageSettings;  // the settings the desktop page changes, when set
     };
 
     RunningService();

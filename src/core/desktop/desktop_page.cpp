@@ -58,12 +58,24 @@ json DesktopPage::snapshotFrame() const {
     json offers = json::array();
     for (const auto& [id, pending] : m_offers) offers.push_back(offerJson(pending.offer));
     state["offers"] = std::move(offers);
+    if (m_settings.read) state["settings"] = settingsState();
     return {{"type", "snapshot"}, {"state", std::move(state)}};
 }
 
 void DesktopPage::describe(std::function<json()> sendLinks, bool appIncluded) {
     m_sendLinks = std::move(sendLinks);
     m_appIncluded = appIncluded;
+}
+
+json DesktopPage::settingsState() const {
+    json settings = m_settings.read();
+    settings["restartNeeded"] = m_settings.restartNeeded && m_settings.restartNeeded();
+    settings["canRestart"] = static_cast<bool>(m_settings.restart);
+    return settings;
+}
+
+void DesktopPage::settingsChanged() {
+    if (m_settings.read) changed({{"settings", settingsState()}});
 }
 
 void DesktopPage::addPage(PageConnection& page) {
@@ -174,6 +186,19 @@ DesktopPage::ActionAnswer DesktopPage::fileAction(std::string_view action, const
     return {200, bar("error", std::string(share ? texts::errorSharingFile : texts::errorOpeningFile) + error)};
 }
 
+DesktopPage::ActionAnswer DesktopPage::changeSettings(const json& change) {
+    const json current = m_settings.read();
+    for (const auto& [key, value] : change.items()) {
+        const auto now = current.find(key);
+        if (now == current.end() || now->type() != value.type())
+            return {400, bar("error", "That setting cannot be changed from the page")};
+    }
+    const std::optional<std::string> refusal = m_settings.change(change);
+    settingsChanged();
+    if (refusal) return {422, bar("error", *refusal)};
+    return {};
+}
+
 DesktopPage::ActionAnswer DesktopPage::act(std::string_view action, const json& arguments) {
     if (!arguments.is_object()) return {400, bar("error", "The request is not readable")};
     if (action == "answer-offer") return answerOffer(arguments);
@@ -189,6 +214,11 @@ DesktopPage::ActionAnswer DesktopPage::act(std::string_view action, const json& 
     }
     if (action == "recheck-files") {
         for (const json& delta : m_model.recheckMissing()) changed(delta);
+        return {};
+    }
+    if (action == "settings" && m_settings.read) return changeSettings(arguments);
+    if (action == "restart" && m_settings.restart) {
+        m_settings.restart();
         return {};
     }
     if (action == "open-link") {

@@ -26,6 +26,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,23 @@ public:
 struct PageHost {
     std::function<void(const FileOffer&)> offerWaits;  // an offer the pages have, opened or not
     std::function<void(std::size_t)> pagesOpen;        // the number of open pages, on each change
+};
+
+// The user's settings where the page shows and changes them (the programs
+// without the window; the window keeps its own). Called on the service's loop.
+struct PageSettings {
+    // The settings by key, each a switch (a boolean) or a text: any of
+    // "startAtLogin", "keepRunning", "openLinksAutomatically" and
+    // "downloadDirectory". A key left out is not offered.
+    std::function<nlohmann::json()> read;
+    // Applies `change`: some of read()'s keys, each with a value of its
+    // type. Gives the refusal to show, or nothing; a refusal may come after
+    // some of the change was applied.
+    std::function<std::optional<std::string>(const nlohmann::json& change)> change;
+    // Whether a change waits for the program's next start.
+    std::function<bool()> restartNeeded;
+    // Ends this run and starts the program again; empty where it cannot.
+    std::function<void()> restart;
 };
 
 class DesktopPage final : public Frontend {
@@ -65,6 +83,14 @@ public:
     // the host hears of each offer to tell the user; links open on this computer. The
     // page counts as attached from then on. Call before the service runs.
     void serveAsWindow(PageHost host) { m_host = std::move(host); }
+
+    // The settings the pages show (the snapshot's "settings": read()'s keys,
+    // "restartNeeded" and "canRestart") and change (the action "settings",
+    // after which every page gets the settings again; "restart"). Without
+    // them both actions answer 404. Call before the service runs.
+    void offerSettings(PageSettings settings) { m_settings = std::move(settings); }
+    // The settings changed elsewhere (the tray's menu): the pages get them again.
+    void settingsChanged();
 
     // The history as it was at the start, and where changes go from now on.
     void restore(const History& history) { m_model.restore(history); }
@@ -101,6 +127,8 @@ private:
     nlohmann::json snapshotFrame() const;
     ActionAnswer answerOffer(const nlohmann::json& arguments);
     ActionAnswer fileAction(std::string_view action, const std::string& name);
+    ActionAnswer changeSettings(const nlohmann::json& change);
+    nlohmann::json settingsState() const;
 
     Frontend& m_window;
     const Log& m_log;
@@ -109,6 +137,7 @@ private:
     HistoryStore* m_history = nullptr;
     std::function<nlohmann::json()> m_sendLinks;
     PageHost m_host;
+    PageSettings m_settings;
     bool m_appIncluded = false;
     std::vector<PageConnection*> m_pages;
     struct PendingOffer {
