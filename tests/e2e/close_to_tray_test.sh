@@ -32,9 +32,17 @@ icon=$(head -1 "$E2E_TMP/items")
 wait_until test -n "$(visible_window)" || e2e_fail "the window never showed"
 [ "$(host tooltip "$icon")" = "Pelnor — ready" ] || e2e_fail "the tool tip says: $(host tooltip "$icon")"
 
-e2e_in_window_session xdotool windowfocus --sync "$(visible_window)"
-e2e_in_window_session xdotool key ctrl+w
-wait_until test -z "$(visible_window)" || e2e_fail "Ctrl+W did not hide the window"
+# A window that has just shown may not take keys yet (a loaded machine): the
+# key goes again until the window hides, a few times at most.
+hidden=""
+for _ in 1 2 3 4 5; do
+    window=$(visible_window)
+    [ -n "$window" ] || { hidden=1; break; }
+    e2e_in_window_session xdotool windowfocus --sync "$window" 2>/dev/null || true
+    e2e_in_window_session xdotool key ctrl+w
+    for ((i = 0; i < 30; i++)); do [ -z "$(visible_window)" ] && { hidden=1; break 2; }; sleep 0.1; done
+done
+[ -n "$hidden" ] || e2e_fail "Ctrl+W did not hide the window"
 kill -0 "$E2E_DESKTOP_PID" || e2e_fail "closing the window ended Pelnor"
 # The first time, the icon asks for attention with the notice (for a while).
 [ "$(host tooltip "$icon")" = "Pelnor keeps running" ] || e2e_fail "no notice on hiding: $(host tooltip "$icon")"

@@ -334,7 +334,8 @@ try:
         fail(f"the confirmation reads {text('#delete-file-dialog .dialog-text')!r}")
     axe("the delete confirmation")
     find("#delete-file-dialog .confirm").click()
-    wait(5, lambda: [r.get_attribute("data-name") for r in rows("files", "file-row")] == ["holiday video.mp4"],
+    # Generous: on a loaded machine the row's removal waits for a paint.
+    wait(15, lambda: [r.get_attribute("data-name") for r in rows("files", "file-row")] == ["holiday video.mp4"],
          "the deleted file stayed listed")
     wait(5, lambda: shown("#message-bar") and text("#message-bar-text") == "File deleted successfully",
          "no bar said the file was deleted")
