@@ -62,6 +62,8 @@ finish() {
     in_desk "$wine" reg delete "$edge_key" /f >/dev/null 2>&1 || true
     in_desk "$wine" reg delete "$run_key" /v Pelnor /f >/dev/null 2>&1 || true
     "$wineserver" -k 2>/dev/null || true
+    # The prefix is shared: the next test finds the default settings.
+    rm -rf "$profile/.config/pelnor" "$profile/Received"
     e2e_cleanup
 }
 trap finish EXIT

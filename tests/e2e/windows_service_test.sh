@@ -30,7 +30,8 @@ trap stop_wine EXIT
 # %USERPROFILE% is C:\users\<the Linux user> in Wine; %LOCALAPPDATA% is in it.
 downloads="$WINEPREFIX/drive_c/users/$(id -un)/Downloads"
 local_data="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local"
-rm -rf "$downloads"
+# The default folders: no settings left by another test of this prefix.
+rm -rf "$downloads" "$WINEPREFIX/drive_c/users/$(id -un)/.config/pelnor"
 # Windows names are case-blind, and so is Wine: the history's folder is
 # whichever spelling was made first.
 rm -f "$local_data"/[Pp]elnor/history.sqlite3*
