@@ -98,88 +98,11 @@ quit_app() {
     wait "$app_pid" || status=$?
     [ "$status" -eq 0 ] || e2e_fail "Pelnor.exe ended with $status after Quit"
 }
-# The page, opened with `link` in Chromium on the desk, lists `name` in its Files tab.
-page_lists() {
-    ip netns exec "$desk" /usr/bin/python3 - "$1" "$2" <<'PY' || e2e_fail "the page did not list $2 ($3)"
-import sys, tempfile
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
-from selenium.webdriver.common.by import By
-from selenium.webdriver.support.ui import WebDriverWait
-link, name = sys.argv[1:3]
-options = webdriver.ChromeOptions()
-options.binary_location = "/usr/bin/chromium"
-for flag in ("--headless=new", "--no-sandbox", "--disable-dev-shm-usage", "--disable-gpu",
-             f"--user-data-dir={tempfile.mkdtemp()}"):
-    options.add_argument(flag)
-driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
-try:
-    driver.get(link)
-    wait = WebDriverWait(driver, 20, poll_frequency=0.1)
-    wait.until(lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-ws") == "open")
-    driver.find_element(By.CSS_SELECTOR, "#tab-files").click()
-    wait.until(lambda d: any(name in row.text for row in d.find_elements(By.CSS_SELECTOR, "#files-list .file-row")))
-except Exception:
-    print(f"at {driver.current_url}: {driver.find_element(By.TAG_NAME, 'body').text[:300]!r}")
-    raise
-finally:
-    driver.quit()
-PY
-}
-# The page's settings dialog through `link` in Chromium on the desk: `what` is
-# "start-at-login:on|off" (the switch turned), "folder:<folder>" (the folder
-# changed, then Restart Now) or "shows:<folder>" (the folder, no restart waiting).
-page_settings() {
-    ip netns exec "$desk" /usr/bin/python3 - "$1" "$2" <<'PY' || e2e_fail "the page's settings: $2"
-import sys, tempfile
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
-from selenium.webdriver.common.by import By
-from selenium.webdriver.support.ui import WebDriverWait
-link, what = sys.argv[1:3]
-mode, value = what.split(":", 1)
-options = webdriver.ChromeOptions()
-options.binary_location = "/usr/bin/chromium"
-for flag in ("--headless=new", "--no-sandbox", "--disable-dev-shm-usage", "--disable-gpu",
-             f"--user-data-dir={tempfile.mkdtemp()}"):
-    options.add_argument(flag)
-driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
-find = lambda id: driver.find_element(By.ID, id)
-answered = lambda action: driver.execute_script(
-    "return performance.getEntriesByType('resource').some(e => e.name.endsWith(arguments[0]) && e.responseEnd > 0)",
-    "/api/" + action)
-try:
-    driver.get(link)
-    wait = WebDriverWait(driver, 20, poll_frequency=0.1)
-    wait.until(lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-ws") == "open")
-    find("settings-button").click()
-    wait.until(lambda d: find("settings-dialog").get_attribute("open") is not None)
-    switches = [i.get_attribute("data-key") for i in driver.find_elements(By.CSS_SELECTOR, "#settings-dialog input[role=switch]")
-                if i.is_displayed()]
-    assert switches == ["startAtLogin", "openLinksAutomatically"], f"switches shown: {switches}"
-    if mode == "start-at-login":
-        switch = find("setting-start-at-login")
-        assert switch.is_selected() != (value == "on"), "the switch is already where it should go"
-        switch.click()
-        wait.until(lambda d: answered("settings"))
-    elif mode == "folder":
-        field = find("setting-folder")
-        field.clear()
-        field.send_keys(value)
-        find("setting-folder-change").click()
-        wait.until(lambda d: find("settings-restart-note").is_displayed() and find("settings-restart").is_displayed())
-        find("settings-restart").click()
-        wait.until(lambda d: answered("restart"))
-    else:
-        assert find("setting-folder").get_attribute("value") == value, find("setting-folder").get_attribute("value")
-        assert not find("settings-restart-note").is_displayed(), "a restart is still waiting"
-except Exception:
-    print(f"at {driver.current_url}: {driver.find_element(By.TAG_NAME, 'body').text[:300]!r}")
-    raise
-finally:
-    driver.quit()
-PY
-}
+# The page through `link` in Chromium on the desk (windows_app_page.py): it
+# lists `name` in its Files tab; its settings dialog does `what`.
+page_client="$(cd "$(dirname "$0")" && pwd)/windows_app_page.py"
+page_lists() { ip netns exec "$desk" /usr/bin/python3 "$page_client" "$1" lists "$2" || e2e_fail "the page did not list $2 ($3)"; }
+page_settings() { ip netns exec "$desk" /usr/bin/python3 "$page_client" "$1" settings "$2" || e2e_fail "the page's settings: $2"; }
 # Whether this build's Pelnor.exe runs (a Wine process carries its program in
 # its command line, with / or \ between the folders).
 app_runs() { pgrep -f "${app//\//.}" >/dev/null; }
