@@ -26,22 +26,6 @@ void fill(wchar_t (&field)[N], std::wstring_view text) {
 
 }  // namespace
 
-std::wstring wide(std::string_view text) {
-    const int length = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring result(static_cast<std::size_t>(length), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), length);
-    return result;
-}
-
-std::string narrow(std::wstring_view text) {
-    const int length =
-        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string result(static_cast<std::size_t>(length), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), length, nullptr,
-                          nullptr);
-    return result;
-}
-
 TrayIcon::TrayIcon(HINSTANCE instance, Handlers handlers) : m_instance(instance), m_handlers(std::move(handlers)) {
     WNDCLASSEXW windowClass{.cbSize = sizeof(WNDCLASSEXW),
                             .lpfnWndProc = windowProcedure,

@@ -4,6 +4,7 @@
 // tooltip, the balloons, the menu (tray_commands.hpp). Other threads reach
 // it through post().
 
+#include "files/path_text.hpp"
 #include "tray_commands.hpp"
 
 #include <windows.h>
@@ -60,8 +61,7 @@ private:
     std::vector<std::function<void()>> m_posted;
 };
 
-// UTF-8 to UTF-16, and back.
-std::wstring wide(std::string_view text);
-std::string narrow(std::wstring_view text);
+// UTF-8 to the system's UTF-16, by the project's one rule (files/path_text.hpp).
+inline std::wstring wide(std::string_view text) { return pathFromUtf8(text).wstring(); }
 
 }  // namespace pelnor
