@@ -9,6 +9,7 @@
 #include "net/beast.hpp"
 #include "running_service.hpp"
 #include "stored_settings.hpp"
+#include "test_files.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -215,6 +216,69 @@ TEST(DesktopPage, ThePageFollowsTheServiceLive) {
     events.until([](const json& f) { return f.contains("message"); });
     running.service().userChanged({.messagesCleared = true});
     EXPECT_EQ(events.until([](const json& f) { return f.contains("messagesCleared"); })["messagesCleared"], true);
+}
+
+// A row's thumbnail is the received picture itself, for the browser to
+// decode: only a listed file that reads as a picture within the bound.
+TEST(DesktopPage, AThumbnailIsAListedPictureWithinTheBound) {
+    RunningService running;
+    const std::string cookie = logIn(running);
+    const std::uint16_t port = running.service().desktopPort();
+    const auto png = [](std::uint32_t side) {
+        const std::string size{char(side >> 24), char(side >> 16 & 0xff), char(side >> 8 & 0xff), char(side & 0xff)};
+        return std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16) + size + size + std::string("\x08\x06\0\0\0", 5) +
+               randomBytes(70'000, 1);
+    };
+    const std::string photo = png(64);
+    const std::vector<std::pair<std::string, std::string>> received{
+        {"photo.png", photo}, {"bomb.png", png(30000)}, {"fake.png", "not a picture at all"}, {"notes.txt", photo}};
+    for (const auto& [name, content] : received)
+        ASSERT_EQ(httpRequest(running.port(), "POST", "/file", partBody(name, content),
+                              {{"Content-Type", "multipart/form-data; boundary=XYZ"}})
+                      .status,
+                  200);
+    PageEvents events(port, cookie);
+    const json files = events.next()["state"]["files"];
+    const auto flagged = [&files](const std::string& name) {
+        return std::ranges::any_of(files, [&](const json& f) { return f["name"] == name && f["picture"] == true; });
+    };
+    EXPECT_TRUE(flagged("photo.png"));
+    EXPECT_FALSE(flagged("notes.txt"));
+
+    const HttpReply shown = httpRequest(port, "GET", "/api/thumbnail?name=photo.png", {}, page(port, cookie));
+    EXPECT_EQ(shown.status, 200);
+    EXPECT_EQ(shown.header("content-type"), "image/png");
+    EXPECT_EQ(shown.header("x-content-type-options"), "nosniff");
+    EXPECT_TRUE(shown.body == photo) << "the picture's bytes, whole";
+    Headers again = page(port, cookie);
+    again.emplace_back("If-None-Match", shown.header("etag"));
+    const HttpReply unchanged = httpRequest(port, "GET", "/api/thumbnail?name=photo.png", {}, again);
+    EXPECT_EQ(unchanged.status, 304);
+    EXPECT_TRUE(unchanged.body.empty());
+
+    struct Refusal {
+        const char* target;
+        std::string cookie;
+        int status;
+    };
+    for (const Refusal& r : std::vector<Refusal>{
+             {"/api/thumbnail?name=bomb.png", cookie, 404},       // 900 megapixels by its header
+             {"/api/thumbnail?name=fake.png", cookie, 404},       // a picture by name only
+             {"/api/thumbnail?name=notes.txt", cookie, 404},      // a picture's bytes under another name
+             {"/api/thumbnail?name=elsewhere.png", cookie, 404},  // not listed
+             {"/api/thumbnail?name=..%2F..%2Fetc%2Fpasswd", cookie, 404},
+             {"/api/thumbnail", cookie, 404},
+             {"/api/thumbnail?name=photo.png", "", 403},
+         }) {
+        SCOPED_TRACE(r.target);
+        Headers headers{{"Origin", "http://127.0.0.1:" + std::to_string(port)}};
+        if (!r.cookie.empty()) headers.emplace_back("Cookie", r.cookie);
+        EXPECT_EQ(httpRequest(port, "GET", r.target, {}, headers).status, r.status);
+    }
+
+    // Gone from disk: no picture, and the page goes on.
+    std::filesystem::remove(running.downloadDirectory() / "photo.png");
+    EXPECT_EQ(httpRequest(port, "GET", "/api/thumbnail?name=photo.png", {}, page(port, cookie)).status, 404);
 }
 
 TEST(DesktopPage, WithoutAWindowAnOfferIsAnsweredFromThePage) {

@@ -7,8 +7,8 @@ each, and reads the answer: "link" (a fresh login link), "stop", "start".
 
   desktop_page_client.py AXE_JS PHONE_FILES DOWNLOADS OPENED
 
-PHONE_FILES holds "holiday video.mp4" (tens of MiB, sent slowly) and
-notes.txt; OPENED is where the stand-in xdg-open notes each address.
+PHONE_FILES holds "holiday video.mp4" (tens of MiB, sent slowly),
+notes.txt and sunset.png; OPENED is where the stand-in xdg-open notes each address.
 
 axe-core runs in each state the user meets (each tab empty and filled, an
 upload in progress, the offer, the send dialog, a confirmation, the
@@ -254,18 +254,23 @@ try:
         fail(f"the percent shown did not rise to 100: {percents}")
     step(f"the transfer panel showed {len(set(values))} percents rising to 100.0% "
          f"({', '.join(f'{v:.1f}' for v in rising[:: max(1, len(rising) // 6)])}, ...)")
-    phone("curl", "-s", "--max-time", "10", "-F", f"file=@{os.path.join(phone_files, 'notes.txt')}", desk + "/file")
+    for name in ("notes.txt", "sunset.png"):
+        phone("curl", "-s", "--max-time", "10", "-F", f"file=@{os.path.join(phone_files, name)}", desk + "/file")
     tab("files")
-    wait(5, lambda: ready() and text("#count-files") == "2", "the two files were not listed")
+    wait(5, lambda: ready() and text("#count-files") == "3", "the three files were not listed")
     listed = [(r.get_attribute("data-name"), r.find_element(By.CSS_SELECTOR, ".file-size").text)
               for r in rows("files", "file-row")]
-    if listed != [("holiday video.mp4", "Size: 32.0 MB"), ("notes.txt", "Size: 21 B")]:
+    if listed != [("holiday video.mp4", "Size: 32.0 MB"), ("notes.txt", "Size: 21 B"), ("sunset.png", "Size: 12.4 KB")]:
         fail(f"the Files tab lists {listed}")
-    for name in ("holiday video.mp4", "notes.txt"):
+    for name in ("holiday video.mp4", "notes.txt", "sunset.png"):
         if not filecmp.cmp(os.path.join(phone_files, name), os.path.join(downloads, name), shallow=False):
             fail(f"{name} did not arrive byte-exact")
+    # The picture shows itself in its row; the others their icon.
+    wait(5, lambda: driver.execute_script(
+        "return [...document.querySelectorAll('#files-list .file-row')].map(r => r.querySelector('img')?.naturalWidth ?? 0)")
+         == [0, 0, 96], "the picture's row shows no thumbnail")
     axe("Files, filled")
-    step(f"the files are listed with their sizes and arrived byte-exact: {listed}")
+    step(f"the files are listed with their sizes, the picture with its thumbnail, and arrived byte-exact: {listed}")
 
     # An offer from the phone: the dialog opens, the file starts unselected; selected and accepted.
     offer = phone("curl", "-s", "--max-time", "30", "-H", "Content-Type: application/json",
@@ -335,8 +340,8 @@ try:
     axe("the delete confirmation")
     find("#delete-file-dialog .confirm").click()
     # Generous: on a loaded machine the row's removal waits for a paint.
-    wait(15, lambda: [r.get_attribute("data-name") for r in rows("files", "file-row")] == ["holiday video.mp4"],
-         "the deleted file stayed listed")
+    wait(15, lambda: [r.get_attribute("data-name") for r in rows("files", "file-row")] ==
+         ["holiday video.mp4", "sunset.png"], "the deleted file stayed listed")
     wait(5, lambda: shown("#message-bar") and text("#message-bar-text") == "File deleted successfully",
          "no bar said the file was deleted")
     if os.path.exists(os.path.join(downloads, "notes.txt")):
@@ -372,7 +377,7 @@ try:
         fail("the reconnection bar stayed after logging in again")
     tab("files")
     listed = [r.get_attribute("data-name") for r in rows("files", "file-row")]
-    if listed != ["holiday video.mp4"] or text("#count-messages") != "0" or text("#count-devices") != "0":
+    if listed != ["holiday video.mp4", "sunset.png"] or text("#count-messages") != "0" or text("#count-devices") != "0":
         fail(f"after the restart: files {listed}, {text('#count-messages')} messages, "
              f"{text('#count-devices')} devices")
     step("logged in again: the files received before the restart are listed, Messages stay empty")

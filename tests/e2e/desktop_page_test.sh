@@ -106,6 +106,14 @@ files=$E2E_TMP/phone-files
 mkdir -p "$files"
 head -c $((32 * 1024 * 1024)) /dev/urandom >"$files/holiday video.mp4"
 printf 'a few lines of notes\n' >"$files/notes.txt"
+python3 - "$files/sunset.png" <<'PNG'
+import struct, sys, zlib
+width, height = 96, 64
+rows = b"".join(b"\0" + b"".join(bytes((x * 2, y * 3, 160)) for x in range(width)) for y in range(height))
+chunk = lambda kind, data: struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+open(sys.argv[1], "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+                              chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+PNG
 
 # The browser: its steps on standard error, its requests for the service on
 # standard output (kept as 4 and 5: bash drops CLIENT and CLIENT_PID when it ends).

@@ -115,6 +115,8 @@ public:
         nlohmann::json body = nlohmann::json::object();
     };
     ActionAnswer act(std::string_view action, const nlohmann::json& arguments);
+    // The path of the file listed under `name`; empty when none is.
+    std::filesystem::path filePath(std::string_view name) const { return m_model.filePath(name); }
     // A text's whole for Copy; none when only its start is kept.
     std::optional<std::string> wholeMessage(std::int64_t id) const;
 

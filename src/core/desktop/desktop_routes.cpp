@@ -1,6 +1,8 @@
 #include "desktop/desktop_routes.hpp"
 
 #include "desktop/qr_code.hpp"
+#include "files/path_text.hpp"
+#include "files/picture_header.hpp"
 #include "http/query.hpp"
 #include "http/upgrade_stream.hpp"
 #include "messages/websocket_upgrade.hpp"
@@ -143,6 +145,43 @@ awaitable<Response> qrImage(Exchange& exchange) {
     co_return image;
 }
 
+// A received picture for its row's thumbnail, which the browser decodes and
+// scales: a listed file whose name and first bytes say picture, within the
+// bound of pixels. Anything else is 404 (the row shows its icon).
+awaitable<Response> thumbnail(DesktopPage& page, Exchange& exchange) {
+    const Response none{http::status::not_found, "Not Found"};
+    const auto name = queryValue(exchange.header().target(), "name");
+    if (!name || !namesPicture(*name)) co_return none;
+    const std::filesystem::path path = page.filePath(*name);
+    if (path.empty()) co_return none;
+
+    auto picture = std::make_shared<http::file_body::value_type>();
+    beast::error_code error;
+    picture->open(utf8Text(path).c_str(), beast::file_mode::scan, error);
+    if (error) co_return none;
+    std::vector<unsigned char> start(pictureHeaderBytes);
+    std::size_t filled = 0;
+    while (filled < start.size()) {
+        const std::size_t n = picture->file().read(start.data() + filled, start.size() - filled, error);
+        if (error || n == 0) break;
+        filled += n;
+    }
+    const auto header = pictureHeader(std::span(start).first(filled));
+    if (error || !header || std::uint64_t{header->width} * header->height > maxThumbnailPixels) co_return none;
+    picture->file().seek(0, error);
+    if (error) co_return none;
+
+    // The row's name may come to stand for a newer file: the browser asks again.
+    std::error_code timeError;
+    const auto changed = std::filesystem::last_write_time(path, timeError).time_since_epoch().count();
+    const std::string tag = "\"" + std::to_string(picture->size()) + "-" + std::to_string(changed) + "\"";
+    Response answer{http::status::ok, "", std::string(header->mediaType)};
+    answer.headers = {{"ETag", tag}, {"Cache-Control", "private, no-cache"}, {"X-Content-Type-Options", "nosniff"}};
+    if (exchange.field("if-none-match") == tag) answer.status = http::status::not_modified;
+    else answer.file = std::move(picture);
+    co_return answer;
+}
+
 awaitable<Response> act(DesktopPage& page, Exchange& exchange) {
     constexpr std::string_view prefix = "/api/";
     if (!exchange.path().starts_with(prefix)) co_return Response{http::status::not_found, "Not Found"};
@@ -174,6 +213,7 @@ Router desktopRoutes(DesktopPage& page, const Context& context, std::function<st
     table.get("/api/message",
               guarded(page, port, [&page](Exchange& exchange) { return wholeMessage(page, exchange); }));
     table.get("/api/qr.svg", guarded(page, port, qrImage));
+    table.get("/api/thumbnail", guarded(page, port, [&page](Exchange& exchange) { return thumbnail(page, exchange); }));
     table.add("POST", std::nullopt, guarded(page, port, [&page](Exchange& exchange) { return act(page, exchange); }));
     // Anything else: refused the same way, found or not.
     table.add(std::nullopt, std::nullopt, guarded(page, port, [](Exchange&) -> awaitable<Response> {

@@ -1,6 +1,7 @@
 #include "desktop/screen_model.hpp"
 
 #include "files/path_text.hpp"
+#include "files/picture_header.hpp"
 #include "text/percent_text.hpp"
 #include "text/utf8_start.hpp"
 
@@ -47,7 +48,7 @@ json ScreenModel::messageJson(const Message& message) {
 json ScreenModel::fileJson(const File& file) {
     return {{"name", file.name},        {"path", file.info.path},         {"size", file.info.size},
             {"speed", file.info.speed}, {"maxSpeed", file.info.maxSpeed}, {"missing", file.missing},
-            {"picture", false}};
+            {"picture", namesPicture(file.name)}};
 }
 
 json ScreenModel::apply(const StateUpdate& update, bool wanted) {

@@ -38,22 +38,26 @@ std::string effectiveContentType(const Response& response) {
     return ascii || namesCharset ? response.contentType : response.contentType + "; charset=utf-8";
 }
 
-http::response<http::string_body> toHttpResponse(const Response& response, unsigned version, bool keepAlive,
-                                                 bool headRequest) {
-    http::response<http::string_body> out{response.status, version};
+http::response_header<> responseHeader(const Response& response, unsigned version, bool keepAlive) {
+    http::response<http::empty_body> out{response.status, version};
     out.set(http::field::date, httpDate());
     out.set("X-Powered-By", BOOST_BEAST_VERSION_STRING);
     out.set(http::field::content_type, effectiveContentType(response));
     for (const auto& [name, value] : response.headers) out.set(name, value);
+    const auto kind = http::to_status_class(response.status);
+    const bool bodiless = kind == http::status_class::informational || response.status == http::status::no_content ||
+                          response.status == http::status::not_modified;
+    if (!bodiless) out.content_length(response.file ? response.file->size() : response.body.size());
     out.keep_alive(keepAlive);
-    if (headRequest) {
-        // No body on the wire, only its length (0 for the HEAD twin of a GET
-        // route, whose body the router has emptied).
-        out.content_length(response.body.size());
-    } else {
-        out.body() = response.body;
-        out.prepare_payload();
-    }
+    return std::move(out.base());
+}
+
+http::response<http::string_body> toHttpResponse(const Response& response, unsigned version, bool keepAlive,
+                                                 bool headRequest) {
+    http::response<http::string_body> out{responseHeader(response, version, keepAlive)};
+    // A HEAD answer has no body on the wire, only its length (0 for the
+    // HEAD twin of a GET route, whose body the router has emptied).
+    if (!headRequest) out.body() = response.body;
     return out;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // What a handler answers. The session turns it into the HTTP response:
 // Date and X-Powered-By headers, the content-type rule for text bodies,
-// the handler's own extra headers, the content length.
+// the handler's own extra headers, the content length. The body is a text,
+// or an open file read as the answer goes out.
 
 #include "net/beast.hpp"
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +33,9 @@ public:
     // Further header fields, sent as they are (never Content-Type or
     // Content-Length).
     std::vector<std::pair<std::string, std::string>> headers;
+    // When set, the body instead of `body`: the file from its current
+    // position, as many bytes as its size (give the type).
+    std::shared_ptr<http::file_body::value_type> file;
 
 private:
     bool m_notFoundMarker = false;
@@ -42,8 +47,10 @@ private:
 // unless it names its charset itself.
 std::string effectiveContentType(const Response& response);
 
-// The full response as it goes on the wire.
+// The full response as it goes on the wire, for a text body.
 http::response<http::string_body> toHttpResponse(const Response& response, unsigned version, bool keepAlive,
                                                  bool headRequest);
+// The header of any response, with its content length.
+http::response_header<> responseHeader(const Response& response, unsigned version, bool keepAlive);
 
 }  // namespace pelnor

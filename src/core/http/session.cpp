@@ -66,14 +66,25 @@ awaitable<void> closeGracefully(beast::tcp_stream& stream) {
     stream.socket().close(ec);
 }
 
-awaitable<void> writeResponse(beast::tcp_stream& stream, const Response& response, unsigned version, bool keepAlive,
-                              bool headRequest) {
-    auto message = toHttpResponse(response, version, keepAlive, headRequest);
-    http::serializer<false, http::string_body> serializer{message};
+template <class Body>
+awaitable<void> writeMessage(beast::tcp_stream& stream, http::response<Body>& message, bool headRequest) {
+    http::serializer<false, Body> serializer{message};
     if (headRequest) {
         co_await http::async_write_header(stream, serializer, net::use_awaitable);
     } else {
         co_await http::async_write(stream, serializer, net::use_awaitable);
+    }
+}
+
+awaitable<void> writeResponse(beast::tcp_stream& stream, const Response& response, unsigned version, bool keepAlive,
+                              bool headRequest) {
+    if (response.file) {
+        http::response<http::file_body> message{responseHeader(response, version, keepAlive)};
+        message.body() = std::move(*response.file);
+        co_await writeMessage(stream, message, headRequest);
+    } else {
+        auto message = toHttpResponse(response, version, keepAlive, headRequest);
+        co_await writeMessage(stream, message, headRequest);
     }
 }
 
