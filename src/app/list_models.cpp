@@ -1,67 +1,61 @@
 #include "list_models.hpp"
 
-#include "history/history_store.hpp"
 #include "messages/uri_reference.hpp"
 #include "text/percent_text.hpp"
-#include "text/utf8_start.hpp"
 #include "texts.hpp"
 #include "thumbnails.hpp"
 #include "upload/format_file_size.hpp"
-
-#include <QFileInfo>
-
-#include <algorithm>
 
 namespace pelnor {
 
 QString formatPercent(double percent) { return QString::fromStdString(percentText(percent)); }
 
-int TextListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
+ScreenListModel::ScreenListModel(ScreenLists& lists, RowChange::List list, QObject* parent)
+    : QAbstractListModel(parent), m_lists(lists), m_list(list) {}
+
+int ScreenListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
+
+void ScreenListModel::before(const RowChange& change) {
+    const int first = static_cast<int>(change.first);
+    const int last = static_cast<int>(change.last);
+    switch (change.kind) {
+    case RowChange::Kind::Inserted: beginInsertRows({}, first, last); break;
+    case RowChange::Kind::Removed:
+    case RowChange::Kind::Cleared: beginRemoveRows({}, first, last); break;
+    case RowChange::Kind::Changed: break;
+    }
+}
+
+void ScreenListModel::after(const RowChange& change) {
+    switch (change.kind) {
+    case RowChange::Kind::Inserted: endInsertRows(); break;
+    case RowChange::Kind::Removed:
+    case RowChange::Kind::Cleared: endRemoveRows(); break;
+    case RowChange::Kind::Changed:
+        emit dataChanged(index(static_cast<int>(change.first)), index(static_cast<int>(change.last)), changedRoles());
+        return;
+    }
+    emit countChanged();
+}
 
 QVariant TextListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= count() || role != TextRole) return {};
-    return m_rows[static_cast<size_t>(index.row())];
+    return textAt(index.row());
 }
 
 QHash<int, QByteArray> TextListModel::roleNames() const { return {{TextRole, "text"}}; }
 
 QString TextListModel::textAt(int row) const {
-    return row >= 0 && row < count() ? m_rows[static_cast<size_t>(row)] : QString();
+    return row >= 0 && row < count() ? QString::fromStdString(m_lists.devices()[static_cast<std::size_t>(row)])
+                                     : QString();
 }
-
-void TextListModel::append(const QString& text) {
-    beginInsertRows({}, count(), count());
-    m_rows.push_back(text);
-    endInsertRows();
-    emit countChanged();
-}
-
-void TextListModel::removeFirst() {
-    if (m_rows.empty()) return;
-    beginRemoveRows({}, 0, 0);
-    m_rows.erase(m_rows.begin());
-    endRemoveRows();
-    emit countChanged();
-}
-
-void TextListModel::clear() {
-    if (m_rows.empty()) return;
-    beginRemoveRows({}, 0, count() - 1);
-    m_rows.clear();
-    endRemoveRows();
-    emit countChanged();
-}
-
-MessagesModel::MessagesModel(std::size_t maxRows, QObject* parent) : QAbstractListModel(parent), m_maxRows(maxRows) {}
-
-int MessagesModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
 
 QVariant MessagesModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= count()) return {};
-    const Row& row = m_rows[static_cast<size_t>(index.row())];
+    const ScreenLists::Message& row = m_lists.messages()[static_cast<std::size_t>(index.row())];
     switch (role) {
     case TextRole: return textAt(index.row());
-    case IsLinkRole: return row.isLink;
+    case IsLinkRole: return !row.cut() && looksLikeLink(row.text);
     default: return {};
     }
 }
@@ -70,57 +64,29 @@ QHash<int, QByteArray> MessagesModel::roleNames() const { return {{TextRole, "te
 
 QString MessagesModel::textAt(int row) const {
     if (row < 0 || row >= count()) return {};
-    const Row& held = m_rows[static_cast<size_t>(row)];
-    if (!held.bytes) return held.start;
-    const std::string length =
-        std::string(texts::cutTextBefore) + formatFileSize(held.bytes) + std::string(texts::cutTextAfter);
-    return held.start + QString::fromUtf8(length.data(), static_cast<qsizetype>(length.size()));
-}
-
-void MessagesModel::append(std::string_view text, std::int64_t id, std::size_t bytes) {
-    const std::string_view start = utf8Start(text, textPreviewBytes);
-    const std::size_t whole = std::max(bytes, text.size());
-    Row row{QString::fromUtf8(start.data(), static_cast<qsizetype>(start.size())), id, 0, false};
-    if (whole > start.size()) row.bytes = static_cast<std::int64_t>(whole);
-    else row.isLink = looksLikeLink(text);
-    if (m_rows.size() >= m_maxRows) {
-        beginRemoveRows({}, 0, 0);
-        m_rows.pop_front();
-        endRemoveRows();
-    }
-    beginInsertRows({}, count(), count());
-    m_rows.push_back(std::move(row));
-    endInsertRows();
-    emit countChanged();
-}
-
-void MessagesModel::clear() {
-    if (m_rows.empty()) return;
-    beginRemoveRows({}, 0, count() - 1);
-    m_rows.clear();
-    endRemoveRows();
-    emit countChanged();
+    const ScreenLists::Message& held = m_lists.messages()[static_cast<std::size_t>(row)];
+    if (!held.cut()) return QString::fromStdString(held.text);
+    return QString::fromStdString(held.text + std::string(texts::cutTextBefore) + formatFileSize(held.bytes) +
+                                  std::string(texts::cutTextAfter));
 }
 
 MessagesModel::Held MessagesModel::heldAt(int row) const {
     if (row < 0 || row >= count()) return {};
-    const Row& held = m_rows[static_cast<size_t>(row)];
-    return {held.start, held.bytes != 0, held.id};
+    const ScreenLists::Message& held = m_lists.messages()[static_cast<std::size_t>(row)];
+    return {QString::fromStdString(held.text), held.cut(), held.id > 0 ? held.id : 0};
 }
-
-int FilesModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
 
 QVariant FilesModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= count()) return {};
-    const Row& row = m_rows[static_cast<size_t>(index.row())];
+    const ScreenLists::File& row = m_lists.files()[static_cast<std::size_t>(index.row())];
     switch (role) {
-    case NameRole: return row.name;
-    case PathRole: return row.path;
-    case SizeRole: return row.size;
-    case SpeedRole: return row.speed;
-    case MaxSpeedRole: return row.maxSpeed;
+    case NameRole: return QString::fromStdString(row.name);
+    case PathRole: return QString::fromStdString(row.info.path);
+    case SizeRole: return QString::fromStdString(row.info.size);
+    case SpeedRole: return QString::fromStdString(row.info.speed);
+    case MaxSpeedRole: return QString::fromStdString(row.info.maxSpeed);
     case MissingRole: return row.missing;
-    case ThumbnailRole: return thumbnailSource(row.path);
+    case ThumbnailRole: return thumbnailSource(QString::fromStdString(row.info.path));
     default: return {};
     }
 }
@@ -130,75 +96,23 @@ QHash<int, QByteArray> FilesModel::roleNames() const {
             {MaxSpeedRole, "maxSpeed"}, {MissingRole, "missing"}, {ThumbnailRole, "thumbnail"}};
 }
 
-namespace {
-
-bool fileMissing(const QString& path) { return !QFileInfo::exists(path); }
-
-}  // namespace
-
-void FilesModel::store(const QString& name, const FileInfo& info) {
-    const QString path = QString::fromStdString(info.path);
-    Row row{name,
-            path,
-            QString::fromStdString(info.size),
-            QString::fromStdString(info.speed),
-            QString::fromStdString(info.maxSpeed),
-            fileMissing(path)};
-    if (auto known = m_rowByName.constFind(name); known != m_rowByName.constEnd()) {
-        const int at = *known;
-        m_rows[static_cast<size_t>(at)] = std::move(row);
-        emit dataChanged(index(at), index(at));
-        return;
-    }
-    beginInsertRows({}, count(), count());
-    m_rowByName.insert(name, count());
-    m_rows.push_back(std::move(row));
-    endInsertRows();
-    emit countChanged();
-}
-
-bool FilesModel::remove(const QString& name) {
-    const int at = rowOf(name);
-    if (at < 0) return false;
-    beginRemoveRows({}, at, at);
-    m_rows.erase(m_rows.begin() + at);
-    m_rowByName.remove(name);
-    reindexFrom(at);
-    endRemoveRows();
-    emit countChanged();
-    return true;
-}
-
-void FilesModel::clear() {
-    if (m_rows.empty()) return;
-    beginRemoveRows({}, 0, count() - 1);
-    m_rows.clear();
-    m_rowByName.clear();
-    endRemoveRows();
-    emit countChanged();
-}
-
 void FilesModel::recheckMissing() {
-    for (int at = 0; at < count(); ++at) {
-        Row& row = m_rows[static_cast<size_t>(at)];
-        const bool missing = fileMissing(row.path);
-        if (missing == row.missing) continue;
-        row.missing = missing;
-        emit dataChanged(index(at), index(at), {MissingRole});
-    }
+    m_rechecking = true;
+    m_lists.recheckMissing();
+    m_rechecking = false;
 }
 
-int FilesModel::rowOf(const QString& name) const { return m_rowByName.value(name, -1); }
+// A look again changes only whether a file is missing; a file stored anew changes every role.
+QList<int> FilesModel::changedRoles() const { return m_rechecking ? QList<int>{MissingRole} : QList<int>{}; }
 
-void FilesModel::reindexFrom(int row) {
-    for (int i = row; i < count(); ++i) m_rowByName[m_rows[static_cast<size_t>(i)].name] = i;
+int FilesModel::rowOf(const QString& name) const {
+    const auto row = m_lists.fileRow(name.toStdString());
+    return row ? static_cast<int>(*row) : -1;
 }
-
-int TransfersModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
 
 QVariant TransfersModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= count()) return {};
-    const TransferRow& row = m_rows[static_cast<size_t>(index.row())];
+    const TransferRow& row = m_lists.transfers()[static_cast<std::size_t>(index.row())];
     switch (role) {
     case FileNameRole: return QString::fromStdString(row.fileName);
     case SenderRole: return QString::fromStdString(row.sender);
@@ -216,30 +130,6 @@ QHash<int, QByteArray> TransfersModel::roleNames() const {
             {ProgressRole, "progress"}, {ProgressTextRole, "progressText"},
             {SpeedRole, "speed"},       {MaxSpeedRole, "maxSpeed"},
             {FailedRole, "failed"}};
-}
-
-void TransfersModel::put(const TransferRow& row) {
-    const auto found = std::ranges::find(m_rows, row.id, &TransferRow::id);
-    if (found != m_rows.end()) {
-        *found = row;
-        const QModelIndex changed = index(static_cast<int>(found - m_rows.begin()));
-        emit dataChanged(changed, changed);
-        return;
-    }
-    beginInsertRows({}, count(), count());
-    m_rows.push_back(row);
-    endInsertRows();
-    emit countChanged();
-}
-
-void TransfersModel::remove(std::uint64_t id) {
-    const auto found = std::ranges::find(m_rows, id, &TransferRow::id);
-    if (found == m_rows.end()) return;
-    const int at = static_cast<int>(found - m_rows.begin());
-    beginRemoveRows({}, at, at);
-    m_rows.erase(found);
-    endRemoveRows();
-    emit countChanged();
 }
 
 }  // namespace pelnor

@@ -37,21 +37,19 @@ void ScreenState::apply(const StateUpdate& update) {
     assign(this, m_progress, update.progress, &ScreenState::progressChanged);
     assignText(this, m_transferSpeed, update.transferSpeed, &ScreenState::transferSpeedChanged);
     assignText(this, m_maxSpeed, update.maxSpeed, &ScreenState::maxSpeedChanged);
-    if (update.dropsOldestDevice) m_devices.removeFirst();
-    if (update.addedDevice) m_devices.append(QString::fromStdString(*update.addedDevice));
-    if (update.appendedMessage) m_messages.append(*update.appendedMessage, update.messageId, update.messageBytes);
-    if (update.storedFile) m_files.store(QString::fromStdString(update.storedFile->first), update.storedFile->second);
-    if (update.messagesCleared) m_messages.clear();
-    if (update.filesCleared) m_files.clear();
-    if (update.removedFile) m_files.remove(QString::fromStdString(*update.removedFile));
-    if (update.transfer) m_transfers.put(*update.transfer);
-    if (update.removedTransfer) m_transfers.remove(update.removedTransfer);
+    m_lists.apply(update);
 }
 
-void ScreenState::restore(const History& history) {
-    for (const StoredMessage& message : history.messages)
-        m_messages.append(message.preview, message.id, static_cast<std::size_t>(message.bytes));
-    for (const StoredFile& file : history.files) m_files.store(QString::fromStdString(file.name), file.info);
+void ScreenState::restore(const History& history) { m_lists.restore(history); }
+
+ScreenListModel& ScreenState::model(RowChange::List list) {
+    switch (list) {
+    case RowChange::List::Devices: return m_devices;
+    case RowChange::List::Messages: return m_messages;
+    case RowChange::List::Files: return m_files;
+    case RowChange::List::Transfers: return m_transfers;
+    }
+    return m_devices;
 }
 
 void ScreenState::offerFiles(const FileOffer& offer, std::function<void(OfferResult)> done) {

@@ -1,7 +1,8 @@
 #pragma once
 // What the window shows of the service, on the UI thread: the flags and
-// transfer figures as properties, the three lists and the uploads as models. Changed only by
-// apply() (the core's updates, through QtFrontend) and by the user's clears.
+// transfer figures as properties, the three lists and the uploads as models
+// over one ScreenLists (the lists' rules are its). Changed only by apply()
+// (the core's updates, through QtFrontend) and by the user's clears.
 // It also carries the core's requests for the window (notice, message bars,
 // file offers) to the QML side as signals.
 
@@ -21,7 +22,7 @@
 
 namespace pelnor {
 
-class ScreenState : public QObject {
+class ScreenState : public QObject, private ScreenLists::Watcher {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the application")
@@ -76,9 +77,9 @@ public:
     // Offers whose dialogs are still open.
     int openOffers() const { return static_cast<int>(m_offers.size()); }
 
-    Q_INVOKABLE void clearMessages() { m_messages.clear(); }
-    Q_INVOKABLE void clearFiles() { m_files.clear(); }
-    void removeFile(const QString& name) { m_files.remove(name); }
+    Q_INVOKABLE void clearMessages() { m_lists.clearMessages(); }
+    Q_INVOKABLE void clearFiles() { m_lists.clearFiles(); }
+    void removeFile(const QString& name) { m_lists.removeFile(name.toStdString()); }
 
 signals:
     void isServerRunningChanged();
@@ -99,6 +100,11 @@ signals:
     void offerWithdrawn(int id);
 
 private:
+    // Hands each change of the lists to the model of its list.
+    void before(const RowChange& change) override { model(change.list).before(change); }
+    void after(const RowChange& change) override { model(change.list).after(change); }
+    ScreenListModel& model(RowChange::List list);
+
     bool m_isServerRunning = false;
     bool m_isConnected = false;
     bool m_isReceivingFile = false;
@@ -106,10 +112,11 @@ private:
     double m_progress = 0.0;
     QString m_transferSpeed;
     QString m_maxSpeed;
-    TextListModel m_devices;
-    MessagesModel m_messages{HistoryLimits{}.messages};  // as many as the history keeps
-    FilesModel m_files;
-    TransfersModel m_transfers;
+    ScreenLists m_lists{HistoryLimits{}.messages, this};  // as many texts as the history keeps
+    TextListModel m_devices{m_lists};
+    MessagesModel m_messages{m_lists};
+    FilesModel m_files{m_lists};
+    TransfersModel m_transfers{m_lists};
 
     int m_nextOfferId = 1;
     struct PendingOffer {

@@ -1,32 +1,32 @@
 #pragma once
 // What the window shows, kept by the core for the desktop page: the flags,
-// the devices, the received texts and files, and the uploads in progress,
-// with the window's rules (a text's row holds at most its start, a file of a
-// known name keeps its row, the oldest text leaves beyond the bound). It
-// reads as JSON: a whole snapshot for a page that connects, and for each
-// change the delta that brings a page's copy up to date. Runs on the
-// service's loop; no locks.
+// and the devices, the received texts and files and the uploads in progress
+// as ScreenLists keeps them (the lists' rules are all there; this only
+// words their row changes). It reads as JSON: a whole snapshot for a page
+// that connects, and for each change the delta that brings a page's copy up
+// to date. Runs on the service's loop; no locks.
 
 #include "history/history_store.hpp"
+#include "screen_lists.hpp"
 #include "state_update.hpp"
 
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
-#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace pelnor {
 
-class ScreenModel {
+class ScreenModel : private ScreenLists::Watcher {
 public:
-    explicit ScreenModel(std::size_t maxMessages = HistoryLimits{}.messages) : m_maxMessages(maxMessages) {}
+    explicit ScreenModel(std::size_t maxMessages = HistoryLimits{}.messages) : m_lists(maxMessages, this) {}
+    ScreenModel(const ScreenModel&) = delete;
+    ScreenModel& operator=(const ScreenModel&) = delete;
 
     // The update's changes to what is shown, as a delta; an empty object
     // when it changed nothing shown, or when no delta is `wanted` (no page
@@ -56,31 +56,18 @@ public:
     std::optional<HeldText> message(std::int64_t id) const;
 
 private:
-    struct Message {
-        std::int64_t id;     // the history's, or a negative number of ours when not kept
-        std::string text;    // at most textPreviewBytes
-        std::int64_t bytes;  // the whole length when `text` is only its start, else 0
-    };
-    struct File {
-        std::string name;
-        FileInfo info;
-        bool missing = false;
-    };
+    // Words each change of the lists as a piece of a delta, while one is wanted.
+    void before(const RowChange& change) override;
+    void after(const RowChange& change) override;
+    // The pieces `act` makes the lists tell, one per change, none unless `wanted`.
+    template <typename Act>
+    std::vector<nlohmann::json> worded(Act act, bool wanted = true);
 
-    nlohmann::json appendMessage(std::string_view text, std::int64_t id, std::int64_t bytes);
-    nlohmann::json storeFile(const std::string& name, const FileInfo& info);
-    static nlohmann::json messageJson(const Message& message);
-    static nlohmann::json fileJson(const File& file);
-
-    std::size_t m_maxMessages;
+    ScreenLists m_lists;
     bool m_running = false;
     bool m_connected = false;
-    std::deque<std::string> m_devices;
-    std::deque<Message> m_messages;
-    std::int64_t m_lastOwnId = 0;  // counts down: ids of texts the history does not keep
-    std::vector<File> m_files;
-    std::unordered_map<std::string, std::size_t> m_fileRow;  // kept in step with m_files
-    std::map<std::uint64_t, TransferRow> m_transfers;        // by id: in order of their start
+    bool m_wanted = false;
+    std::vector<nlohmann::json> m_pieces;
 };
 
 }  // namespace pelnor

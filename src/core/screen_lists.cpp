@@ -1,0 +1,149 @@
+#include "screen_lists.hpp"
+
+#include "files/path_text.hpp"
+#include "text/utf8_start.hpp"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace pelnor {
+
+namespace {
+
+using List = RowChange::List;
+using Kind = RowChange::Kind;
+
+bool isMissing(const std::string& path) {
+    std::error_code error;
+    return !std::filesystem::exists(pathFromUtf8(path), error);
+}
+
+}  // namespace
+
+template <typename Act>
+void ScreenLists::change(RowChange change, Act act) {
+    if (m_watcher) m_watcher->before(change);
+    act();
+    if (m_watcher) m_watcher->after(change);
+}
+
+void ScreenLists::apply(const StateUpdate& update) {
+    if (update.dropsOldestDevice && !m_devices.empty())
+        change({List::Devices, Kind::Removed, 0, 0}, [&] { m_devices.pop_front(); });
+    if (update.addedDevice) {
+        const std::size_t at = m_devices.size();
+        change({List::Devices, Kind::Inserted, at, at}, [&] { m_devices.push_back(*update.addedDevice); });
+    }
+    if (update.appendedMessage) appendMessage(*update.appendedMessage, update.messageId, update.messageBytes);
+    if (update.storedFile) storeFile(update.storedFile->first, update.storedFile->second);
+    if (update.messagesCleared) clearMessages();
+    if (update.filesCleared) clearFiles();
+    if (update.removedFile) removeFile(*update.removedFile);
+    if (update.transfer) putTransfer(*update.transfer);
+    if (update.removedTransfer) removeTransfer(update.removedTransfer);
+}
+
+void ScreenLists::restore(const History& history) {
+    for (const StoredMessage& message : history.messages)
+        appendMessage(message.preview, message.id, static_cast<std::size_t>(message.bytes));
+    for (const StoredFile& file : history.files) storeFile(file.name, file.info);
+}
+
+void ScreenLists::appendMessage(std::string_view text, std::int64_t id, std::size_t bytes) {
+    const std::string_view start = utf8Start(text, textPreviewBytes);
+    const std::size_t whole = std::max(bytes, text.size());
+    Message message{.id = id != 0 ? id : --m_lastOwnId,
+                    .text = std::string(start),
+                    .bytes = whole > start.size() ? static_cast<std::int64_t>(whole) : 0};
+    if (m_messages.size() >= m_maxMessages && !m_messages.empty())
+        change({List::Messages, Kind::Removed, 0, 0}, [&] { m_messages.pop_front(); });
+    const std::size_t at = m_messages.size();
+    change({List::Messages, Kind::Inserted, at, at}, [&] { m_messages.push_back(std::move(message)); });
+}
+
+void ScreenLists::storeFile(const std::string& name, const FileInfo& info) {
+    File file{.name = name, .info = info, .missing = isMissing(info.path)};
+    if (const auto known = m_fileRow.find(name); known != m_fileRow.end()) {
+        const std::size_t at = known->second;
+        change({List::Files, Kind::Changed, at, at}, [&] { m_files[at] = std::move(file); });
+        return;
+    }
+    const std::size_t at = m_files.size();
+    change({List::Files, Kind::Inserted, at, at}, [&] {
+        m_fileRow.emplace(name, at);
+        m_files.push_back(std::move(file));
+    });
+}
+
+void ScreenLists::clearMessages() {
+    if (m_messages.empty()) return;
+    change({List::Messages, Kind::Cleared, 0, m_messages.size() - 1}, [&] { m_messages.clear(); });
+}
+
+void ScreenLists::clearFiles() {
+    if (m_files.empty()) return;
+    change({List::Files, Kind::Cleared, 0, m_files.size() - 1}, [&] {
+        m_files.clear();
+        m_fileRow.clear();
+    });
+}
+
+void ScreenLists::removeFile(std::string_view name) {
+    const auto known = m_fileRow.find(std::string(name));
+    if (known == m_fileRow.end()) return;
+    const std::size_t row = known->second;
+    change({List::Files, Kind::Removed, row, row}, [&] {
+        m_files.erase(m_files.begin() + static_cast<std::ptrdiff_t>(row));
+        m_fileRow.erase(known);
+        for (auto& [_, at] : m_fileRow)
+            if (at > row) --at;
+    });
+}
+
+void ScreenLists::recheckMissing() {
+    for (std::size_t at = 0; at < m_files.size(); ++at) {
+        const bool missing = isMissing(m_files[at].info.path);
+        if (missing != m_files[at].missing)
+            change({List::Files, Kind::Changed, at, at}, [&] { m_files[at].missing = missing; });
+    }
+}
+
+void ScreenLists::putTransfer(const TransferRow& row) {
+    const auto known = std::ranges::find(m_transfers, row.id, &TransferRow::id);
+    const auto at = static_cast<std::size_t>(known - m_transfers.begin());
+    if (known != m_transfers.end()) {
+        change({List::Transfers, Kind::Changed, at, at}, [&] { *known = row; });
+        return;
+    }
+    change({List::Transfers, Kind::Inserted, at, at}, [&] { m_transfers.push_back(row); });
+}
+
+void ScreenLists::removeTransfer(std::uint64_t id) {
+    const auto known = std::ranges::find(m_transfers, id, &TransferRow::id);
+    if (known == m_transfers.end()) return;
+    const auto at = static_cast<std::size_t>(known - m_transfers.begin());
+    change({List::Transfers, Kind::Removed, at, at}, [&] { m_transfers.erase(known); });
+}
+
+std::size_t ScreenLists::rows(RowChange::List list) const {
+    switch (list) {
+    case List::Devices: return m_devices.size();
+    case List::Messages: return m_messages.size();
+    case List::Files: return m_files.size();
+    case List::Transfers: return m_transfers.size();
+    }
+    return 0;
+}
+
+std::optional<std::size_t> ScreenLists::fileRow(std::string_view name) const {
+    const auto known = m_fileRow.find(std::string(name));
+    if (known == m_fileRow.end()) return std::nullopt;
+    return known->second;
+}
+
+const ScreenLists::Message* ScreenLists::message(std::int64_t id) const {
+    const auto found = std::ranges::find(m_messages, id, &Message::id);
+    return found == m_messages.end() ? nullptr : &*found;
+}
+
+}  // namespace pelnor

@@ -1,0 +1,129 @@
+#pragma once
+// The lists the window shows, with their rules in one place for both faces:
+// the Qt window's list models and the desktop page's ScreenModel each keep
+// one and follow it row by row.
+//
+// - Devices: in order of arrival; the oldest leaves when the core says so.
+// - Texts: a row holds at most a text's start (textPreviewBytes), with the
+//   whole length noted when it is cut; beyond `maxMessages` the oldest
+//   leaves. A text the history does not keep gets an id of the list's own,
+//   a negative one.
+// - Files: a name already listed keeps its row and takes the new details;
+//   whether its file is missing is looked up on the disk when it is stored
+//   and when the list is asked to look again.
+// - Uploads: one row per id, in order of their start.
+// - The history restores as if it had just arrived, texts then files.
+//
+// Each change is told to the watcher as rows of one list, once before it is
+// made and once after. No locks: each face keeps its own, on its own thread,
+// and the disk is looked at on that thread.
+
+#include "history/history_store.hpp"
+#include "state_update.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace pelnor {
+
+// One change to the rows [first, last] of one list.
+struct RowChange {
+    enum class List { Devices, Messages, Files, Transfers };
+    enum class Kind {
+        Inserted,  // new rows
+        Changed,   // rows that took new contents in place
+        Removed,   // rows that left by a rule or by name
+        Cleared,   // every row left, at the user's word
+    };
+    List list;
+    Kind kind;
+    std::size_t first = 0;
+    std::size_t last = 0;
+
+    bool operator==(const RowChange&) const = default;
+};
+
+class ScreenLists {
+public:
+    // Told of every change: before() while the rows are still as they were
+    // (a row that leaves can still be read), after() once they are changed.
+    class Watcher {
+    public:
+        virtual void before(const RowChange&) {}
+        virtual void after(const RowChange&) {}
+
+    protected:
+        ~Watcher() = default;
+    };
+
+    struct Message {
+        std::int64_t id = 0;     // the history's, or a negative one of the list's own when it is not kept
+        std::string text;        // at most textPreviewBytes
+        std::int64_t bytes = 0;  // the whole length when `text` is only its start, else 0
+
+        bool cut() const { return bytes != 0; }
+    };
+    struct File {
+        std::string name;
+        FileInfo info;
+        bool missing = false;  // no file at info.path when last looked
+    };
+
+    // `watcher`, when given, outlives the lists.
+    explicit ScreenLists(std::size_t maxMessages = HistoryLimits{}.messages, Watcher* watcher = nullptr)
+        : m_maxMessages(maxMessages), m_watcher(watcher) {}
+    ScreenLists(const ScreenLists&) = delete;
+    ScreenLists& operator=(const ScreenLists&) = delete;
+
+    // The update's list fields, in this order: the oldest device dropped, a
+    // device added, a text appended (`messageBytes` its whole length when it
+    // carries only its start), a file stored, texts cleared, files cleared,
+    // a file removed, an upload's row put, an upload's row removed.
+    void apply(const StateUpdate& update);
+    // The kept history, oldest first, listed as if it had just arrived.
+    void restore(const History& history);
+
+    // The user's changes; nothing is told when nothing changes.
+    void clearMessages();
+    void clearFiles();
+    void removeFile(std::string_view name);
+    // Looks again which files are gone from their paths; each row whose
+    // answer changed is told as Changed.
+    void recheckMissing();
+
+    std::size_t rows(RowChange::List list) const;
+    const std::deque<std::string>& devices() const { return m_devices; }
+    const std::deque<Message>& messages() const { return m_messages; }
+    const std::vector<File>& files() const { return m_files; }
+    const std::vector<TransferRow>& transfers() const { return m_transfers; }
+    // The row of the file listed under `name`; none when none is.
+    std::optional<std::size_t> fileRow(std::string_view name) const;
+    // The text of that id; null when none is listed.
+    const Message* message(std::int64_t id) const;
+
+private:
+    void appendMessage(std::string_view text, std::int64_t id, std::size_t bytes);
+    void storeFile(const std::string& name, const FileInfo& info);
+    void putTransfer(const TransferRow& row);
+    void removeTransfer(std::uint64_t id);
+    // Tells the watcher of `change` around `act`, which makes it.
+    template <typename Act>
+    void change(RowChange change, Act act);
+
+    std::size_t m_maxMessages;
+    Watcher* m_watcher;
+    std::deque<std::string> m_devices;
+    std::deque<Message> m_messages;
+    std::int64_t m_lastOwnId = 0;  // counts down
+    std::vector<File> m_files;
+    std::unordered_map<std::string, std::size_t> m_fileRow;  // kept in step with m_files
+    std::vector<TransferRow> m_transfers;
+};
+
+}  // namespace pelnor
