@@ -20,7 +20,8 @@ namespace pelnor {
 // The progress pill's text: one decimal, halves rounded up, then "%".
 QString formatPercent(double percent);
 
-// One list of ScreenLists as a model.
+// One list of ScreenLists as a model. The models below name it with its
+// namespace: the QML type registrar finds a base class by its full name only.
 class ScreenListModel : public QAbstractListModel {
     Q_OBJECT
     QML_ANONYMOUS
@@ -50,7 +51,7 @@ private:
 };
 
 // The devices, as texts.
-class TextListModel : public ScreenListModel {
+class TextListModel : public pelnor::ScreenListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the application")
@@ -72,7 +73,7 @@ public:
 // in the history under the row's id. Each row also says whether it looks
 // like a link: the core's looksLikeLink, the one rule for the look (what a
 // click may open is linkToOpen's to decide); a cut text never does.
-class MessagesModel : public ScreenListModel {
+class MessagesModel : public pelnor::ScreenListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the application")
@@ -99,7 +100,7 @@ public:
 };
 
 // The received files, by name in order of their first arrival.
-class FilesModel : public ScreenListModel {
+class FilesModel : public pelnor::ScreenListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the application")
@@ -126,7 +127,7 @@ private:
 
 // The uploads of the transfer panel, one row each in order of their start;
 // a row stays until the core says it goes (a moment after its end).
-class TransfersModel : public ScreenListModel {
+class TransfersModel : public pelnor::ScreenListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the application")
