@@ -64,11 +64,15 @@ Settings::Settings(QString file, QString autostartFile, QString launchCommand, Q
 bool Settings::startAtLogin() const { return QFileInfo::exists(m_autostartFile); }
 
 void Settings::setStartAtLogin(bool on) {
-    if (on == startAtLogin()) return;
+    if (storeStartAtLogin(on)) emit changed();
+}
+
+bool Settings::storeStartAtLogin(bool on) const {
+    if (on == startAtLogin()) return false;
     if (on) {
         QDir().mkpath(QFileInfo(m_autostartFile).path());
         QSaveFile entry(m_autostartFile);
-        if (!entry.open(QIODevice::WriteOnly)) return;
+        if (!entry.open(QIODevice::WriteOnly)) return false;
         entry.write(QString("[Desktop Entry]\n"
                             "Type=Application\n"
                             "Name=Pelnor\n"
@@ -79,11 +83,16 @@ void Settings::setStartAtLogin(bool on) {
                             "X-GNOME-Autostart-enabled=true\n")
                         .arg(stringValue(execArgument(m_launchCommand) + " --hidden"))
                         .toUtf8());
-        entry.commit();
-    } else {
-        QFile::remove(m_autostartFile);
+        return entry.commit();
     }
-    emit changed();
+    return QFile::remove(m_autostartFile);
+}
+
+bool Settings::storeSwitch(const char* key, bool on) const {
+    QSettings settings(m_file, QSettings::IniFormat);
+    if (settings.value(key, true).toBool() == on) return false;
+    settings.setValue(key, on);
+    return true;
 }
 
 bool Settings::keepRunning() const {
@@ -91,17 +100,13 @@ bool Settings::keepRunning() const {
 }
 
 void Settings::setKeepRunning(bool on) {
-    if (on == keepRunning()) return;
-    QSettings(m_file, QSettings::IniFormat).setValue(keepRunningKey, on);
-    emit changed();
+    if (storeSwitch(keepRunningKey, on)) emit changed();
 }
 
 bool Settings::openLinks() const { return QSettings(m_file, QSettings::IniFormat).value(openLinksKey, true).toBool(); }
 
 void Settings::setOpenLinks(bool on) {
-    if (on == openLinks()) return;
-    QSettings(m_file, QSettings::IniFormat).setValue(openLinksKey, on);
-    emit changed();
+    if (storeSwitch(openLinksKey, on)) emit changed();
 }
 
 bool Settings::closedToTrayBefore() const {
@@ -115,14 +120,18 @@ QString Settings::downloadFolder() const { return storedFolder(QSettings(m_file,
 bool Settings::restartNeeded() const { return downloadFolder() != m_startFolder || openLinks() != m_startOpenLinks; }
 
 QString Settings::chooseDownloadFolder(const QUrl& folder) {
-    const QString path = folder.isLocalFile() ? folder.toLocalFile() : folder.toString();
+    const QString refusal = takeFolder(folder.isLocalFile() ? folder.toLocalFile() : folder.toString());
+    if (refusal.isEmpty()) emit changed();
+    return refusal;
+}
+
+QString Settings::takeFolder(const QString& path) const {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.isDir()) return tr("%1 is not a folder").arg(path);
     // Writable by mode bits is not enough (read-only mounts, ACLs): try it.
     QTemporaryFile probe(QDir(path).filePath(".pelnor-XXXXXX"));
     if (!probe.open()) return tr("Pelnor cannot write to %1").arg(path);
     QSettings(m_file, QSettings::IniFormat).setValue(downloadFolderKey, QDir::cleanPath(info.absoluteFilePath()));
-    emit changed();
     return {};
 }
 
@@ -140,6 +149,39 @@ void Settings::pickDownloadFolder() {
         if (const QString reason = chooseDownloadFolder(chosen.first()); !reason.isEmpty()) emit folderRefused(reason);
     });
     chooser->open();
+}
+
+PageSettings Settings::forDesktopPage() {
+    const auto told = [this] { QMetaObject::invokeMethod(this, &Settings::changed, Qt::QueuedConnection); };
+    return {
+        .read =
+            [this] {
+                return nlohmann::json{{"startAtLogin", startAtLogin()},
+                                      {"keepRunning", keepRunning()},
+                                      {"openLinksAutomatically", openLinks()},
+                                      {"downloadDirectory", downloadFolder().toStdString()}};
+            },
+        .change = [this, told](const nlohmann::json& change) -> std::optional<std::string> {
+            bool changedAny = false;
+            std::optional<std::string> refusal;
+            for (const auto& [key, value] : change.items()) {
+                if (key == "startAtLogin") changedAny |= storeStartAtLogin(value.get<bool>());
+                if (key == "keepRunning") changedAny |= storeSwitch(keepRunningKey, value.get<bool>());
+                if (key == "openLinksAutomatically") changedAny |= storeSwitch(openLinksKey, value.get<bool>());
+                if (key != "downloadDirectory") continue;
+                const QString why = takeFolder(QString::fromStdString(value.get<std::string>()));
+                if (!why.isEmpty()) {
+                    refusal = why.toStdString();
+                    break;
+                }
+                changedAny = true;
+            }
+            if (changedAny) told();
+            return refusal;
+        },
+        .restartNeeded = [this] { return restartNeeded(); },
+        .restart = [this] { QMetaObject::invokeMethod(this, &Settings::restart, Qt::QueuedConnection); },
+    };
 }
 
 void Settings::restart() {

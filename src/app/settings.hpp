@@ -9,6 +9,7 @@
 #include <QString>
 #include <QUrl>
 
+#include "desktop/desktop_page.hpp"
 #include "stored_settings.hpp"
 
 #include <filesystem>
@@ -58,6 +59,12 @@ public:
     // takes it, a refused one reported by folderRefused.
     Q_INVOKABLE void pickDownloadFolder();
 
+    // The same settings for the desktop page: read and changed on the
+    // service's thread (each call opens the file anew, as every accessor
+    // here does), with the same checks and texts; the window hears of each
+    // change (changed) and a restart through its own event loop.
+    PageSettings forDesktopPage();
+
     // Ends Pelnor and starts it again (the caller of the event loop does,
     // once everything has stopped; see restartRequested).
     Q_INVOKABLE void restart();
@@ -68,6 +75,12 @@ signals:
     void folderRefused(const QString& reason);
 
 private:
+    // The changes themselves, without telling anyone: any thread. Each
+    // answers whether it changed something, or (takeFolder) why it did not.
+    bool storeStartAtLogin(bool on) const;
+    bool storeSwitch(const char* key, bool on) const;
+    QString takeFolder(const QString& path) const;
+
     QString m_file;
     QString m_autostartFile;
     QString m_launchCommand;

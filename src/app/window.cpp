@@ -138,6 +138,9 @@ int runWindow(int argc, char** argv, PageRequest page) {
     // running) is already queued when the first frame is drawn.
     Service service(config, frontend, log);
     service.keepHistoryIn(history, restored);
+    // The page shows the window's settings; each side hears of the other's changes.
+    service.offerSettingsInDesktopPage(settings.forDesktopPage());
+    QObject::connect(&settings, &Settings::changed, &settings, [&service] { service.desktopPageSettingsChanged(); });
     actions.tellChangesTo([&service](StateUpdate change) { service.userChanged(std::move(change)); });
     std::thread serviceThread([&] { service.run(); });
     const auto stopService = [&] {

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <thread>
+
 namespace pelnor {
 namespace {
 
@@ -162,6 +164,45 @@ private slots:
         applyStoredSettings(conf().toStdString(), config);
         QCOMPARE(QString::fromStdString(config.downloadDirectory.string()), home.filePath("chosen"));
         QCOMPARE(config.openLinks, false);
+    }
+
+    // The desktop page reads and changes the same settings from the service's
+    // thread; the window hears of it through its event loop, and the reverse.
+    void thePageChangesTheWindowsSettingsFromAnotherThread() {
+        Settings settings(conf(), entry(), "pelnor");
+        const PageSettings page = settings.forDesktopPage();
+        QSignalSpy told(&settings, &Settings::changed);
+        QDir(home.path()).mkpath("chosen");
+        const std::string downloads = settings.downloadFolder().toStdString();
+        nlohmann::json before;
+        std::optional<std::string> switched, missing, taken;
+        bool restartNeeded = false;
+        std::thread service([&] {
+            before = page.read();
+            switched = page.change({{"keepRunning", false}, {"openLinksAutomatically", false}, {"startAtLogin", true}});
+            missing = page.change({{"downloadDirectory", home.filePath("missing").toStdString()}});
+            taken = page.change({{"downloadDirectory", home.filePath("chosen").toStdString()}});
+            restartNeeded = page.restartNeeded();
+        });
+        service.join();
+        QCOMPARE(told.count(), 0);  // not on the service's thread
+        const nlohmann::json defaults{{"startAtLogin", false},
+                                      {"keepRunning", true},
+                                      {"openLinksAutomatically", true},
+                                      {"downloadDirectory", downloads}};
+        QCOMPARE(QString::fromStdString(before.dump()), QString::fromStdString(defaults.dump()));
+        QVERIFY(!switched && !taken);
+        QCOMPARE(missing.value_or(""), (home.filePath("missing") + " is not a folder").toStdString());
+        QVERIFY(restartNeeded);
+        QTRY_VERIFY(told.count() >= 1);
+        QVERIFY(!settings.keepRunning() && !settings.openLinks() && settings.startAtLogin());
+        QCOMPARE(settings.downloadFolder(), home.filePath("chosen"));
+
+        // The window's change, as the page reads it next.
+        settings.setKeepRunning(true);
+        nlohmann::json after;
+        std::thread([&] { after = page.read(); }).join();
+        QVERIFY(after["keepRunning"] == true);
     }
 
     void noSettingsFileKeepsTheDefaults() {

@@ -47,8 +47,9 @@ struct PageHost {
     std::function<void(std::size_t)> pagesOpen;        // the number of open pages, on each change
 };
 
-// The user's settings where the page shows and changes them (the programs
-// without the window; the window keeps its own). Called on the service's loop.
+// The user's settings where the page shows and changes them: the program's
+// own (the window's, or the settings file where there is no window). Called
+// on the service's loop.
 struct PageSettings {
     // The settings by key, each a switch (a boolean) or a text: any of
     // "startAtLogin", "keepRunning", "openLinksAutomatically" and
