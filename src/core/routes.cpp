@@ -13,13 +13,13 @@
 
 namespace pelnor {
 
-Router buildRouteTable(const Context& context, LoopbackClient& loopback) {
+Router buildRouteTable(const Context& context, LoopbackClient& loopback, LinkOpening& links) {
     Router table;
     // Two sub-routers first, in this order: each serves one path and passes
     // every other request on.
     table.mount(set_file_accept_notification(context));                     // POST /send_file_accept_notification
     table.mount(call_history_handler(context, context.downloadDirectory));  // POST /call_history
-    table.post("/message", [&](Exchange& exchange) { return receiveMessage(context, loopback, exchange); });
+    table.post("/message", [&](Exchange& exchange) { return receiveMessage(context, loopback, links, exchange); });
     table.get("/ws", [&](Exchange& exchange) { return serveWebSocket(context, loopback, exchange); });
     table.post(
         "/file", [&](Exchange& exchange) { return receiveUpload(context, exchange); },

@@ -13,6 +13,7 @@
 #include "http/server.hpp"
 #include "loopback/client.hpp"
 #include "memory_budget.hpp"
+#include "messages/link_opening.hpp"
 #include "net/beast.hpp"
 #include "net/send_addresses.hpp"
 #include "routes.hpp"
@@ -42,6 +43,7 @@ struct Service::Impl {
           config(std::move(config)),
           listInterfaces(std::move(lister)),
           loginCodes(clock),
+          links(clock, [this] { return thisComputer(listInterfaces); }),
           page(frontend, loginCodes, log),
           context{.executor = ioc.get_executor(),
                   .diskThreads = diskThreads,
@@ -101,6 +103,7 @@ struct Service::Impl {
     DefaultRouteReader defaultRoute = defaultRouteInterface;
     ServiceState state;
     LoginCodes loginCodes;
+    LinkOpening links;  // which received links open on their own
     // The core's frontend: the window it was given, and the desktop page.
     DesktopPage page;
     Context context;
@@ -199,7 +202,7 @@ void Service::startHttpServer() {
     const Log& log = m->context.log;
     Router table;
     try {
-        table = buildRouteTable(m->context, m->loopback);
+        table = buildRouteTable(m->context, m->loopback, m->links);
     } catch (const std::exception& e) {
         log.report("Cannot build the route table: " + describe(e));
         return;
@@ -339,6 +342,7 @@ net::io_context& Service::ioContext() { return m->ioc; }
 const ServiceState& Service::state() const { return m->state; }
 const Context& Service::context() const { return m->context; }
 LoopbackClient& Service::loopback() { return m->loopback; }
+LinkOpening& Service::linkOpening() { return m->links; }
 HttpServer* Service::httpServer() { return m->http.get(); }
 
 }  // namespace pelnor

@@ -29,6 +29,7 @@ namespace pelnor {
 
 struct Context;
 class HttpServer;
+class LinkOpening;
 class LoginCodes;
 class LoopbackClient;
 struct PageHost;
@@ -100,6 +101,7 @@ public:
     const ServiceState& state() const;
     const Context& context() const;
     LoopbackClient& loopback();
+    LinkOpening& linkOpening();
     HttpServer* httpServer();
 
 private:

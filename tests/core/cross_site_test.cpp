@@ -4,6 +4,7 @@
 
 #include "http/origin.hpp"
 #include "http_client.hpp"
+#include "messages/link_opening.hpp"
 #include "running_service.hpp"
 
 #include <gmock/gmock.h>
@@ -97,9 +98,10 @@ std::string send(std::uint16_t port, const RouteRequest& route, const std::strin
 
 class CrossSite : public ::testing::Test {
 protected:
-    static RunningService::Options options() {
+    RunningService::Options options() {
         RunningService::Options o;
         o.attached = true;
+        o.clock = &clock;
         return o;
     }
     void SetUp() override {
@@ -110,6 +112,7 @@ protected:
     std::string own() const { return "127.0.0.1:" + std::to_string(port()); }
     std::uint16_t port() const { return const_cast<RunningService&>(running).port(); }
 
+    ManualClock clock;  // a sender's links open 2 s apart
     RunningService running{options()};
 };
 
@@ -155,6 +158,7 @@ TEST_F(CrossSite, TheServicesOwnPagesAndClientsWithoutOriginAreServed) {
     const char* expected[] = {"200", "200", "200", "200", "200", "101", "404"};
     for (const Sender& sender : senders) {
         running.frontend.setAttached(true);
+        clock.advance(LinkOpening::pauseMicros);
         const auto routes = everyRoute();
         for (std::size_t i = 0; i < routes.size(); ++i) {
             SCOPED_TRACE(std::string(routes[i].name) + " from " + sender.name);

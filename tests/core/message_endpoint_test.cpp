@@ -5,6 +5,8 @@
 #include "http_client.hpp"
 #include "running_service.hpp"
 
+#include "messages/link_opening.hpp"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -28,8 +30,9 @@ UriOpenResult scriptedOpener(const std::string& uri) {
 
 class MessageEndpoint : public ::testing::Test {
 protected:
-    static RunningService::Options options() {
+    RunningService::Options options() {
         RunningService::Options o;
+        o.clock = &clock;
         o.interfaces = loopbackInterface;
         o.attached = true;
         o.config.maxMessageBody = 4096;
@@ -54,6 +57,7 @@ protected:
         return std::find(lines.begin(), end, "Received from client: " + Log::escapeControls(text)) != end;
     }
 
+    ManualClock clock;  // each sender has a link opened at most every 2 s
     RunningService running{options()};
 };
 
@@ -230,6 +234,7 @@ TEST_F(MessageEndpoint, AnswersListsOpensOrForwardsEachText) {
         SCOPED_TRACE(c.name);
         const auto messagesBefore = running.frontend.screen().messages;
         const auto askedBefore = running.frontend.openedUris().size();
+        clock.advance(LinkOpening::pauseMicros);
         Headers headers;
         if (c.contentType) headers.emplace_back("Content-Type", *c.contentType);
 
@@ -281,6 +286,33 @@ TEST_F(MessageEndpoint, OpenedLinkIsNotForwardedAndRaisesNoNotice) {
     ASSERT_FALSE(forwardedBefore("after the link", "https://opens.example/x"));
     ASSERT_TRUE(running.log.waitForLine("Received message: Server received: after the link"));
     EXPECT_TRUE(running.frontend.waitUntil([&](const auto& f) { return f.notices() == before + 1; }));
+}
+
+// What one sender gets opened in a burst: a link every 2 s, the rest listed
+// and forwarded like any text.
+TEST_F(MessageEndpoint, ABurstOfLinksOpensOnePerTwoSeconds) {
+    const auto asked = running.frontend.openedUris().size();
+    for (int i = 0; i < 200; ++i) {  // over 5 s
+        const std::string link = "https://opens.example/" + std::to_string(i);
+        ASSERT_EQ(httpRequest(running.port(), "POST", "/message", link).status, 200);
+        clock.advance(25'000);
+    }
+    const auto opened = running.frontend.openedUris();
+    EXPECT_THAT(std::vector(opened.begin() + asked, opened.end()),
+                ElementsAre("https://opens.example/0", "https://opens.example/80", "https://opens.example/160"));
+    EXPECT_TRUE(forwardedBefore("after the burst", "https://opens.example/199"));
+    EXPECT_EQ(running.frontend.screen().messages.size(), 201u);
+}
+
+// Links to this computer never open on their own, whoever sends them.
+TEST_F(MessageEndpoint, ALinkToThisComputerIsListedAndForwarded) {
+    for (const std::string link : {"http://127.0.0.1:631/", "http://user:pw@opens.example/", "http://0x7f.1/admin"}) {
+        SCOPED_TRACE(link);
+        clock.advance(LinkOpening::pauseMicros);
+        ASSERT_EQ(httpRequest(running.port(), "POST", "/message", link).status, 200);
+        EXPECT_TRUE(forwardedBefore("after " + link, link));
+    }
+    EXPECT_THAT(running.frontend.openedUris(), IsEmpty());
 }
 
 TEST(MessageEndpointWithLinksOff, ALinkIsListedAndForwardedNeverOpened) {
