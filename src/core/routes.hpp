@@ -8,9 +8,10 @@
 namespace pelnor {
 
 class LinkOpening;
+struct Pairing;
 class LoopbackClient;
 
 // The handlers keep what they are given, which must outlive the table.
-Router buildRouteTable(const Context& context, LoopbackClient& loopback, LinkOpening& links);
+Router buildRouteTable(const Context& context, LoopbackClient& loopback, LinkOpening& links, Pairing& pairing);
 
 }  // namespace pelnor

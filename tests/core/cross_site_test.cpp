@@ -4,7 +4,6 @@
 
 #include "http/origin.hpp"
 #include "http_client.hpp"
-#include "messages/link_opening.hpp"
 #include "running_service.hpp"
 
 #include <gmock/gmock.h>
@@ -98,10 +97,9 @@ std::string send(std::uint16_t port, const RouteRequest& route, const std::strin
 
 class CrossSite : public ::testing::Test {
 protected:
-    RunningService::Options options() {
+    static RunningService::Options options() {
         RunningService::Options o;
         o.attached = true;
-        o.clock = &clock;
         return o;
     }
     void SetUp() override {
@@ -112,7 +110,6 @@ protected:
     std::string own() const { return "127.0.0.1:" + std::to_string(port()); }
     std::uint16_t port() const { return const_cast<RunningService&>(running).port(); }
 
-    ManualClock clock;  // a sender's links open 2 s apart
     RunningService running{options()};
 };
 
@@ -158,7 +155,6 @@ TEST_F(CrossSite, TheServicesOwnPagesAndClientsWithoutOriginAreServed) {
     const char* expected[] = {"200", "200", "200", "200", "200", "101", "404"};
     for (const Sender& sender : senders) {
         running.frontend.setAttached(true);
-        clock.advance(LinkOpening::pauseMicros);
         const auto routes = everyRoute();
         for (std::size_t i = 0; i < routes.size(); ++i) {
             SCOPED_TRACE(std::string(routes[i].name) + " from " + sender.name);
@@ -168,7 +164,8 @@ TEST_F(CrossSite, TheServicesOwnPagesAndClientsWithoutOriginAreServed) {
     }
     EXPECT_TRUE(std::filesystem::exists(running.downloadDirectory() / "dropped.txt"));
     EXPECT_EQ(running.frontend.offers().size(), 2u);
-    EXPECT_EQ(running.frontend.openedUris().size(), 2u);
+    // Links from senders without a key are listed, never opened.
+    EXPECT_THAT(running.frontend.openedUris(), IsEmpty());
 }
 
 // The send page opened through a name the rule would not trust (a router's

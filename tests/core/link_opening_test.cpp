@@ -12,6 +12,8 @@ namespace {
 
 const ThisComputer computer{{"192.168.1.20", "fd00::20"}, "Desk"};
 
+Sender paired(std::string address) { return {std::move(address), "Pixel"}; }
+
 TEST(LinkOpening, OpensOnlyLinksToAnotherComputerWithoutAUser) {
     struct Case {
         const char* link;
@@ -85,24 +87,28 @@ TEST(LinkOpening, OpensOnlyLinksToAnotherComputerWithoutAUser) {
         SCOPED_TRACE(c.link);
         ManualClock clock;
         LinkOpening links(clock, [] { return computer; });
-        EXPECT_EQ(links.toOpen({"10.0.0.9"}, true, c.link).has_value(), c.opens);
+        EXPECT_EQ(links.toOpen(paired("10.0.0.9"), true, c.link).has_value(), c.opens);
     }
 }
 
-TEST(LinkOpening, OnlyLinksOpenAndOnlyWithTheSettingOn) {
+TEST(LinkOpening, OnlyAPairedPhonesLinksOpenAndOnlyWithTheSettingOn) {
     ManualClock clock;
     LinkOpening links(clock, [] { return computer; });
-    EXPECT_EQ(links.toOpen({"10.0.0.9"}, false, "https://example.com/"), std::nullopt);
-    EXPECT_EQ(links.toOpen({"10.0.0.9"}, true, "see https://example.com/"), std::nullopt);
-    EXPECT_EQ(links.toOpen({"10.0.0.9"}, true, "https://example.com/caf\xc3\xa9"), "https://example.com/caf%C3%A9");
-    EXPECT_THROW(links.toOpen({"10.0.0.10"}, true, "http://[::1/e"), UriError);
-    EXPECT_NO_THROW(links.toOpen({"10.0.0.10"}, false, "http://[::1/e"));
+    EXPECT_EQ(links.toOpen(paired("10.0.0.9"), false, "https://example.com/"), std::nullopt);
+    // Only a paired phone's links open.
+    EXPECT_EQ(links.toOpen({"10.0.0.11"}, true, "https://example.com/"), std::nullopt);
+    EXPECT_NO_THROW(links.toOpen({"10.0.0.11"}, true, "http://[::1/e"));
+    EXPECT_EQ(links.toOpen(paired("10.0.0.9"), true, "see https://example.com/"), std::nullopt);
+    EXPECT_EQ(links.toOpen(paired("10.0.0.9"), true, "https://example.com/caf\xc3\xa9"),
+              "https://example.com/caf%C3%A9");
+    EXPECT_THROW(links.toOpen(paired("10.0.0.10"), true, "http://[::1/e"), UriError);
+    EXPECT_NO_THROW(links.toOpen(paired("10.0.0.10"), false, "http://[::1/e"));
 }
 
 TEST(LinkOpening, OneLinkPerSenderEveryTwoSeconds) {
     ManualClock clock;
     LinkOpening links(clock, [] { return computer; });
-    const Sender phone{"10.0.0.9"}, other{"10.0.0.10"};
+    const Sender phone = paired("10.0.0.9"), other = paired("10.0.0.10");
     int opened = 0;
     for (int i = 0; i < 200; ++i) {  // a burst over 5 s
         opened += links.toOpen(phone, true, "https://example.com/" + std::to_string(i)).has_value();
@@ -127,12 +133,12 @@ TEST(LinkOpening, RemembersABoundedNumberOfSenders) {
         return "10." + std::to_string(i / 256) + "." + std::to_string(i % 256) + ".1";
     };
     for (std::size_t i = 0; i < LinkOpening::senders; ++i)
-        ASSERT_TRUE(links.toOpen({address(i)}, true, "https://example.com/"));
+        ASSERT_TRUE(links.toOpen(paired(address(i)), true, "https://example.com/"));
     // Every remembered sender opened one within the pause: a new one waits.
-    EXPECT_FALSE(links.toOpen({"10.200.0.1"}, true, "https://example.com/"));
+    EXPECT_FALSE(links.toOpen(paired("10.200.0.1"), true, "https://example.com/"));
     clock.advance(LinkOpening::pauseMicros);
-    EXPECT_TRUE(links.toOpen({"10.200.0.1"}, true, "https://example.com/"));
-    EXPECT_FALSE(links.toOpen({"10.200.0.1"}, true, "https://example.com/"));
+    EXPECT_TRUE(links.toOpen(paired("10.200.0.1"), true, "https://example.com/"));
+    EXPECT_FALSE(links.toOpen(paired("10.200.0.1"), true, "https://example.com/"));
 }
 
 }  // namespace

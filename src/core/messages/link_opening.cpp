@@ -175,7 +175,7 @@ LinkOpening::LinkOpening(Clock& clock, std::function<ThisComputer()> computer)
     : m_clock(clock), m_computer(std::move(computer)) {}
 
 std::optional<std::string> LinkOpening::toOpen(const Sender& sender, bool setting, std::string_view text) {
-    if (!setting) return std::nullopt;
+    if (!setting || !sender.paired()) return std::nullopt;
     auto link = linkToOpen(text);
     if (!link || namesAUser(*link) || leadsHere(*link, m_computer())) return std::nullopt;
     const std::int64_t now = m_clock.nowMicros();
