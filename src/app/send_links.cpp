@@ -34,6 +34,21 @@ void SendLinks::refresh() {
     emit changed();
 }
 
+QString SendLinks::codeText(const QString& url, int) const {
+    if (!m_pairingLink || url.isEmpty()) return url;
+    return QString::fromStdString(m_pairingLink(url.toStdString()));
+}
+
+void SendLinks::renewCodes() {
+    ++m_codeRound;
+    emit codesRenewed();
+}
+
+void SendLinks::setPairing(std::function<std::string(const std::string&)> pairingLink) {
+    m_pairingLink = std::move(pairingLink);
+    renewCodes();
+}
+
 void SendLinks::setLister(InterfaceLister lister) {
     m_lister = std::move(lister);
     refresh();

@@ -17,6 +17,9 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
+#include <string>
+
 namespace pelnor {
 
 class SendLinks : public QObject {
@@ -26,6 +29,9 @@ class SendLinks : public QObject {
     Q_PROPERTY(QStringList addresses READ addresses NOTIFY changed)
     Q_PROPERTY(QStringList labels READ labels NOTIFY changed)
     Q_PROPERTY(QStringList urls READ urls NOTIFY changed)
+    // Moves on each time the codes are renewed; a binding that passes it to
+    // codeText takes a fresh code then.
+    Q_PROPERTY(int codeRound READ codeRound NOTIFY codesRenewed)
 
 public:
     explicit SendLinks(QObject* parent = nullptr);
@@ -37,6 +43,16 @@ public:
     // The page's address on each of them, in the same order.
     QStringList urls() const;
 
+    // What the QR code of the page's address `url` carries: the address with
+    // a fresh pairing code ("<url>#pair=<code>"), or the address alone while
+    // no pairing is set. `round` is codeRound, for the binding's sake.
+    Q_INVOKABLE QString codeText(const QString& url, int round) const;
+    int codeRound() const { return m_codeRound; }
+    // The codes shown are renewed (as the send dialog opens).
+    Q_INVOKABLE void renewCodes();
+    // Where the pairing codes come from (Service::pairingLink); renews the codes.
+    void setPairing(std::function<std::string(const std::string&)> pairingLink);
+
     // Lists the interfaces and the default route again (a cable plugged in
     // since the last look). A listing that fails leaves no address.
     Q_INVOKABLE void refresh();
@@ -47,12 +63,15 @@ public:
 
 signals:
     void changed();
+    void codesRenewed();
 
 private:
     InterfaceLister m_lister = listNetInterfaces;
     DefaultRouteReader m_defaultRoute = defaultRouteInterface;
     QStringList m_addresses;
     QStringList m_labels;
+    std::function<std::string(const std::string&)> m_pairingLink;
+    int m_codeRound = 0;
 };
 
 }  // namespace pelnor

@@ -10,6 +10,7 @@
 #include "qt_frontend.hpp"
 #include "screen_actions.hpp"
 #include "screen_state.hpp"
+#include "send_links.hpp"
 #include "service.hpp"
 #include "settings.hpp"
 #include "single_instance.hpp"
@@ -17,6 +18,7 @@
 #include "thumbnails.hpp"
 #include "tray.hpp"
 
+#include <QtQml/qqml.h>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QApplication>
 #include <QCloseEvent>
@@ -155,6 +157,8 @@ int runWindow(int argc, char** argv, PageRequest page) {
         return 1;
     }
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    engine.singletonInstance<SendLinks*>(qmlTypeId("Pelnor", 1, 0, "SendLinks"))
+        ->setPairing([&service](const std::string& url) { return service.pairingLink(url); });
     Tray tray(state);
     CloseToTray closeToTray(*window, tray, settings);
     const auto show = [window, &closeToTray] {

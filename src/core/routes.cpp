@@ -5,6 +5,7 @@
 #include "loopback/client.hpp"
 #include "messages/message_endpoint.hpp"
 #include "messages/websocket_endpoint.hpp"
+#include "pairing/pair_endpoint.hpp"
 #include "phone/call_history.hpp"
 #include "phone/file_offer.hpp"
 #include "upload/upload_receiver.hpp"
@@ -13,13 +14,16 @@
 
 namespace pelnor {
 
-Router buildRouteTable(const Context& context, LoopbackClient& loopback) {
+Router buildRouteTable(const Context& context, LoopbackClient& loopback, LinkOpening& links, Pairing& pairing) {
     Router table;
+    // Who sends: a paired phone's key is recognized (or refused) before any route.
+    table.add(std::nullopt, std::nullopt, [&](Exchange& exchange) { return checkSender(pairing, exchange); });
     // Two sub-routers first, in this order: each serves one path and passes
     // every other request on.
     table.mount(set_file_accept_notification(context));                     // POST /send_file_accept_notification
     table.mount(call_history_handler(context, context.downloadDirectory));  // POST /call_history
-    table.post("/message", [&](Exchange& exchange) { return receiveMessage(context, loopback, exchange); });
+    table.post("/pair", [&](Exchange& exchange) { return pairPhone(context, pairing, exchange); });
+    table.post("/message", [&](Exchange& exchange) { return receiveMessage(context, loopback, links, exchange); });
     table.get("/ws", [&](Exchange& exchange) { return serveWebSocket(context, loopback, exchange); });
     table.post(
         "/file", [&](Exchange& exchange) { return receiveUpload(context, exchange); },

@@ -7,9 +7,11 @@
 
 namespace pelnor {
 
+class LinkOpening;
+struct Pairing;
 class LoopbackClient;
 
-// The handlers keep `context` and `loopback`, which must outlive the table.
-Router buildRouteTable(const Context& context, LoopbackClient& loopback);
+// The handlers keep what they are given, which must outlive the table.
+Router buildRouteTable(const Context& context, LoopbackClient& loopback, LinkOpening& links, Pairing& pairing);
 
 }  // namespace pelnor

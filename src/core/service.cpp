@@ -13,8 +13,11 @@
 #include "http/server.hpp"
 #include "loopback/client.hpp"
 #include "memory_budget.hpp"
+#include "messages/link_opening.hpp"
 #include "net/beast.hpp"
 #include "net/send_addresses.hpp"
+#include "pairing/pair_endpoint.hpp"
+#include "pairing/pairing.hpp"
 #include "routes.hpp"
 #include "texts.hpp"
 #include "upload/block_pool.hpp"
@@ -42,6 +45,8 @@ struct Service::Impl {
           config(std::move(config)),
           listInterfaces(std::move(lister)),
           loginCodes(clock),
+          pairing(clock),
+          links(clock, [this] { return thisComputer(listInterfaces); }),
           page(frontend, loginCodes, log),
           context{.executor = ioc.get_executor(),
                   .diskThreads = diskThreads,
@@ -101,6 +106,8 @@ struct Service::Impl {
     DefaultRouteReader defaultRoute = defaultRouteInterface;
     ServiceState state;
     LoginCodes loginCodes;
+    Pairing pairing;
+    LinkOpening links;  // which received links open on their own
     // The core's frontend: the window it was given, and the desktop page.
     DesktopPage page;
     Context context;
@@ -129,6 +136,7 @@ void Service::keepHistoryIn(HistoryStore& store, const History& restored) {
     m->page.restore(restored);
     m->page.keepHistoryIn(store);
     m->history = &store;
+    m->pairing.phones.keepIn(store);
     m->gate.keepIn(store);
     store.onWritten([impl = m.get()](HistoryStore::Written report) {
         net::post(impl->ioc, [impl, report] { impl->gate.written(report); });
@@ -199,7 +207,7 @@ void Service::startHttpServer() {
     const Log& log = m->context.log;
     Router table;
     try {
-        table = buildRouteTable(m->context, m->loopback);
+        table = buildRouteTable(m->context, m->loopback, m->links, m->pairing);
     } catch (const std::exception& e) {
         log.report("Cannot build the route table: " + describe(e));
         return;
@@ -239,8 +247,8 @@ void Service::startDesktopPage() {
     const Log& log = m->context.log;
     try {
         Impl* impl = m.get();
-        const Router routes =
-            desktopRoutes(m->page, m->context, [impl] { return impl->desktop ? impl->desktop->port() : 0; });
+        const Router routes = desktopRoutes(m->page, m->context, m->pairing.codes,
+                                            [impl] { return impl->desktop ? impl->desktop->port() : 0; });
         m->desktop = std::make_unique<DesktopListener>(
             m->ioc.get_executor(), HttpContext{m->config, m->bodyBudget, log}, routes, m->config.desktopPort);
         m->desktop->serve();
@@ -339,6 +347,12 @@ net::io_context& Service::ioContext() { return m->ioc; }
 const ServiceState& Service::state() const { return m->state; }
 const Context& Service::context() const { return m->context; }
 LoopbackClient& Service::loopback() { return m->loopback; }
+LinkOpening& Service::linkOpening() { return m->links; }
+Pairing& Service::pairing() { return m->pairing; }
+
+std::string Service::pairingLink(const std::string& sendUrl) {
+    return pairingLinkFor(sendUrl, m->pairing.codes.issue());
+}
 HttpServer* Service::httpServer() { return m->http.get(); }
 
 }  // namespace pelnor

@@ -29,6 +29,8 @@ namespace pelnor {
 
 struct Context;
 class HttpServer;
+class LinkOpening;
+struct Pairing;
 class LoginCodes;
 class LoopbackClient;
 struct PageHost;
@@ -92,6 +94,11 @@ public:
     // when it is not bound by then, when it could not bind, or when the
     // service stops meanwhile. On the service thread it never waits.
     std::optional<std::string> loginLink(std::chrono::milliseconds patience = std::chrono::seconds(5));
+    // Any thread: `sendUrl` (a send page's address) with a fresh pairing
+    // code, for a QR code: "<sendUrl>#pair=<code>", good once within 10
+    // minutes; the last 8 are good at once.
+    std::string pairingLink(const std::string& sendUrl);
+
     // The codes of the links loginLink made (any thread).
     LoginCodes& loginCodes();
 
@@ -100,6 +107,8 @@ public:
     const ServiceState& state() const;
     const Context& context() const;
     LoopbackClient& loopback();
+    LinkOpening& linkOpening();
+    Pairing& pairing();  // paired phones, pairing codes, guess limits: service thread only
     HttpServer* httpServer();
 
 private:

@@ -115,4 +115,13 @@ inline constexpr std::string_view desktopPortTaken = "Port ";                   
 inline constexpr std::string_view desktopPortUsed = " is taken; the desktop page uses port ";  // <bound>
 inline constexpr std::string_view errorStartingDesktopPage = "Cannot start the desktop page: ";
 
+// Pairing (POST /pair and the key check), each the "error" of a JSON answer.
+inline constexpr std::string_view notPaired =
+    "This phone is not paired with this computer. Scan the code in Pelnor's window to pair it again.";
+inline constexpr std::string_view tooManyTries = "Too many wrong tries from this address. Try again later.";
+inline constexpr std::string_view pairingCodeRefused =
+    "This pairing code is used or too old. Scan the code in Pelnor's window again.";
+inline constexpr std::string_view pairBadRequest = "Expected a JSON object with a \"code\" and a \"name\".";
+inline constexpr std::string_view pairBodyTooLarge = "The request is too large.";
+
 }  // namespace pelnor::texts

@@ -102,6 +102,30 @@ private slots:
         QCOMPARE(decodeShownCode(*screen, screen->item("sendQrCode")), QString("http://192.168.7.9:8080/send"));
     }
 
+    // The code carries a pairing code; each opening of the dialog a fresh one.
+    void theCodeCarriesAFreshPairingCodeEachTimeTheDialogOpens() {
+        int issued = 0;
+        sendLinks(*screen)->setDefaultRoute([] { return std::string(); });
+        sendLinks(*screen)->setLister([] { return twoNetworks; });
+        sendLinks(*screen)->setPairing(
+            [&issued](const std::string& url) { return url + "#pair=code" + std::to_string(++issued); });
+        screen->selectTab(1);
+        screen->click("sendFromPhoneButton");
+        QTRY_VERIFY(screen->shown("sendDialog"));
+        QCOMPARE(screen->text("sendUrl"), QString("http://10.1.2.3:8080/send"));
+        const QString first = decodeShownCode(*screen, screen->item("sendQrCode"));
+        QVERIFY2(first.startsWith("http://10.1.2.3:8080/send#pair=code"), qPrintable(first));
+
+        screen->press(Qt::Key_Escape);
+        QTRY_VERIFY(!screen->shown("sendDialog"));
+        screen->click("sendFromPhoneButton");
+        QTRY_VERIFY(screen->shown("sendDialog"));
+        const QString second = decodeShownCode(*screen, screen->item("sendQrCode"));
+        QVERIFY2(second.startsWith("http://10.1.2.3:8080/send#pair=code"), qPrintable(second));
+        QVERIFY(second != first);
+        sendLinks(*screen)->setPairing({});
+    }
+
     void theDevicesTabShowsTheCodeOfTheDefaultRoutesAddress() {
         // The real listing and routes: the network this machine goes out by.
         const std::string outward = defaultRouteInterface();

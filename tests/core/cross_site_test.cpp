@@ -164,7 +164,8 @@ TEST_F(CrossSite, TheServicesOwnPagesAndClientsWithoutOriginAreServed) {
     }
     EXPECT_TRUE(std::filesystem::exists(running.downloadDirectory() / "dropped.txt"));
     EXPECT_EQ(running.frontend.offers().size(), 2u);
-    EXPECT_EQ(running.frontend.openedUris().size(), 2u);
+    // Links from senders without a key are listed, never opened.
+    EXPECT_THAT(running.frontend.openedUris(), IsEmpty());
 }
 
 // The send page opened through a name the rule would not trust (a router's

@@ -105,6 +105,11 @@ TEST(DesktopPage, ALinkLogsInOnceAndItsCookieOpensThePage) {
         EXPECT_EQ(qr.status, 200);
         EXPECT_EQ(qr.header("content-type"), "image/svg+xml");
         EXPECT_THAT(qr.body, StartsWith("<svg xmlns=\"http://www.w3.org/2000/svg\""));
+        // It carries a fresh pairing code each time, never the bare address.
+        const HttpReply again = httpRequest(
+            link.port, "GET", "/api/qr.svg?text=http%3A%2F%2F192.168.1.20%3A8080%2Fsend", {}, {{"Cookie", cookie}});
+        EXPECT_NE(again.body, qr.body);
+        EXPECT_NE(qr.body, qrSvg(*encodeQr("http://192.168.1.20:8080/send")));
     }
 
     // The same link a second time opens nothing.

@@ -143,7 +143,7 @@ TEST(DurableUpload, EverySizeArrivesByteForByteWithNothingLeftInThePageCache) {
             }
             EXPECT_TRUE(readFile(saved) == content);
             EXPECT_THAT(namesIn(disk.path()), ElementsAre("f.bin"));  // no temporary, nothing else
-            std::filesystem::remove(saved);  // the next size takes the name again
+            std::filesystem::remove(saved);                           // the next size takes the name again
         }
     }
 }

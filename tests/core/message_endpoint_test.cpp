@@ -5,6 +5,8 @@
 #include "http_client.hpp"
 #include "running_service.hpp"
 
+#include "messages/link_opening.hpp"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -28,8 +30,9 @@ UriOpenResult scriptedOpener(const std::string& uri) {
 
 class MessageEndpoint : public ::testing::Test {
 protected:
-    static RunningService::Options options() {
+    RunningService::Options options() {
         RunningService::Options o;
+        o.clock = &clock;
         o.interfaces = loopbackInterface;
         o.attached = true;
         o.config.maxMessageBody = 4096;
@@ -38,6 +41,7 @@ protected:
 
     void SetUp() override {
         running.frontend.uriOpener = scriptedOpener;
+        key = running.pairPhone();  // only a paired phone's links open
         // Connected, and the greeting's notice is in.
         ASSERT_TRUE(running.frontend.waitUntil([](const auto& f) { return f.notices() == 1; }));
     }
@@ -54,7 +58,15 @@ protected:
         return std::find(lines.begin(), end, "Received from client: " + Log::escapeControls(text)) != end;
     }
 
+    // A text from the paired phone.
+    HttpReply fromPhone(const std::string& text, Headers headers = {}) {
+        headers.emplace_back("X-Pelnor-Key", key);
+        return httpRequest(running.port(), "POST", "/message", text, headers);
+    }
+
+    ManualClock clock;  // each sender has a link opened at most every 2 s
     RunningService running{options()};
+    std::string key;
 };
 
 TEST_F(MessageEndpoint, AnswersListsOpensOrForwardsEachText) {
@@ -230,10 +242,11 @@ TEST_F(MessageEndpoint, AnswersListsOpensOrForwardsEachText) {
         SCOPED_TRACE(c.name);
         const auto messagesBefore = running.frontend.screen().messages;
         const auto askedBefore = running.frontend.openedUris().size();
+        clock.advance(LinkOpening::pauseMicros);
         Headers headers;
         if (c.contentType) headers.emplace_back("Content-Type", *c.contentType);
 
-        const HttpReply reply = httpRequest(running.port(), "POST", "/message", c.body, headers);
+        const HttpReply reply = fromPhone(c.body, headers);
         EXPECT_EQ(reply.status, c.status);
         EXPECT_EQ(reply.body, c.answer);
 
@@ -277,10 +290,55 @@ TEST_F(MessageEndpoint, LongTextsReachTheLogCut) {
 
 TEST_F(MessageEndpoint, OpenedLinkIsNotForwardedAndRaisesNoNotice) {
     const int before = running.frontend.notices();
-    ASSERT_EQ(httpRequest(running.port(), "POST", "/message", "https://opens.example/x").status, 200);
+    ASSERT_EQ(fromPhone("https://opens.example/x").status, 200);
     ASSERT_FALSE(forwardedBefore("after the link", "https://opens.example/x"));
     ASSERT_TRUE(running.log.waitForLine("Received message: Server received: after the link"));
     EXPECT_TRUE(running.frontend.waitUntil([&](const auto& f) { return f.notices() == before + 1; }));
+}
+
+// What one sender gets opened in a burst: a link every 2 s, the rest listed
+// and forwarded like any text.
+TEST_F(MessageEndpoint, ABurstOfLinksOpensOnePerTwoSeconds) {
+    const auto asked = running.frontend.openedUris().size();
+    for (int i = 0; i < 200; ++i) {  // over 5 s
+        const std::string link = "https://opens.example/" + std::to_string(i);
+        ASSERT_EQ(fromPhone(link).status, 200);
+        clock.advance(25'000);
+    }
+    const auto opened = running.frontend.openedUris();
+    EXPECT_THAT(std::vector(opened.begin() + asked, opened.end()),
+                ElementsAre("https://opens.example/0", "https://opens.example/80", "https://opens.example/160"));
+    EXPECT_TRUE(forwardedBefore("after the burst", "https://opens.example/199"));
+    EXPECT_EQ(running.frontend.screen().messages.size(), 201u);
+}
+
+// Links to this computer never open on their own, whoever sends them.
+TEST_F(MessageEndpoint, ALinkToThisComputerIsListedAndForwarded) {
+    for (const std::string link : {"http://127.0.0.1:631/", "http://user:pw@opens.example/", "http://0x7f.1/admin"}) {
+        SCOPED_TRACE(link);
+        clock.advance(LinkOpening::pauseMicros);
+        ASSERT_EQ(fromPhone(link).status, 200);
+        EXPECT_TRUE(forwardedBefore("after " + link, link));
+    }
+    EXPECT_THAT(running.frontend.openedUris(), IsEmpty());
+}
+
+// A sender without a key (curl, the app) is served as before, but its links
+// are listed and forwarded like any text, never opened; nor is a link that
+// is no URI an error then.
+TEST_F(MessageEndpoint, ALinkFromASenderWithoutAKeyIsListedNotOpened) {
+    for (const std::string text : {"https://opens.example/y", "http://[::1/e"}) {
+        SCOPED_TRACE(text);
+        clock.advance(LinkOpening::pauseMicros);
+        const HttpReply reply = httpRequest(running.port(), "POST", "/message", text);
+        EXPECT_EQ(reply.status, 200);
+        EXPECT_EQ(reply.body, "Message received");
+        EXPECT_TRUE(forwardedBefore("after " + text, text));
+    }
+    EXPECT_THAT(running.frontend.openedUris(), IsEmpty());
+    EXPECT_THAT(running.frontend.screen().messages,
+                ElementsAre("https://opens.example/y", "after https://opens.example/y", "http://[::1/e",
+                            "after http://[::1/e"));
 }
 
 TEST(MessageEndpointWithLinksOff, ALinkIsListedAndForwardedNeverOpened) {
@@ -292,7 +350,10 @@ TEST(MessageEndpointWithLinksOff, ALinkIsListedAndForwardedNeverOpened) {
     running.frontend.uriOpener = scriptedOpener;
     ASSERT_TRUE(running.frontend.waitUntil([](const auto& f) { return f.notices() == 1; }));
 
-    ASSERT_EQ(httpRequest(running.port(), "POST", "/message", "https://opens.example/x").body, "Message received");
+    ASSERT_EQ(httpRequest(running.port(), "POST", "/message", "https://opens.example/x",
+                          {{"X-Pelnor-Key", running.pairPhone()}})
+                  .body,
+              "Message received");
     EXPECT_TRUE(running.log.waitForLine("Received from client: https://opens.example/x"));
     EXPECT_THAT(running.frontend.openedUris(), IsEmpty());
     EXPECT_THAT(running.frontend.screen().messages, ElementsAre("https://opens.example/x"));

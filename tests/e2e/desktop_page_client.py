@@ -61,10 +61,29 @@ def phone(*command, background=False):
     return subprocess.run(full, stdout=subprocess.PIPE, text=True, check=True, timeout=30).stdout
 
 
-def phone_text(text):
-    answer = phone("curl", "-s", "--max-time", "10", "--data-binary", text, desk + "/message")
+def phone_text(text, key=None):
+    pairing = ["-H", "X-Pelnor-Key: " + key] if key else []
+    answer = phone("curl", "-s", "--max-time", "10", *pairing, "--data-binary", text, desk + "/message")
     if answer != "Message received":
         fail(f"POST /message {text!r} answered {answer!r}")
+
+
+def pair_phone():
+    """The phone paired through the page's QR code (read as a camera would): its key."""
+    svg = driver.execute_async_script(
+        "fetch('/api/qr.svg?text=' + encodeURIComponent(arguments[0])).then(r => r.text()).then(arguments[1])",
+        desk + "/send")
+    with tempfile.TemporaryDirectory() as folder:
+        with open(os.path.join(folder, "qr.svg"), "w") as f:
+            f.write(svg)
+        subprocess.run(["rsvg-convert", "-z", "8", "-b", "white", os.path.join(folder, "qr.svg"), "-o",
+                        os.path.join(folder, "qr.png")], check=True)
+        scanned = subprocess.run(["zbarimg", "-q", "--raw", os.path.join(folder, "qr.png")], stdout=subprocess.PIPE,
+                                 text=True, check=True).stdout.strip()
+    code = scanned.split("#pair=")[1]
+    answer = phone("curl", "-s", "--max-time", "10", "-H", "Content-Type: application/json", "--data-binary",
+                   json.dumps({"code": code, "name": "Pixel 8"}), desk + "/pair")
+    return json.loads(answer)["key"]
 
 
 def browser():
@@ -216,10 +235,11 @@ try:
     axe("Devices, filled")
     step("the phone is listed under Devices")
 
-    # A text and a link arrive in Messages; the link opens on the desk by itself (the stand-in).
+    # A text and a link arrive in Messages; the paired phone's link opens on
+    # the desk by itself (the stand-in).
     phone_text("Hello from the phone \u2713")
     wait(5, lambda: shown("#notice"), "no new-message notice")
-    phone_text("https://example.org/x")
+    phone_text("https://example.org/x", pair_phone())
     wait(5, lambda: text("#count-messages") == "3", "the text and the link were not counted")
     wait(5, lambda: opened() == ["https://example.org/x"], f"the link was not opened on the desk: {opened()}")
     tab("messages")

@@ -24,6 +24,7 @@ e2e_init
 /usr/bin/python3 -c 'import selenium' 2>/dev/null || e2e_skip "python3-selenium is needed"
 axe="$(npm root -g 2>/dev/null)/axe-core/axe.min.js"
 [ -f "$axe" ] || e2e_skip "axe-core is needed (scripts/install-deps installs it with npm)"
+command -v zbarimg >/dev/null && command -v rsvg-convert >/dev/null || e2e_skip "zbarimg and rsvg-convert are needed"
 
 desk=$(e2e_namespace desk)
 phone=$(e2e_namespace phone)

@@ -104,7 +104,9 @@ FuzzService::FuzzService() : m_log([](std::string_view) {}, [](std::string_view)
     if (m_downloadsWatch < 0) throw std::runtime_error("cannot watch Downloads");
 }
 
-Router FuzzService::routeTable() { return buildRouteTable(m_service->context(), m_service->loopback()); }
+Router FuzzService::routeTable() {
+    return buildRouteTable(m_service->context(), m_service->loopback(), m_service->linkOpening(), m_service->pairing());
+}
 
 HttpContext FuzzService::httpContext() {
     const Context& context = m_service->context();

@@ -9,8 +9,17 @@ namespace pelnor::test {
 
 HttpReply httpRequest(std::uint16_t port, const std::string& method, const std::string& target, const std::string& body,
                       const Headers& headers) {
+    return httpRequestFrom({}, port, method, target, body, headers);
+}
+
+HttpReply httpRequestFrom(const std::string& source, std::uint16_t port, const std::string& method,
+                          const std::string& target, const std::string& body, const Headers& headers) {
     net::io_context ioc;
     beast::tcp_stream stream(ioc);
+    if (!source.empty()) {
+        stream.socket().open(tcp::v4());
+        stream.socket().bind(tcp::endpoint(net::ip::make_address(source), 0));
+    }
     stream.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
 
     http::request<http::string_body> request;

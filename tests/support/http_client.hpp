@@ -28,6 +28,9 @@ using Headers = std::vector<std::pair<std::string, std::string>>;
 // One request on a new connection. A body sets Content-Length.
 HttpReply httpRequest(std::uint16_t port, const std::string& method, const std::string& target,
                       const std::string& body = {}, const Headers& headers = {});
+// The same from the local address `source` (127.0.0.2: another sender on this machine).
+HttpReply httpRequestFrom(const std::string& source, std::uint16_t port, const std::string& method,
+                          const std::string& target, const std::string& body = {}, const Headers& headers = {});
 
 // Sends raw bytes (as many as the server takes) and returns everything it
 // sends back until it closes the connection or stays silent for `quiet`.

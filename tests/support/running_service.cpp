@@ -1,6 +1,9 @@
 #include "running_service.hpp"
 
+#include "http_client.hpp"
 #include "net/beast.hpp"
+
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 #include <cstdio>
@@ -70,6 +73,18 @@ RunningService::RunningService(Options options) {
 RunningService::~RunningService() {
     m_service->stop();
     m_thread.join();
+}
+
+std::string RunningService::pairingCode() {
+    const std::string link = m_service->pairingLink("http://127.0.0.1/send");
+    return link.substr(link.find("#pair=") + 6);
+}
+
+std::string RunningService::pairPhone(const std::string& name) {
+    const HttpReply reply =
+        httpRequest(m_port, "POST", "/pair", nlohmann::json{{"code", pairingCode()}, {"name", name}}.dump());
+    if (reply.status != 200) throw std::runtime_error("pairing refused: " + reply.body);
+    return nlohmann::json::parse(reply.body)["key"].get<std::string>();
 }
 
 void RunningService::post(std::function<void()> work) { net::post(m_service->ioContext(), std::move(work)); }

@@ -59,6 +59,12 @@ public:
     std::uint16_t port() { return m_port; }
     const std::filesystem::path& downloadDirectory() const { return downloads.path(); }
 
+    // A fresh pairing code, as a QR code carries it.
+    std::string pairingCode();
+    // Pairs a phone through POST /pair with a fresh code; its key (throws
+    // when the service refuses).
+    std::string pairPhone(const std::string& name = "Test phone");
+
     // Runs `work` on the service thread and waits for it.
     template <class Work>
     auto onServiceThread(Work work) -> decltype(work());

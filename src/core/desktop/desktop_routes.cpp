@@ -7,6 +7,7 @@
 #include "http/upgrade_stream.hpp"
 #include "messages/websocket_upgrade.hpp"
 #include "net/websocket.hpp"
+#include "pairing/pairing.hpp"
 #include "texts.hpp"
 #include "web/embedded_pages.hpp"
 #include "web/page_answer.hpp"
@@ -136,9 +137,9 @@ awaitable<Response> wholeMessage(DesktopPage& page, Exchange& exchange) {
     co_return Response{http::status::ok, std::move(*whole), "text/plain"};
 }
 
-awaitable<Response> qrImage(Exchange& exchange) {
+awaitable<Response> qrImage(LoginCodes& pairingCodes, Exchange& exchange) {
     const auto text = queryValue(exchange.header().target(), "text");
-    const auto matrix = text ? encodeQr(*text) : std::nullopt;
+    const auto matrix = text ? encodeQr(pairingLinkFor(*text, pairingCodes.issue())) : std::nullopt;
     if (!matrix) co_return Response{http::status::not_found, "Not Found"};
     Response image{http::status::ok, qrSvg(*matrix), "image/svg+xml"};
     image.headers = {{"Cache-Control", "no-store"}};
@@ -201,7 +202,8 @@ awaitable<Response> act(DesktopPage& page, Exchange& exchange) {
 
 }  // namespace
 
-Router desktopRoutes(DesktopPage& page, const Context& context, std::function<std::uint16_t()> port) {
+Router desktopRoutes(DesktopPage& page, const Context& context, LoginCodes& pairingCodes,
+                     std::function<std::uint16_t()> port) {
     Router table;
     table.get("/login", [&page, port](Exchange& exchange) { return logIn(page, port(), exchange); });
     table.get("/", guarded(page, port, [](Exchange&) -> awaitable<Response> {
@@ -212,7 +214,8 @@ Router desktopRoutes(DesktopPage& page, const Context& context, std::function<st
               }));
     table.get("/api/message",
               guarded(page, port, [&page](Exchange& exchange) { return wholeMessage(page, exchange); }));
-    table.get("/api/qr.svg", guarded(page, port, qrImage));
+    table.get("/api/qr.svg",
+              guarded(page, port, [&pairingCodes](Exchange& exchange) { return qrImage(pairingCodes, exchange); }));
     table.get("/api/thumbnail", guarded(page, port, [&page](Exchange& exchange) { return thumbnail(page, exchange); }));
     table.add("POST", std::nullopt, guarded(page, port, [&page](Exchange& exchange) { return act(page, exchange); }));
     // Anything else: refused the same way, found or not.

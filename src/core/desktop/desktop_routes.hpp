@@ -7,11 +7,13 @@
 //   GET  /                    the page (web/desktop.html)
 //   GET  /events              WebSocket: a snapshot, then deltas and events
 //   GET  /api/message?id=<n>  a text's whole, for Copy (404: only its start is kept)
-//   GET  /api/qr.svg?text=<t> the QR code of a send page's address (404 without an encoder)
+//   GET  /api/qr.svg?text=<t> the QR code of a send page's address with a fresh pairing
+//                             code, <t>#pair=<code> (404 without an encoder)
 //   POST /api/<action>        a JSON object in, {} or {"bar": {...}} out
 
 #include "context.hpp"
 #include "desktop/desktop_page.hpp"
+#include "desktop/login_codes.hpp"
 #include "http/router.hpp"
 
 #include <cstdint>
@@ -19,7 +21,9 @@
 
 namespace pelnor {
 
-// `port` tells the port the listener bound (the Host a request must name).
-Router desktopRoutes(DesktopPage& page, const Context& context, std::function<std::uint16_t()> port);
+// `port` tells the port the listener bound (the Host a request must name);
+// each QR code carries a fresh code of `pairingCodes`.
+Router desktopRoutes(DesktopPage& page, const Context& context, LoginCodes& pairingCodes,
+                     std::function<std::uint16_t()> port);
 
 }  // namespace pelnor

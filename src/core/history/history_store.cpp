@@ -64,6 +64,13 @@ constexpr std::string_view migrations[] = {
     " FROM messages_1 WINDOW newest AS (ORDER BY id DESC))"
     " WHERE n > 10000 OR newer > 67108864), 0);"
     "DROP TABLE messages_1;",
+    // 2 -> 3: the paired phones, each by its key's hash, never the key.
+    "CREATE TABLE paired_phones("
+    " key_hash TEXT PRIMARY KEY,"
+    " name TEXT NOT NULL,"
+    " last_address TEXT NOT NULL,"
+    " last_seen_ms INTEGER NOT NULL,"
+    " paired_ms INTEGER NOT NULL);",
 };
 constexpr int schemaVersion = static_cast<int>(std::size(migrations));
 
@@ -292,7 +299,10 @@ struct ClearFiles {};
 struct RemoveFile {
     std::string name;
 };
-using Change = std::variant<AddMessage, StoreFile, ClearMessages, ClearFiles, RemoveFile>;
+struct ForgetPhone {
+    std::string keyHash;
+};
+using Change = std::variant<AddMessage, StoreFile, ClearMessages, ClearFiles, RemoveFile, PairedPhone, ForgetPhone>;
 
 // The statements of the writing thread, prepared once.
 struct Writer {
@@ -311,6 +321,12 @@ struct Writer {
           clearMessages(db, "DELETE FROM messages"),
           clearFiles(db, "DELETE FROM files"),
           removeFile(db, "DELETE FROM files WHERE name = ?1"),
+          keepPhone(db,
+                    "INSERT INTO paired_phones(key_hash, name, last_address, last_seen_ms, paired_ms)"
+                    " VALUES(?1, ?2, ?3, ?4, ?5)"
+                    " ON CONFLICT(key_hash) DO UPDATE SET name = excluded.name,"
+                    " last_address = excluded.last_address, last_seen_ms = excluded.last_seen_ms"),
+          forgetPhone(db, "DELETE FROM paired_phones WHERE key_hash = ?1"),
           trimMessages(db, trimMessagesSql),
           trimFiles(db, trimFilesSql) {}
 
@@ -338,10 +354,20 @@ struct Writer {
             clearFiles.run();
         } else if (const auto* removal = std::get_if<RemoveFile>(&change)) {
             removeFile.bind(1, removal->name).run();
+        } else if (const auto* phone = std::get_if<PairedPhone>(&change)) {
+            keepPhone.bind(1, phone->keyHash)
+                .bind(2, phone->name)
+                .bind(3, phone->lastAddress)
+                .bind(4, phone->lastSeenMs)
+                .bind(5, phone->pairedMs)
+                .run();
+        } else if (const auto* forgotten = std::get_if<ForgetPhone>(&change)) {
+            forgetPhone.bind(1, forgotten->keyHash).run();
         }
     }
 
-    Statement begin, commit, addMessage, storeFile, clearMessages, clearFiles, removeFile, trimMessages, trimFiles;
+    Statement begin, commit, addMessage, storeFile, clearMessages, clearFiles, removeFile, keepPhone, forgetPhone,
+        trimMessages, trimFiles;
 };
 
 }  // namespace
@@ -550,6 +576,23 @@ struct HistoryStore::Impl {
         }
     }
 
+    std::vector<PairedPhone> pairedPhones() {
+        if (!db) return {};
+        const std::lock_guard lock(readMutex);
+        std::vector<PairedPhone> phones;
+        try {
+            Statement statement(reader.get(),
+                                "SELECT key_hash, name, last_address, last_seen_ms, paired_ms FROM paired_phones"
+                                " ORDER BY paired_ms");
+            while (statement.step())
+                phones.push_back({statement.text(0), statement.text(1), statement.text(2), statement.integer(3),
+                                  statement.integer(4)});
+        } catch (const std::exception& e) {
+            log.line("Cannot read the history: "s + e.what());
+        }
+        return phones;
+    }
+
     std::optional<std::string> messageText(std::int64_t id) {
         if (!db || id <= 0) return std::nullopt;
         bool queuedStill = false;
@@ -608,6 +651,9 @@ void HistoryStore::removeFile(const std::string& name) { m->enqueue(RemoveFile{n
 bool HistoryStore::hasRoomFor(std::size_t bytes) const { return m->hasRoomFor(bytes); }
 void HistoryStore::onWritten(std::function<void(Written)> told) { m->onWritten(std::move(told)); }
 std::optional<std::string> HistoryStore::messageText(std::int64_t id) { return m->messageText(id); }
+std::vector<PairedPhone> HistoryStore::pairedPhones() { return m->pairedPhones(); }
+void HistoryStore::keepPairedPhone(const PairedPhone& phone) { m->enqueue(phone); }
+void HistoryStore::forgetPairedPhone(const std::string& keyHash) { m->enqueue(ForgetPhone{keyHash}); }
 void HistoryStore::flush() { m->flush(); }
 
 }  // namespace pelnor

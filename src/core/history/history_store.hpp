@@ -68,6 +68,19 @@ struct History {
     std::vector<StoredFile> files;
 };
 
+// A paired phone as kept: its key only as the key's SHA-256 (hex), the name
+// it gave, and where and when it was last seen (milliseconds since the Unix
+// epoch).
+struct PairedPhone {
+    std::string keyHash;
+    std::string name;
+    std::string lastAddress;
+    std::int64_t lastSeenMs = 0;
+    std::int64_t pairedMs = 0;
+
+    bool operator==(const PairedPhone&) const = default;
+};
+
 struct HistoryLimits {
     std::size_t messages = 10'000;                // the newest are kept,
     std::size_t messageBytes = 64 * 1024 * 1024;  // as many as fit in this many bytes in all
@@ -129,6 +142,13 @@ public:
     // kept (cleared, trimmed, lost, or nothing is kept). One indexed row
     // read; a text still queued is committed first.
     std::optional<std::string> messageText(std::int64_t id);
+
+    // The paired phones kept, read now (any thread; a few rows).
+    std::vector<PairedPhone> pairedPhones();
+    // Queued like the rows above: a phone kept, or its details replaced
+    // (by its key's hash); a phone forgotten.
+    void keepPairedPhone(const PairedPhone& phone);
+    void forgetPairedPhone(const std::string& keyHash);
 
     // Waits until everything queued so far is committed.
     void flush();

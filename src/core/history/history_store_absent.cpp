@@ -27,6 +27,9 @@ void HistoryStore::removeFile(const std::string&) {}
 bool HistoryStore::hasRoomFor(std::size_t) const { return true; }
 void HistoryStore::onWritten(std::function<void(Written)>) {}
 std::optional<std::string> HistoryStore::messageText(std::int64_t) { return std::nullopt; }
+std::vector<PairedPhone> HistoryStore::pairedPhones() { return {}; }
+void HistoryStore::keepPairedPhone(const PairedPhone&) {}
+void HistoryStore::forgetPairedPhone(const std::string&) {}
 void HistoryStore::flush() {}
 
 }  // namespace pelnor

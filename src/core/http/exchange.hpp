@@ -9,6 +9,7 @@
 #include "log.hpp"
 #include "memory_budget.hpp"
 #include "net/beast.hpp"
+#include "sender.hpp"
 
 #include <cstddef>
 #include <memory>
@@ -76,6 +77,11 @@ public:
     // The peer's IP address as text; empty when the connection no longer knows it.
     std::string peerAddress() const;
 
+    // Who sent the request: its address, and the paired phone it is once
+    // the sender check has recognized its key (recognize).
+    Sender sender() const { return {peerAddress(), m_pairedName}; }
+    void recognize(std::string pairedName) { m_pairedName = std::move(pairedName); }
+
     // See headerField.
     std::optional<std::string> field(std::string_view name) const { return headerField(m_header, name); }
 
@@ -130,6 +136,7 @@ private:
     bool m_bodyStarted = false;
     bool m_takenOver = false;
     bool m_bodyAbandoned = false;
+    std::optional<std::string> m_pairedName;
     class ChunkedBodyParser;
     std::unique_ptr<ChunkedBodyParser> m_chunked;
 

@@ -3,7 +3,7 @@
 #include "frontend_calls.hpp"
 #include "http/failure_answer.hpp"
 #include "loopback/client.hpp"
-#include "messages/uri_reference.hpp"
+#include "messages/link_opening.hpp"
 #include "text/charset.hpp"
 #include "texts.hpp"
 
@@ -29,7 +29,7 @@ public:
     NotKept() : std::runtime_error("the history could not keep it") {}
 };
 
-awaitable<Response> receive(const Context& context, LoopbackClient& loopback, Exchange& exchange) {
+awaitable<Response> receive(const Context& context, LoopbackClient& loopback, LinkOpening& links, Exchange& exchange) {
     const std::size_t limit = context.config.maxMessageBody;
     const std::string text = decodeBody(co_await exchange.readBody(limit), exchange.field("content-type"));
     // A body decoded from a one-byte charset can grow; what is listed and
@@ -39,7 +39,7 @@ awaitable<Response> receive(const Context& context, LoopbackClient& loopback, Ex
     // Listed in arrival order; answered only once the history holds it.
     if (!co_await context.receiveText(text, exchange.peerAddress())) throw NotKept();
 
-    if (const auto link = context.config.openLinks ? linkToOpen(text) : std::nullopt) {
+    if (const auto link = links.toOpen(exchange.sender(), context.config.openLinks, text)) {
         const bool opened = co_await openAsLink(context, *link);
         if (opened) co_return Response::ok(std::string(texts::messageReceived));
     }
@@ -51,9 +51,10 @@ awaitable<Response> receive(const Context& context, LoopbackClient& loopback, Ex
 
 }  // namespace
 
-awaitable<Response> receiveMessage(const Context& context, LoopbackClient& loopback, Exchange& exchange) {
+awaitable<Response> receiveMessage(const Context& context, LoopbackClient& loopback, LinkOpening& links,
+                                   Exchange& exchange) {
     return answerFailures(std::string(texts::errorProcessingMessage), context.log,
-                          receive(context, loopback, exchange));
+                          receive(context, loopback, links, exchange));
 }
 
 }  // namespace pelnor

@@ -1,8 +1,8 @@
 #include "messages/websocket_endpoint.hpp"
 
+#include "http/upgrade_stream.hpp"
 #include "loopback/client.hpp"
 #include "messages/message_text.hpp"
-#include "http/upgrade_stream.hpp"
 #include "messages/websocket_upgrade.hpp"
 #include "net/websocket.hpp"
 #include "texts.hpp"

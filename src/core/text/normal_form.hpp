@@ -11,4 +11,10 @@ namespace pelnor {
 // `text` (well-formed UTF-8) in NFC; unchanged when it cannot be normalised.
 std::string composedNormalForm(std::string_view text);
 
+// `text` in the compatibility form (NFKC), as a browser reads a host name:
+// full-width digits and letters, ligatures and the like become their plain
+// letters ("\uFF11\uFF12\uFF17" is "127"). Unchanged when it cannot be
+// normalised.
+std::string compatibilityNormalForm(std::string_view text);
+
 }  // namespace pelnor

@@ -27,18 +27,16 @@ std::string narrow(std::wstring_view text) {
     return out;
 }
 
-}  // namespace
-
-std::string composedNormalForm(std::string_view text) {
+std::string normalForm(NORM_FORM form, std::string_view text) {
     if (text.empty()) return {};
     const std::wstring source = wide(text);
     if (source.empty()) return std::string(text);
     // The estimate NormalizeString gives may be short; it says so, and the
     // next estimate is tried.
-    int size = ::NormalizeString(NormalizationC, source.data(), static_cast<int>(source.size()), nullptr, 0);
+    int size = ::NormalizeString(form, source.data(), static_cast<int>(source.size()), nullptr, 0);
     for (int attempt = 0; attempt < 4 && size > 0; ++attempt) {
         std::wstring normal(static_cast<std::size_t>(size), L'\0');
-        size = ::NormalizeString(NormalizationC, source.data(), static_cast<int>(source.size()), normal.data(), size);
+        size = ::NormalizeString(form, source.data(), static_cast<int>(source.size()), normal.data(), size);
         if (size > 0) {
             normal.resize(static_cast<std::size_t>(size));
             return narrow(normal);
@@ -48,5 +46,10 @@ std::string composedNormalForm(std::string_view text) {
     }
     return std::string(text);
 }
+
+}  // namespace
+
+std::string composedNormalForm(std::string_view text) { return normalForm(NormalizationC, text); }
+std::string compatibilityNormalForm(std::string_view text) { return normalForm(NormalizationKC, text); }
 
 }  // namespace pelnor

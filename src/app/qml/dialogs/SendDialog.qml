@@ -19,7 +19,10 @@ Dialog {
     padding: 24
     background: Rectangle { color: Theme.surfaceContainerHigh; radius: 28 }
 
-    onAboutToShow: SendLinks.refresh()
+    onAboutToShow: {
+        SendLinks.refresh()
+        SendLinks.renewCodes()
+    }
 
     ColumnLayout {
         width: dialog.availableWidth

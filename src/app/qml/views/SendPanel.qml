@@ -30,7 +30,8 @@ RowLayout {
             objectName: "sendQrCode"
             anchors.fill: parent
             anchors.margins: 6
-            text: panel.url
+            // The address with a pairing code: a phone that scans it is paired.
+            text: SendLinks.codeText(panel.url, SendLinks.codeRound)
         }
     }
 

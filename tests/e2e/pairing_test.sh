@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Pairing end to end: pelnor-service in a "desk" namespace with a desktop
+# page open (a WebSocket on /events, so links open on this computer) and a
+# stand-in xdg-open first on PATH that notes what it was asked to open.
+# The desktop page's QR code is read with zbarimg; headless Chromium in a
+# "phone" namespace opens its address (with "#pair=<code>"), is paired,
+# stays paired over a reload and sends a link, which opens. The same kind of
+# link from curl without a key is listed and forwarded, never opened; the
+# code is good once.
+# About 15 s. Run as root:
+#   bash tests/e2e/pairing_test.sh build/dev/src/app/pelnor build/dev
+source "$(dirname "$0")/lib.sh"
+build=$(cd "$2" && pwd)
+service="$build/src/service/pelnor-service"
+client="$(cd "$(dirname "$0")" && pwd)/pairing_client.py"
+e2e_init
+[ -x /usr/bin/chromium ] && [ -x /usr/bin/chromedriver ] || e2e_skip "chromium and chromium-driver are needed"
+/usr/bin/python3 -c 'import selenium, websockets' 2>/dev/null || e2e_skip "python3-selenium and python3-websockets are needed"
+command -v zbarimg >/dev/null && command -v rsvg-convert >/dev/null || e2e_skip "zbarimg and rsvg-convert are needed"
+
+desk=$(e2e_namespace desk)
+phone=$(e2e_namespace phone)
+e2e_link "$desk" 10.81.0.1/24 "$phone" 10.81.0.2/24 desk0 wlan0
+
+mkdir -p "$E2E_TMP/bin" "$E2E_TMP/home"
+cat >"$E2E_TMP/bin/xdg-open" <<EOF2
+#!/bin/sh
+printf '%s\n' "\$*" >>"$E2E_TMP/opened"
+EOF2
+chmod +x "$E2E_TMP/bin/xdg-open"
+touch "$E2E_TMP/opened"
+desk_env=(env -i HOME="$E2E_TMP/home" PATH="$E2E_TMP/bin:$PATH")
+in_desk() { ip netns exec "$desk" "${desk_env[@]}" "$@"; }
+
+: >"$E2E_TMP/desktop.log"
+ip netns exec "$desk" "${desk_env[@]}" "$service" 2>>"$E2E_TMP/desktop.log" &
+E2E_DESKTOP_PID=$!
+E2E_PIDS+=("$E2E_DESKTOP_PID")
+e2e_wait_for_log "HTTP Server running on http://0.0.0.0:8080" 10 || e2e_fail "the service did not start"
+
+# A desktop page session, held open: links then open on this computer.
+page=http://127.0.0.1:8081
+link=$(in_desk timeout 10 "$service" --print-login-link) || e2e_fail "--print-login-link failed"
+cookie=$(in_desk curl -s --max-time 5 -o /dev/null -D - "$link" | tr -d '\r' |
+    sed -n 's/^Set-Cookie: \(pelnor_session=[0-9a-f]*\);.*/\1/ip')
+[ -n "$cookie" ] || e2e_fail "the login link set no cookie"
+cat >"$E2E_TMP/page.py" <<'PY'
+import asyncio, sys, websockets
+async def main():
+    async with websockets.connect("ws://127.0.0.1:8081/events", extra_headers={"Cookie": sys.argv[1]},
+                                  ping_interval=None, open_timeout=5) as ws:
+        await ws.recv()
+        print("open", flush=True)
+        await asyncio.sleep(120)
+asyncio.run(main())
+PY
+ip netns exec "$desk" /usr/bin/python3 "$E2E_TMP/page.py" "$cookie" >"$E2E_TMP/page.out" 2>&1 &
+E2E_PIDS+=($!)
+for _ in $(seq 50); do grep -qx open "$E2E_TMP/page.out" && break; sleep 0.1; done
+grep -qx open "$E2E_TMP/page.out" || e2e_fail "the desktop page did not connect: $(cat "$E2E_TMP/page.out")"
+
+# The QR code as the desktop page shows it, read as a phone's camera would.
+in_desk curl -s --max-time 5 -H "Cookie: $cookie" -o "$E2E_TMP/qr.svg" \
+    "$page/api/qr.svg?text=http%3A%2F%2F10.81.0.1%3A8080%2Fsend" || e2e_fail "no QR code"
+rsvg-convert -z 8 -b white "$E2E_TMP/qr.svg" -o "$E2E_TMP/qr.png"
+scanned=$(zbarimg -q --raw "$E2E_TMP/qr.png") || e2e_fail "the QR code cannot be read"
+echo "QR code: ${scanned%%#*}#pair=<code>"
+[[ "$scanned" =~ ^http://10\.81\.0\.1:8080/send#pair=[0-9a-f]{32}$ ]] || e2e_fail "the QR code reads $scanned"
+
+ip netns exec "$phone" env HOME="$E2E_TMP" timeout 90 /usr/bin/python3 "$client" "$scanned" "$E2E_TMP/opened" ||
+    e2e_fail "the browser's steps failed"
+
+# The same code a second time is refused; curl without a key is served, its link listed, not opened.
+code=${scanned##*=}
+answer=$(ip netns exec "$phone" curl -s --max-time 5 -w ' %{http_code}' -H 'Content-Type: application/json' \
+    --data-binary "{\"code\":\"$code\",\"name\":\"again\"}" http://10.81.0.1:8080/pair)
+[[ "$answer" == *" 403" ]] || e2e_fail "a used code answered: $answer"
+sleep 1  # the wrong try above costs the phone's address a second
+reply=$(ip netns exec "$phone" curl -s --max-time 5 --data-binary 'https://example.com/from-curl' \
+    http://10.81.0.1:8080/message)
+[ "$reply" = "Message received" ] || e2e_fail "curl's link answered: $reply"
+e2e_wait_for_log "Received from client: https://example.com/from-curl" 5 || e2e_fail "curl's link was not forwarded"
+sleep 0.5
+! grep -q from-curl "$E2E_TMP/opened" || e2e_fail "curl's link was opened"
+echo "opened on the desk: $(xargs <"$E2E_TMP/opened")"
+[ "$(cat "$E2E_TMP/opened")" = "https://example.com/from-the-phone" ] || e2e_fail "opened: $(cat "$E2E_TMP/opened")"
+echo "PASS"
