@@ -143,6 +143,10 @@ int runWindow(int argc, char** argv, PageRequest page) {
     // The page shows the window's settings; each side hears of the other's changes.
     service.offerSettingsInDesktopPage(settings.forDesktopPage());
     QObject::connect(&settings, &Settings::changed, &settings, [&service] { service.desktopPageSettingsChanged(); });
+    if (PELNOR_COMPANION_APP_INCLUDED) {
+        service.offerAppInDesktopPage(
+            [&actions] { QMetaObject::invokeMethod(&actions, &ScreenActions::openApkFolder, Qt::QueuedConnection); });
+    }
     actions.tellChangesTo([&service](StateUpdate change) { service.userChanged(std::move(change)); });
     std::thread serviceThread([&] { service.run(); });
     const auto stopService = [&] {

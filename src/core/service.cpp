@@ -235,6 +235,8 @@ void Service::serveDesktopPageAsWindow(PageHost host) { m->page.serveAsWindow(st
 
 void Service::offerSettingsInDesktopPage(PageSettings settings) { m->page.offerSettings(std::move(settings)); }
 
+void Service::offerAppInDesktopPage(std::function<void()> getApp) { m->page.offerApp(std::move(getApp)); }
+
 void Service::desktopPageSettingsChanged() {
     net::post(m->ioc, [impl = m.get()] { impl->page.settingsChanged(); });
 }
@@ -252,20 +254,18 @@ void Service::startDesktopPage() {
         m->desktop = std::make_unique<DesktopListener>(
             m->ioc.get_executor(), HttpContext{m->config, m->bodyBudget, log}, routes, m->config.desktopPort);
         m->desktop->serve();
-        m->page.describe(
-            [impl] {
-                nlohmann::json links = nlohmann::json::array();
-                try {
-                    const std::string port = std::to_string(impl->http ? impl->http->port() : impl->config.httpPort);
-                    for (const SendAddress& reachable : sendAddresses(impl->listInterfaces(), impl->defaultRoute()))
-                        links.push_back({{"label", reachable.interfaceName + " — " + reachable.address},
-                                         {"url", "http://" + reachable.address + ":" + port + "/send"}});
-                } catch (const std::exception&) {
-                    // No listing: the page says there is no network to point a phone at.
-                }
-                return links;
-            },
-            false);
+        m->page.describe([impl] {
+            nlohmann::json links = nlohmann::json::array();
+            try {
+                const std::string port = std::to_string(impl->http ? impl->http->port() : impl->config.httpPort);
+                for (const SendAddress& reachable : sendAddresses(impl->listInterfaces(), impl->defaultRoute()))
+                    links.push_back({{"label", reachable.interfaceName + " — " + reachable.address},
+                                     {"url", "http://" + reachable.address + ":" + port + "/send"}});
+            } catch (const std::exception&) {
+                // No listing: the page says there is no network to point a phone at.
+            }
+            return links;
+        });
         const std::uint16_t port = m->desktop->port();
         if (m->config.desktopPort != 0 && port != m->config.desktopPort)
             log.line(std::string(texts::desktopPortTaken) + std::to_string(m->config.desktopPort) +

@@ -68,6 +68,11 @@ public:
     // The desktop page shows and changes these settings: see
     // DesktopPage::offerSettings. Call before run().
     void offerSettingsInDesktopPage(PageSettings settings);
+    // The desktop page's "Get App" puts the companion app in Downloads and
+    // shows it through `getApp` (any thread's work to do; called on the
+    // service's loop). Without it the page offers the send page's code
+    // instead. Call before run().
+    void offerAppInDesktopPage(std::function<void()> getApp);
     // Any thread: the settings changed elsewhere; the open pages get them again.
     void desktopPageSettingsChanged();
     // Any thread: the open desktop pages show their dialog `dialog` ("send",

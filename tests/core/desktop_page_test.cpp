@@ -20,6 +20,7 @@
 #include <atomic>
 #include <fstream>
 #include <future>
+#include <thread>
 
 namespace pelnor::test {
 namespace {
@@ -284,6 +285,94 @@ TEST(DesktopPage, AThumbnailIsAListedPictureWithinTheBound) {
     // Gone from disk: no picture, and the page goes on.
     std::filesystem::remove(running.downloadDirectory() / "photo.png");
     EXPECT_EQ(httpRequest(port, "GET", "/api/thumbnail?name=photo.png", {}, page(port, cookie)).status, 404);
+}
+
+#ifndef _WIN32
+// A file's actions start the desktop's programs on the service's machine,
+// each with the file as one argument: here stand-ins on PATH that note how
+// they were called.
+TEST(DesktopPage, AFilesActionsStartTheDesktopsPrograms) {
+    RunningService running;
+    const std::string cookie = logIn(running);
+    const std::uint16_t port = running.service().desktopPort();
+    const std::string name = "it's a $(file) — 1.txt";
+    ASSERT_EQ(httpRequest(running.port(), "POST", "/file", partBody(name, "abc"),
+                          {{"Content-Type", "multipart/form-data; boundary=XYZ"}})
+                  .status,
+              200);
+    const std::filesystem::path file = running.downloadDirectory() / name;
+
+    const std::filesystem::path bin = running.downloadDirectory().parent_path() / ("bin-" + std::to_string(port));
+    std::filesystem::create_directories(bin);
+    const std::filesystem::path calls = bin / "calls";
+    for (const auto& [program, status] : {std::pair{"xdg-open", 0}, {"xdg-email", 0}, {"gdbus", 1}}) {
+        std::ofstream(bin / program) << "#!/bin/sh\nprintf '%s' \"$(basename \"$0\")\" >>'" << calls.string()
+                                     << "'\nfor a; do printf ' [%s]' \"$a\" >>'" << calls.string()
+                                     << "'; done\necho >>'" << calls.string() << "'\nexit " << status << "\n";
+        std::filesystem::permissions(bin / program, std::filesystem::perms::owner_all);
+    }
+    const std::string path = std::getenv("PATH");
+    ::setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+    const auto callsMade = [&calls](std::size_t count) {
+        std::string text;
+        for (int i = 0; i < 500 && std::ranges::count(text, '\n') < static_cast<long>(count); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            text = readFile(calls);
+        }
+        std::filesystem::remove(calls);
+        return text;
+    };
+
+    struct Case {
+        const char* action;
+        std::string calls;  // what the desktop was asked, in order
+    };
+    const std::vector<Case> cases{
+        {"open-file", "xdg-open [" + file.string() + "]\n"},
+        {"share-file", "xdg-email [--attach] [" + file.string() + "]\n"},
+        // The file manager over D-Bus; when it is not there, the folder opens instead.
+        {"reveal-file",
+         "gdbus [call] [--session] [--dest] [org.freedesktop.FileManager1] [--object-path] "
+         "[/org/freedesktop/FileManager1] [--method] [org.freedesktop.FileManager1.ShowItems] "
+         "[['file://" +
+             running.downloadDirectory().string() +
+             "/it%27s%20a%20%24%28file%29%20%E2%80%94%201.txt']] []\nxdg-open [" +
+             running.downloadDirectory().string() + "]\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        const HttpReply reply =
+            httpRequest(port, "POST", std::string("/api/") + c.action, json{{"name", name}}.dump(), page(port, cookie));
+        EXPECT_EQ(reply.status, 200);
+        EXPECT_EQ(reply.body, "{}");
+        EXPECT_EQ(callsMade(std::ranges::count(c.calls, '\n')), c.calls);
+    }
+
+    // A file gone from disk starts nothing, and the page learns it is missing.
+    std::filesystem::remove(file);
+    const HttpReply gone =
+        httpRequest(port, "POST", "/api/share-file", json{{"name", name}}.dump(), page(port, cookie));
+    EXPECT_THAT(json::parse(gone.body)["bar"]["text"].get<std::string>(), HasSubstr("the file is no longer there"));
+    EXPECT_FALSE(std::filesystem::exists(calls));
+    ::setenv("PATH", path.c_str(), 1);
+}
+#endif
+
+// Get App hands the companion app over where the program includes one;
+// elsewhere the page offers the send page's code, and the action is unknown.
+TEST(DesktopPage, GetAppHandsTheAppOverWhereOneIsIncluded) {
+    for (const bool included : {true, false}) {
+        SCOPED_TRACE(included ? "with an app" : "without one");
+        std::atomic<int> handed = 0;
+        RunningService::Options options;
+        if (included) options.companionApp = [&handed] { ++handed; };
+        RunningService running(std::move(options));
+        const std::string cookie = logIn(running);
+        const std::uint16_t port = running.service().desktopPort();
+        EXPECT_EQ(PageEvents(port, cookie).next()["state"]["appIncluded"], included);
+        EXPECT_EQ(httpRequest(port, "POST", "/api/get-app", "{}", page(port, cookie)).status, included ? 200 : 404);
+        EXPECT_EQ(handed, included ? 1 : 0);
+    }
 }
 
 TEST(DesktopPage, WithoutAWindowAnOfferIsAnsweredFromThePage) {

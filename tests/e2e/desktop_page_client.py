@@ -8,7 +8,8 @@ each, and reads the answer: "link" (a fresh login link), "stop", "start".
   desktop_page_client.py AXE_JS PHONE_FILES DOWNLOADS OPENED
 
 PHONE_FILES holds "holiday video.mp4" (tens of MiB, sent slowly),
-notes.txt and sunset.png; OPENED is where the stand-in xdg-open notes each address.
+notes.txt and sunset.png; OPENED is where the stand-ins for xdg-open and
+xdg-email note their arguments.
 
 axe-core runs in each state the user meets (each tab empty and filled, an
 upload in progress, the offer, the send dialog, a confirmation, the
@@ -353,6 +354,11 @@ try:
     notes = find('#files-list .file-row[data-name="notes.txt"]')
     notes.find_element(By.CSS_SELECTOR, ".expand").click()
     wait(5, lambda: notes.get_attribute("data-expanded") == "true", "the file's row did not open")
+    before = len(opened())
+    notes.find_element(By.CSS_SELECTOR, "button[data-action=share]").click()
+    shared = f"--attach {os.path.join(downloads, 'notes.txt')}"
+    wait(5, lambda: opened()[before:] == [shared], f"Share did not hand the file on: {opened()[before:]}")
+    step("Share handed notes.txt to the desk's share facility: " + shared)
     notes.find_element(By.CSS_SELECTOR, "button[data-action=delete]").click()
     wait(5, lambda: shown("#delete-file-dialog[open]"), "Delete asked no confirmation")
     if text("#delete-file-dialog .dialog-text") != "Are you sure you want to delete notes.txt?":

@@ -2,8 +2,9 @@
 # The desktop page end to end: pelnor-service in a "desk" namespace with no
 # way out, a phone in a "phone" namespace linked to it, and headless
 # Chromium in the desk namespace (the page is this computer's alone), logged
-# in through a link from --print-login-link. A stand-in xdg-open first on
-# PATH notes what the desk was asked to open, so no real browser starts.
+# in through a link from --print-login-link. Stand-ins for xdg-open and
+# xdg-email first on PATH note what the desk was asked to open or share, so
+# no real browser or mail composer starts.
 #
 # Here: the refusals, as a table (the page's port listens on the loopback
 # addresses only and is closed to the phone; no cookie, a used code, a
@@ -33,11 +34,13 @@ e2e_link "$desk" 10.79.0.1/24 "$phone" 10.79.0.2/24 desk0 wlan0
 ! ip netns exec "$desk" ip route get 192.0.2.1 >/dev/null 2>&1 || e2e_fail "the desk namespace has a route out"
 
 mkdir -p "$E2E_TMP/bin" "$E2E_TMP/home"
-cat >"$E2E_TMP/bin/xdg-open" <<EOF2
+for program in xdg-open xdg-email; do
+  cat >"$E2E_TMP/bin/$program" <<EOF2
 #!/bin/sh
 printf '%s\n' "\$*" >>"$E2E_TMP/opened"
 EOF2
-chmod +x "$E2E_TMP/bin/xdg-open"
+  chmod +x "$E2E_TMP/bin/$program"
+done
 desk_env=(env -i HOME="$E2E_TMP/home" PATH="$E2E_TMP/bin:$PATH")
 in_desk() { ip netns exec "$desk" "${desk_env[@]}" "$@"; }
 in_phone() { ip netns exec "$phone" "$@"; }

@@ -58,6 +58,7 @@ RunningService::RunningService(Options options) {
     if (options.history) m_service->keepHistoryIn(*options.history);
     if (options.pageHost) m_service->serveDesktopPageAsWindow(std::move(*options.pageHost));
     if (options.pageSettings) m_service->offerSettingsInDesktopPage(std::move(*options.pageSettings));
+    if (options.companionApp) m_service->offerAppInDesktopPage(std::move(options.companionApp));
     m_thread = std::thread([this] { m_service->run(); });
     if (!options.waitForHttp) return;
     if (!log.waitUntil([](const auto& lines) {

@@ -45,6 +45,7 @@ public:
         HistoryStore* history = nullptr;           // where arrivals are kept, when set
         std::optional<PageHost> pageHost;          // the desktop page as the window, when set
         std::optional<PageSettings> pageSettings;  // the settings the desktop page changes, when set
+        std::function<void()> companionApp;        // what the desktop page's Get App does, when set
     };
 
     RunningService();

@@ -69,4 +69,8 @@ bool revealOnDesktop(const std::filesystem::path& file) {
     return start({"xdg-open", file.parent_path().string()});
 }
 
+bool shareOnDesktop(const std::filesystem::path& file) {
+    return start({"xdg-email", "--attach", std::filesystem::absolute(file).string()});
+}
+
 }  // namespace pelnor

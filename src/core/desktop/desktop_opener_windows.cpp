@@ -14,8 +14,8 @@ std::wstring wide(const std::string& text) {
     return result;
 }
 
-bool shellOpen(const wchar_t* file, const wchar_t* parameters) {
-    const HINSTANCE result = ::ShellExecuteW(nullptr, L"open", file, parameters, nullptr, SW_SHOWNORMAL);
+bool shellOpen(const wchar_t* file, const wchar_t* parameters, const wchar_t* verb = L"open") {
+    const HINSTANCE result = ::ShellExecuteW(nullptr, verb, file, parameters, nullptr, SW_SHOWNORMAL);
     return reinterpret_cast<INT_PTR>(result) > 32;
 }
 
@@ -29,5 +29,7 @@ bool revealOnDesktop(const std::filesystem::path& file) {
     const std::wstring select = L"/select,\"" + file.wstring() + L"\"";
     return shellOpen(L"explorer.exe", select.c_str());
 }
+
+bool shareOnDesktop(const std::filesystem::path& file) { return shellOpen(file.wstring().c_str(), nullptr, L"openas"); }
 
 }  // namespace pelnor

@@ -53,18 +53,13 @@ void DesktopPage::changed(const json& delta) {
 json DesktopPage::snapshotFrame() const {
     json state = m_model.snapshot();
     state["sendLinks"] = m_sendLinks ? m_sendLinks() : json::array();
-    state["appIncluded"] = m_appIncluded;
-    state["canShare"] = false;  // no share facility without the window's toolkit yet
+    state["appIncluded"] = static_cast<bool>(m_getApp);
+    state["canShare"] = true;
     json offers = json::array();
     for (const auto& [id, pending] : m_offers) offers.push_back(offerJson(pending.offer));
     state["offers"] = std::move(offers);
     if (m_settings.read) state["settings"] = settingsState();
     return {{"type", "snapshot"}, {"state", std::move(state)}};
-}
-
-void DesktopPage::describe(std::function<json()> sendLinks, bool appIncluded) {
-    m_sendLinks = std::move(sendLinks);
-    m_appIncluded = appIncluded;
 }
 
 json DesktopPage::settingsState() const {
@@ -178,9 +173,9 @@ DesktopPage::ActionAnswer DesktopPage::fileAction(std::string_view action, const
     const bool reveal = action == "reveal-file";
     const bool share = action == "share-file";
     std::string error;
-    if (share) error = "this desktop has no share facility for a page";
-    else if (!std::filesystem::exists(path)) error = "the file is no longer there";
-    else if (!(reveal ? revealOnDesktop(path) : openOnDesktop(path))) error = "no program could be started for it";
+    if (!std::filesystem::exists(path)) error = "the file is no longer there";
+    else if (!(share ? shareOnDesktop(path) : reveal ? revealOnDesktop(path) : openOnDesktop(path)))
+        error = "no program could be started for it";
     if (error.empty()) return {};
     for (const json& delta : m_model.recheckMissing()) changed(delta);
     return {200, bar("error", std::string(share ? texts::errorSharingFile : texts::errorOpeningFile) + error)};
@@ -217,6 +212,10 @@ DesktopPage::ActionAnswer DesktopPage::act(std::string_view action, const json& 
         return {};
     }
     if (action == "settings" && m_settings.read) return changeSettings(arguments);
+    if (action == "get-app" && m_getApp) {
+        m_getApp();
+        return {};
+    }
     if (action == "restart" && m_settings.restart) {
         m_settings.restart();
         return {};

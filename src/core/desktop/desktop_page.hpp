@@ -97,9 +97,11 @@ public:
     void restore(const History& history) { m_model.restore(history); }
     void keepHistoryIn(HistoryStore& store) { m_history = &store; }
     // What the snapshot tells besides the model: the send page's addresses
-    // ({"label", "url"} each, asked each time a page connects) and whether a
-    // companion app is included.
-    void describe(std::function<nlohmann::json()> sendLinks, bool appIncluded);
+    // ({"label", "url"} each, asked each time a page connects).
+    void describe(std::function<nlohmann::json()> sendLinks) { m_sendLinks = std::move(sendLinks); }
+    // The companion app is included, and `getApp` hands it to the user (the
+    // action "get-app"); without it the action answers 404.
+    void offerApp(std::function<void()> getApp) { m_getApp = std::move(getApp); }
 
     // Asks the open pages to show one of their dialogs ("send", "settings").
     void present(std::string_view dialog) { broadcast({{"type", "present"}, {"dialog", dialog}}); }
@@ -141,7 +143,7 @@ private:
     std::function<nlohmann::json()> m_sendLinks;
     PageHost m_host;
     PageSettings m_settings;
-    bool m_appIncluded = false;
+    std::function<void()> m_getApp;
     std::vector<PageConnection*> m_pages;
     struct PendingOffer {
         FileOffer offer;

@@ -39,8 +39,12 @@ json messageJson(const ScreenLists::Message& message) {
 }
 
 json fileJson(const ScreenLists::File& file) {
-    return {{"name", file.name},        {"path", file.info.path},         {"size", file.info.size},
-            {"speed", file.info.speed}, {"maxSpeed", file.info.maxSpeed}, {"missing", file.missing},
+    return {{"name", file.name},
+            {"path", file.info.path},
+            {"size", file.info.size},
+            {"speed", file.info.speed},
+            {"maxSpeed", file.info.maxSpeed},
+            {"missing", file.missing},
             {"picture", namesPicture(file.name)}};
 }
 
