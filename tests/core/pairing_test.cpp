@@ -13,13 +13,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace pelnor::test {
 namespace {
 
 using nlohmann::json;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using ::testing::MatchesRegex;
 
 HttpReply pair(std::uint16_t port, const std::string& code, const std::string& name = "Pixel") {
     return httpRequest(port, "POST", "/pair", json{{"code", code}, {"name", name}}.dump());
@@ -56,7 +57,10 @@ TEST_F(PairingOverSockets, ACodeIsTradedOnceForAKeyThatOpensLinks) {
     EXPECT_EQ(paired.header("cache-control"), "no-store");
     const json answer = json::parse(paired.body);
     const std::string key = answer["key"];
-    EXPECT_THAT(key, MatchesRegex("[0-9a-f]{64}"));
+    // 64 lowercase hex digits (gtest's regular expressions on Windows have no classes).
+    EXPECT_EQ(key.size(), 64u);
+    EXPECT_TRUE(std::ranges::all_of(key, [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }))
+        << key;
     EXPECT_EQ(answer["name"], "Chrome on Android");
 
     // The code was good once.
