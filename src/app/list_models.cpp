@@ -10,6 +10,18 @@ namespace pelnor {
 
 QString formatPercent(double percent) { return QString::fromStdString(percentText(percent)); }
 
+QString lastSeenText(const QString& address, std::int64_t seenMs, const QDateTime& now) {
+    const QDateTime seen = QDateTime::fromMSecsSinceEpoch(seenMs);
+    const qint64 daysAgo = seen.date().daysTo(now.date());
+    const QString time = seen.toString("HH:mm");
+    QString when;
+    if (daysAgo == 0) when = "today " + time;
+    else if (daysAgo == 1) when = "yesterday " + time;
+    else if (seen.date().year() == now.date().year()) when = seen.toString("d MMM ") + time;
+    else when = seen.toString("d MMM yyyy");
+    return "Last seen " + address + ", " + when;
+}
+
 ScreenListModel::ScreenListModel(ScreenLists& lists, RowChange::List list, QObject* parent)
     : QAbstractListModel(parent), m_lists(lists), m_list(list) {}
 
@@ -130,6 +142,22 @@ QHash<int, QByteArray> TransfersModel::roleNames() const {
             {ProgressRole, "progress"}, {ProgressTextRole, "progressText"},
             {SpeedRole, "speed"},       {MaxSpeedRole, "maxSpeed"},
             {FailedRole, "failed"}};
+}
+
+QVariant PairedPhonesModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= count()) return {};
+    const PairedPhone& row = m_lists.pairedPhones()[static_cast<std::size_t>(index.row())];
+    switch (role) {
+    case KeyHashRole: return QString::fromStdString(row.keyHash);
+    case NameRole: return QString::fromStdString(row.name);
+    case LastSeenRole:
+        return lastSeenText(QString::fromStdString(row.lastAddress), row.lastSeenMs, QDateTime::currentDateTime());
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> PairedPhonesModel::roleNames() const {
+    return {{KeyHashRole, "keyHash"}, {NameRole, "name"}, {LastSeenRole, "lastSeen"}};
 }
 
 }  // namespace pelnor

@@ -9,6 +9,7 @@
 
 #include <QtQml/qqmlregistration.h>
 #include <QAbstractListModel>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -19,6 +20,11 @@ namespace pelnor {
 
 // The progress pill's text: one decimal, halves rounded up, then "%".
 QString formatPercent(double percent);
+
+// Where and when a paired phone was last seen, kept short: "Last seen
+// 10.0.0.7, today 14:02" (then "yesterday 14:02", "3 Mar 14:02", "3 Mar
+// 2024"), in local time, as of `now`.
+QString lastSeenText(const QString& address, std::int64_t seenMs, const QDateTime& now);
 
 // One list of ScreenLists as a model. The models below name it with its
 // namespace: the QML type registrar finds a base class by its full name only.
@@ -145,6 +151,23 @@ public:
 
     explicit TransfersModel(ScreenLists& lists, QObject* parent = nullptr)
         : ScreenListModel(lists, RowChange::List::Transfers, parent) {}
+
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+};
+
+// The paired phones, the first paired first; a phone seen again changes its
+// row in place.
+class PairedPhonesModel : public pelnor::ScreenListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the application")
+
+public:
+    enum Role { KeyHashRole = Qt::UserRole + 1, NameRole, LastSeenRole };
+
+    explicit PairedPhonesModel(ScreenLists& lists, QObject* parent = nullptr)
+        : ScreenListModel(lists, RowChange::List::PairedPhones, parent) {}
 
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;

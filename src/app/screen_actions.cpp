@@ -122,6 +122,11 @@ void ScreenActions::clearFiles() {
     if (m_told) m_told({.filesCleared = true});
 }
 
+void ScreenActions::forgetPhone(const QString& keyHash) {
+    m_state.forgetPhone(keyHash);
+    if (m_forget) m_forget(keyHash.toStdString());
+}
+
 std::filesystem::path ScreenActions::apkTarget() const {
     return defaultDownloadDirectory() / "Pelnor" / "android_pelnor.apk";
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The screen's own actions, run on the user's clicks: copy and open a
-// message, reveal, share and delete a file, clear the lists, and hand out the
-// companion app ("Get App"). Outcomes are message bars (through ScreenState)
-// and diagnostic log lines. UI thread only.
+// message, reveal, share and delete a file, clear the lists, forget a paired
+// phone, and hand out the companion app ("Get App"). Outcomes are message
+// bars (through ScreenState) and diagnostic log lines. UI thread only.
 
 #include "log.hpp"
 #include "state_update.hpp"
@@ -37,6 +37,8 @@ public:
     // Where the user's changes to the lists go besides the history (the
     // service, for the desktop page).
     void tellChangesTo(std::function<void(StateUpdate)> told) { m_told = std::move(told); }
+    // Where a phone to forget goes (the service, by its key's hash).
+    void forgetPhonesThrough(std::function<void(std::string keyHash)> forget) { m_forget = std::move(forget); }
 
     // While the companion app is being copied (the progress dialog is open).
     bool preparingApp() const { return m_preparingApp; }
@@ -55,6 +57,9 @@ public:
     Q_INVOKABLE void removeFromList(const QString& name);
     Q_INVOKABLE void clearMessages();
     Q_INVOKABLE void clearFiles();
+    // The paired phone leaves the list at once, and the service forgets it:
+    // its key stops working on its next request.
+    Q_INVOKABLE void forgetPhone(const QString& keyHash);
     // "Get App": copies the companion app once into Downloads/Pelnor, then reveals it.
     Q_INVOKABLE void openApkFolder();
 
@@ -75,6 +80,7 @@ private:
     bool m_preparingApp = false;
     HistoryStore* m_history = nullptr;
     std::function<void(StateUpdate)> m_told;
+    std::function<void(std::string)> m_forget;
 
     void setPreparingApp(bool preparing);
     void bar(std::string_view prefix, const QString& detail = {});

@@ -48,6 +48,7 @@ ScreenListModel& ScreenState::model(RowChange::List list) {
     case RowChange::List::Messages: return m_messages;
     case RowChange::List::Files: return m_files;
     case RowChange::List::Transfers: return m_transfers;
+    case RowChange::List::PairedPhones: return m_pairedPhones;
     }
     return m_devices;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What the window shows of the service, on the UI thread: the flags and
-// transfer figures as properties, the three lists and the uploads as models
+// transfer figures as properties, the three lists, the uploads and the
+// paired phones as models
 // over one ScreenLists (the lists' rules are its). Changed only by apply()
 // (the core's updates, through QtFrontend) and by the user's clears.
 // It also carries the core's requests for the window (notice, message bars,
@@ -38,6 +39,7 @@ class ScreenState : public QObject, private ScreenLists::Watcher {
     Q_PROPERTY(pelnor::MessagesModel* messages READ messages CONSTANT)
     Q_PROPERTY(pelnor::FilesModel* files READ files CONSTANT)
     Q_PROPERTY(pelnor::TransfersModel* transfers READ transfers CONSTANT)
+    Q_PROPERTY(pelnor::PairedPhonesModel* pairedPhones READ pairedPhones CONSTANT)
 
 public:
     explicit ScreenState(QObject* parent = nullptr);
@@ -54,6 +56,7 @@ public:
     MessagesModel* messages() { return &m_messages; }
     FilesModel* files() { return &m_files; }
     TransfersModel* transfers() { return &m_transfers; }
+    PairedPhonesModel* pairedPhones() { return &m_pairedPhones; }
 
     // Every field of the update at once.
     void apply(const StateUpdate& update);
@@ -80,6 +83,7 @@ public:
     Q_INVOKABLE void clearMessages() { m_lists.clearMessages(); }
     Q_INVOKABLE void clearFiles() { m_lists.clearFiles(); }
     void removeFile(const QString& name) { m_lists.removeFile(name.toStdString()); }
+    void forgetPhone(const QString& keyHash) { m_lists.forgetPhone(keyHash.toStdString()); }
 
 signals:
     void isServerRunningChanged();
@@ -117,6 +121,7 @@ private:
     MessagesModel m_messages{m_lists};
     FilesModel m_files{m_lists};
     TransfersModel m_transfers{m_lists};
+    PairedPhonesModel m_pairedPhones{m_lists};
 
     int m_nextOfferId = 1;
     struct PendingOffer {

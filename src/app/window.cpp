@@ -148,6 +148,7 @@ int runWindow(int argc, char** argv, PageRequest page) {
             [&actions] { QMetaObject::invokeMethod(&actions, &ScreenActions::openApkFolder, Qt::QueuedConnection); });
     }
     actions.tellChangesTo([&service](StateUpdate change) { service.userChanged(std::move(change)); });
+    actions.forgetPhonesThrough([&service](std::string keyHash) { service.forgetPhone(std::move(keyHash)); });
     std::thread serviceThread([&] { service.run(); });
     const auto stopService = [&] {
         frontend.setAttached(false);

@@ -41,12 +41,15 @@ void ScreenLists::apply(const StateUpdate& update) {
     if (update.removedFile) removeFile(*update.removedFile);
     if (update.transfer) putTransfer(*update.transfer);
     if (update.removedTransfer) removeTransfer(update.removedTransfer);
+    if (update.pairedPhone) putPhone(*update.pairedPhone);
+    if (update.forgottenPhone) forgetPhone(*update.forgottenPhone);
 }
 
 void ScreenLists::restore(const History& history) {
     for (const StoredMessage& message : history.messages)
         appendMessage(message.preview, message.id, static_cast<std::size_t>(message.bytes));
     for (const StoredFile& file : history.files) storeFile(file.name, file.info);
+    for (const PairedPhone& phone : history.pairedPhones) putPhone(phone);
 }
 
 void ScreenLists::appendMessage(std::string_view text, std::int64_t id, std::size_t bytes) {
@@ -125,12 +128,30 @@ void ScreenLists::removeTransfer(std::uint64_t id) {
     change({List::Transfers, Kind::Removed, at, at}, [&] { m_transfers.erase(known); });
 }
 
+void ScreenLists::putPhone(const PairedPhone& phone) {
+    const auto known = std::ranges::find(m_pairedPhones, phone.keyHash, &PairedPhone::keyHash);
+    const auto at = static_cast<std::size_t>(known - m_pairedPhones.begin());
+    if (known != m_pairedPhones.end()) {
+        change({List::PairedPhones, Kind::Changed, at, at}, [&] { *known = phone; });
+        return;
+    }
+    change({List::PairedPhones, Kind::Inserted, at, at}, [&] { m_pairedPhones.push_back(phone); });
+}
+
+void ScreenLists::forgetPhone(std::string_view keyHash) {
+    const auto known = std::ranges::find(m_pairedPhones, keyHash, &PairedPhone::keyHash);
+    if (known == m_pairedPhones.end()) return;
+    const auto at = static_cast<std::size_t>(known - m_pairedPhones.begin());
+    change({List::PairedPhones, Kind::Removed, at, at}, [&] { m_pairedPhones.erase(known); });
+}
+
 std::size_t ScreenLists::rows(RowChange::List list) const {
     switch (list) {
     case List::Devices: return m_devices.size();
     case List::Messages: return m_messages.size();
     case List::Files: return m_files.size();
     case List::Transfers: return m_transfers.size();
+    case List::PairedPhones: return m_pairedPhones.size();
     }
     return 0;
 }

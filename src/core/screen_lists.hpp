@@ -12,7 +12,9 @@
 //   whether its file is missing is looked up on the disk when it is stored
 //   and when the list is asked to look again.
 // - Uploads: one row per id, in order of their start.
-// - The history restores as if it had just arrived, texts then files.
+// - Paired phones: the first paired first, one row per key (by its hash); a
+//   phone seen again takes its new details in place.
+// - The history restores as if it had just arrived: texts, files, phones.
 //
 // Each change is told to the watcher as rows of one list, once before it is
 // made and once after. No locks: each face keeps its own, on its own thread,
@@ -34,7 +36,7 @@ namespace pelnor {
 
 // One change to the rows [first, last] of one list.
 struct RowChange {
-    enum class List { Devices, Messages, Files, Transfers };
+    enum class List { Devices, Messages, Files, Transfers, PairedPhones };
     enum class Kind {
         Inserted,  // new rows
         Changed,   // rows that took new contents in place
@@ -84,7 +86,8 @@ public:
     // The update's list fields, in this order: the oldest device dropped, a
     // device added, a text appended (`messageBytes` its whole length when it
     // carries only its start), a file stored, texts cleared, files cleared,
-    // a file removed, an upload's row put, an upload's row removed.
+    // a file removed, an upload's row put, an upload's row removed, a paired
+    // phone put, a paired phone forgotten.
     void apply(const StateUpdate& update);
     // The kept history, oldest first, listed as if it had just arrived.
     void restore(const History& history);
@@ -93,6 +96,7 @@ public:
     void clearMessages();
     void clearFiles();
     void removeFile(std::string_view name);
+    void forgetPhone(std::string_view keyHash);
     // Looks again which files are gone from their paths; each row whose
     // answer changed is told as Changed.
     void recheckMissing();
@@ -102,6 +106,7 @@ public:
     const std::deque<Message>& messages() const { return m_messages; }
     const std::vector<File>& files() const { return m_files; }
     const std::vector<TransferRow>& transfers() const { return m_transfers; }
+    const std::vector<PairedPhone>& pairedPhones() const { return m_pairedPhones; }
     // The row of the file listed under `name`; none when none is.
     std::optional<std::size_t> fileRow(std::string_view name) const;
     // The text of that id; null when none is listed.
@@ -112,6 +117,7 @@ private:
     void storeFile(const std::string& name, const FileInfo& info);
     void putTransfer(const TransferRow& row);
     void removeTransfer(std::uint64_t id);
+    void putPhone(const PairedPhone& phone);
     // Tells the watcher of `change` around `act`, which makes it.
     template <typename Act>
     void change(RowChange change, Act act);
@@ -124,6 +130,7 @@ private:
     std::vector<File> m_files;
     std::unordered_map<std::string, std::size_t> m_fileRow;  // kept in step with m_files
     std::vector<TransferRow> m_transfers;
+    std::vector<PairedPhone> m_pairedPhones;
 };
 
 }  // namespace pelnor

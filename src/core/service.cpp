@@ -47,7 +47,7 @@ struct Service::Impl {
           loginCodes(clock),
           pairing(clock),
           links(clock, [this] { return thisComputer(listInterfaces); }),
-          page(frontend, loginCodes, log),
+          page(frontend, loginCodes, pairing.phones, log),
           context{.executor = ioc.get_executor(),
                   .diskThreads = diskThreads,
                   .config = this->config,
@@ -66,7 +66,9 @@ struct Service::Impl {
           work(net::make_work_guard(ioc)),
           startTimer(ioc),
           discovery(ioc.get_executor(), this->config, log, state, context.update),
-          loopback(ioc.get_executor(), this->config, log, page, state, context.update, listInterfaces) {}
+          loopback(ioc.get_executor(), this->config, log, page, state, context.update, listInterfaces) {
+        pairing.phones.tellTo(context.update);
+    }
 
     // The desktop listener's outcome: its port once bound (0: it could not
     // bind). Told once, by the listener's start; loginLink waits for it.
@@ -279,6 +281,10 @@ void Service::startDesktopPage() {
 
 void Service::userChanged(StateUpdate change) {
     net::post(m->ioc, [impl = m.get(), change = std::move(change)] { impl->page.update(change); });
+}
+
+void Service::forgetPhone(std::string keyHash) {
+    net::post(m->ioc, [impl = m.get(), keyHash = std::move(keyHash)] { impl->pairing.phones.forget(keyHash); });
 }
 
 void Service::initializeWebSocket() { m->loopback.initialize(httpPort()); }

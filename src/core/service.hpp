@@ -86,6 +86,9 @@ public:
     // Any thread: a change the user made in the window (a list cleared, a
     // file removed), for the desktop page to show; the history has it.
     void userChanged(StateUpdate change);
+    // Any thread: forgets the paired phone whose key has this hash (see
+    // PairedPhones::forget); every face hears of it as a state update.
+    void forgetPhone(std::string keyHash);
 
     // The HTTP port actually bound (the configured one unless that was 0).
     std::uint16_t httpPort() const;

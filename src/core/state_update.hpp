@@ -21,6 +21,19 @@ struct FileInfo {
     bool operator==(const FileInfo&) const = default;
 };
 
+// A paired phone as kept: its key only as the key's SHA-256 (hex), the name
+// it gave, and where and when it was last seen (milliseconds since the Unix
+// epoch).
+struct PairedPhone {
+    std::string keyHash;
+    std::string name;
+    std::string lastAddress;
+    std::int64_t lastSeenMs = 0;
+    std::int64_t pairedMs = 0;
+
+    bool operator==(const PairedPhone&) const = default;
+};
+
 // One upload's row in the transfer panel. Several uploads run at once, each
 // with its own row, named by an id the service gives it.
 struct TransferRow {
@@ -66,6 +79,11 @@ struct StateUpdate {
     bool messagesCleared = false;
     bool filesCleared = false;
     std::optional<std::string> removedFile;  // by name
+    // A paired phone, new or seen again: its row is added or replaced (by
+    // its key's hash) ...
+    std::optional<PairedPhone> pairedPhone;
+    // ... and one forgotten, by its key's hash.
+    std::optional<std::string> forgottenPhone;
 };
 
 // Where a subsystem sends its updates: the service applies the fields it

@@ -3,9 +3,13 @@
 
 #include "window.hpp"
 #include "config.hpp"
+#include "pairing/pairing.hpp"
 #include "qt_frontend.hpp"
 #include "screen_fixture.hpp"
 #include "service.hpp"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
 
 #include <QAccessible>
 #include <QApplication>
@@ -26,6 +30,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <fstream>
+#include <future>
 #include <optional>
 #include <thread>
 
@@ -903,6 +908,89 @@ private slots:
         QCOMPARE(int(result->outcome), int(UriOpenResult::Outcome::CannotOpen));
         QCOMPARE(screen->desktop.opened.size(), 1);
     }
+    void lastSeenIsShort_data() {
+        QTest::addColumn<QDateTime>("seen");
+        QTest::addColumn<QString>("text");
+        const QDateTime now(QDate(2025, 3, 14), QTime(16, 30));
+        QTest::newRow("today") << QDateTime(QDate(2025, 3, 14), QTime(0, 2)) << "Last seen 10.0.0.7, today 00:02";
+        QTest::newRow("yesterday") << QDateTime(QDate(2025, 3, 13), QTime(23, 59))
+                                   << "Last seen 10.0.0.7, yesterday 23:59";
+        QTest::newRow("this year") << QDateTime(QDate(2025, 1, 3), QTime(14, 2)) << "Last seen 10.0.0.7, 3 Jan 14:02";
+        QTest::newRow("an earlier year") << QDateTime(QDate(2024, 12, 31), QTime(9, 0))
+                                         << "Last seen 10.0.0.7, 31 Dec 2024";
+    }
+    void lastSeenIsShort() {
+        QFETCH(QDateTime, seen);
+        QFETCH(QString, text);
+        const QDateTime now(QDate(2025, 3, 14), QTime(16, 30));
+        QCOMPARE(lastSeenText("10.0.0.7", seen.toMSecsSinceEpoch(), now), text);
+    }
+
+    // A phone paired with the service shows in the Devices tab; Forget asks
+    // first, and once confirmed the row goes at once and the service forgets
+    // the phone (its key is no longer recognized).
+    void forgettingAPairedPhoneAsksThenReachesTheService_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("forgotten");
+        QTest::newRow("Cancel") << "cancel" << false;
+        QTest::newRow("Escape") << "escape" << false;
+        QTest::newRow("Forget") << "confirm" << true;
+        QTest::newRow("Enter") << "enter" << true;
+    }
+    void forgettingAPairedPhoneAsksThenReachesTheService() {
+        QFETCH(QString, how);
+        QFETCH(bool, forgotten);
+        QtFrontend frontend(screen->state, screen->desktop);
+        ServiceConfig config;
+        config.downloadDirectory = screen->downloads();
+        config.startDelay = std::chrono::milliseconds(60000);  // nothing binds during this test
+        const Log log([](std::string_view) {}, [](std::string_view) {});
+        Service service(config, frontend, log);
+        screen->actions->forgetPhonesThrough([&service](std::string keyHash) { service.forgetPhone(keyHash); });
+        std::thread serviceThread([&] { service.run(); });
+        const auto stop = qScopeGuard([&] {
+            service.stop();
+            serviceThread.join();
+        });
+        // On the service's thread, as its handlers run.
+        const auto onService = [&service](auto work) {
+            std::promise<decltype(work())> done;
+            boost::asio::post(service.ioContext(), [&] { done.set_value(work()); });
+            return done.get_future().get();
+        };
+        QVERIFY(screen->shown("pairedEmpty"));
+        QCOMPARE(screen->text("pairedEmpty"),
+                 QString("No phone is paired. Scan the code in Send from Phone to pair one."));
+        const std::string key = onService([&] { return service.pairing().phones.pair("Pixel 8", "10.0.0.7"); });
+        QTRY_COMPARE(screen->text("pairedName"), QString("Pixel 8"));
+        QVERIFY2(screen->text("pairedSeen").startsWith("Last seen 10.0.0.7, today "),
+                 qPrintable(screen->text("pairedSeen")));
+        QVERIFY(!screen->shown("pairedEmpty"));
+        QCOMPARE(screen->text("pairedHeading"), QString("Paired phones"));
+        QCOMPARE(screen->state.devices()->count(), 0);  // the tab's count is the discovered devices'
+
+        QQuickItem* forget = screen->visibleItems("forgetButton").value(0);
+        QVERIFY(forget);
+        QCOMPARE(QAccessible::queryAccessibleInterface(forget)->text(QAccessible::Name), QString("Forget Pixel 8"));
+        screen->click(forget);
+        QObject* dialog = screen->object("forgetPhoneDialog");
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QCOMPARE(dialog->property("text").toString(),
+                 QString("Forget Pixel 8? It must scan the code again to send as a paired phone."));
+        if (how == "cancel") screen->clickInTopDialog("cancelButton");
+        if (how == "escape") screen->pressEscape();
+        if (how == "confirm") screen->clickInTopDialog("confirmButton");
+        if (how == "enter") screen->press(Qt::Key_Return);
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+
+        QCOMPARE(screen->state.pairedPhones()->count(), forgotten ? 0 : 1);
+        QCOMPARE(screen->shown("pairedEmpty"), forgotten);
+        // Posted after the forget: the service has it by then.
+        const bool recognized =
+            onService([&] { return service.pairing().phones.recognize(key, "10.0.0.7").has_value(); });
+        QCOMPARE(recognized, !forgotten);
+    }
+
     void serviceStartHookShowsTheServerRunningBeforeAnythingBinds() {
         QtFrontend frontend(screen->state, screen->desktop);
         ServiceConfig config;

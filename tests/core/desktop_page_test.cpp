@@ -7,6 +7,8 @@
 #include "files/path_text.hpp"
 #include "http_client.hpp"
 #include "net/beast.hpp"
+#include "net/sha256.hpp"
+#include "pairing/guess_limits.hpp"
 #include "running_service.hpp"
 #include "stored_settings.hpp"
 #include "test_files.hpp"
@@ -222,6 +224,85 @@ TEST(DesktopPage, ThePageFollowsTheServiceLive) {
     events.until([](const json& f) { return f.contains("message"); });
     running.service().userChanged({.messagesCleared = true});
     EXPECT_EQ(events.until([](const json& f) { return f.contains("messagesCleared"); })["messagesCleared"], true);
+}
+
+// The paired phones are a list of the page's own: a phone that pairs or is
+// seen from elsewhere shows live, and one forgotten (from the page or the
+// window) leaves every face and its key is refused from its next request.
+TEST(DesktopPage, PairedPhonesShowLiveAndAForgottenKeyFailsAtOnce) {
+    ManualClock clock;
+    RunningService::Options options;
+    options.clock = &clock;
+    RunningService running(options);
+    const auto text = [&](const std::string& key, const std::string& from = {}) {
+        return httpRequestFrom(from, running.port(), "POST", "/message", "hi", {{"X-Pelnor-Key", key}}).status;
+    };
+    const auto nextTry = [&] { clock.advance(GuessLimits::pauseMicros); };
+    const std::string pixel = running.pairPhone("Pixel 8");
+    const std::string pixelHash = sha256Hex(pixel);
+    const std::string cookie = logIn(running);
+    const std::uint16_t port = running.service().desktopPort();
+    PageEvents events(port, cookie);
+    const json snapshot = events.next();
+    ASSERT_EQ(snapshot["type"], "snapshot");
+    EXPECT_EQ(
+        snapshot["state"]["pairedPhones"],
+        json::parse(R"([{"keyHash":")" + pixelHash + R"(","name":"Pixel 8","lastAddress":"127.0.0.1","lastSeenMs":)" +
+                    std::to_string(clock.nowMicros() / 1000) + "}]"));
+    EXPECT_TRUE(snapshot["state"]["devices"].empty());  // the discovered devices are another list
+
+    nextTry();
+    const std::string tablet = running.pairPhone("Tablet");
+    const json paired = events.until([](const json& f) { return f.contains("pairedPhone"); });
+    EXPECT_EQ(paired["pairedPhone"]["name"], "Tablet");
+    EXPECT_EQ(paired["pairedPhone"]["keyHash"], sha256Hex(tablet));
+
+    // Seen from another address: its row changes in place.
+    ASSERT_EQ(text(pixel, "127.0.0.2"), 200);
+    const json seen = events.until([](const json& f) { return f.contains("pairedPhone"); });
+    EXPECT_EQ(seen["pairedPhone"]["keyHash"], pixelHash);
+    EXPECT_EQ(seen["pairedPhone"]["lastAddress"], "127.0.0.2");
+
+    struct Case {
+        const char* name;
+        std::string body;
+        unsigned status;
+    } refused[] = {
+        {"no phone named", "{}", 400},
+        {"a hash that is no text", R"({"keyHash":7})", 400},
+        {"not an object", R"(["x"])", 400},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(httpRequest(port, "POST", "/api/forget-phone", c.body, page(port, cookie)).status, c.status);
+    }
+    EXPECT_EQ(text(pixel), 200);
+
+    // Forgotten from the page: every face hears of it, and the key fails at once.
+    const HttpReply forgotten =
+        httpRequest(port, "POST", "/api/forget-phone", json{{"keyHash", pixelHash}}.dump(), page(port, cookie));
+    EXPECT_EQ(forgotten.status, 200);
+    EXPECT_EQ(events.until([](const json& f) { return f.contains("forgottenPhone"); })["forgottenPhone"], pixelHash);
+    EXPECT_TRUE(std::ranges::any_of(running.frontend.updates(),
+                                    [&](const StateUpdate& u) { return u.forgottenPhone == pixelHash; }));
+    nextTry();
+    EXPECT_EQ(text(pixel), 403);
+    nextTry();
+    EXPECT_EQ(text(tablet), 200);
+    // Forgotten again: there is nothing left to do.
+    EXPECT_EQ(
+        httpRequest(port, "POST", "/api/forget-phone", json{{"keyHash", pixelHash}}.dump(), page(port, cookie)).status,
+        200);
+
+    // Forgotten from the window.
+    running.service().forgetPhone(sha256Hex(tablet));
+    EXPECT_EQ(events.until([](const json& f) { return f.contains("forgottenPhone"); })["forgottenPhone"],
+              sha256Hex(tablet));
+    nextTry();
+    EXPECT_EQ(text(tablet), 403);
+
+    PageEvents later(port, cookie);
+    EXPECT_TRUE(later.next()["state"]["pairedPhones"].empty());
 }
 
 // A row's thumbnail is the received picture itself, for the browser to

@@ -220,6 +220,11 @@ TEST(PairingKept, AKeySurvivesARestartThroughTheHistory) {
             200);
     }
     HistoryStore store(file, storeLog.log());
+    // The faces list what the history restores.
+    const History restored = store.takeRestored();
+    ASSERT_EQ(restored.pairedPhones.size(), 1u);
+    EXPECT_EQ(restored.pairedPhones[0].name, "Pixel");
+    EXPECT_EQ(restored.pairedPhones[0].lastAddress, "127.0.0.3");
     options.history = &store;
     RunningService running(options);
     running.frontend.uriOpener = opens;

@@ -23,7 +23,7 @@ using List = RowChange::List;
 using Kind = RowChange::Kind;
 using nlohmann::json;
 
-constexpr std::array lists = {List::Devices, List::Messages, List::Files, List::Transfers};
+constexpr std::array lists = {List::Devices, List::Messages, List::Files, List::Transfers, List::PairedPhones};
 
 std::string rowText(const ScreenLists& screen, List list, std::size_t row) {
     switch (list) {
@@ -40,6 +40,10 @@ std::string rowText(const ScreenLists& screen, List list, std::size_t row) {
         const TransferRow& transfer = screen.transfers()[row];
         return std::to_string(transfer.id) + ":" + transfer.fileName;
     }
+    case List::PairedPhones: {
+        const PairedPhone& phone = screen.pairedPhones()[row];
+        return phone.name + "@" + phone.lastAddress;
+    }
     }
     return {};
 }
@@ -53,7 +57,7 @@ std::vector<std::string> rowTexts(const ScreenLists& screen, List list) {
 // What is shown, one list after the other, empty ones left out:
 // "devices: a b | files: a.txt(3 B)".
 std::string shown(const ScreenLists& screen) {
-    static constexpr std::array names = {"devices", "messages", "files", "transfers"};
+    static constexpr std::array names = {"devices", "messages", "files", "transfers", "paired"};
     std::string text;
     for (const List list : lists) {
         const std::vector<std::string> rows = rowTexts(screen, list);
@@ -149,6 +153,11 @@ StateUpdate transfer(std::uint64_t id, std::string name = {}) {
     return {.transfer = TransferRow{.id = id, .fileName = std::move(name)}};
 }
 StateUpdate transferGone(std::uint64_t id) { return {.removedTransfer = id}; }
+StateUpdate phone(std::string keyHash, std::string name, std::string address) {
+    return {.pairedPhone =
+                PairedPhone{.keyHash = std::move(keyHash), .name = std::move(name), .lastAddress = std::move(address)}};
+}
+StateUpdate forgotten(std::string keyHash) { return {.forgottenPhone = std::move(keyHash)}; }
 
 RowChange inserted(List list, std::size_t row) { return {list, Kind::Inserted, row, row}; }
 RowChange changed(List list, std::size_t row) { return {list, Kind::Changed, row, row}; }
@@ -182,63 +191,70 @@ const std::size_t bound = HistoryLimits{}.messages;
 
 INSTANTIATE_TEST_SUITE_P(
     ScreenLists, Updates,
-    ::testing::Values(UpdatesCase{"DevicesInOrderTheOldestLeavingFirst",
-                                  bound,
-                                  {device("a"), device("b"), device("c", true), {.dropsOldestDevice = true}},
-                                  {inserted(List::Devices, 0), inserted(List::Devices, 1), left(List::Devices, 0),
-                                   inserted(List::Devices, 1), left(List::Devices, 0)},
-                                  "devices: c"},
-                      UpdatesCase{"NoDeviceToDropTellsNothing", bound, {{.dropsOldestDevice = true}}, {}, ""},
-                      UpdatesCase{"BeyondTheBoundTheOldestTextLeaves",
-                                  2,
-                                  {text("m1"), text("m2"), text("m3")},
-                                  {inserted(List::Messages, 0), inserted(List::Messages, 1), left(List::Messages, 0),
-                                   inserted(List::Messages, 1)},
-                                  "messages: m2 m3"},
-                      UpdatesCase{"AFileOfAKnownNameKeepsItsRowWithTheNewDetails",
-                                  bound,
-                                  {file("a.txt", "3 B"), file("b.txt", "4 B"), file("a.txt", "5 B")},
-                                  {inserted(List::Files, 0), inserted(List::Files, 1), changed(List::Files, 0)},
-                                  "files: a.txt(5 B) b.txt(4 B)"},
-                      UpdatesCase{"ARemovedFileMovesTheLaterOnesUpAndTheirNamesFollow",
-                                  bound,
-                                  {file("a", "1 B"), file("b", "2 B"), file("c", "3 B"), removed("a"), file("c", "9 B"),
-                                   file("a", "7 B")},
-                                  {inserted(List::Files, 0), inserted(List::Files, 1), inserted(List::Files, 2),
-                                   left(List::Files, 0), changed(List::Files, 1), inserted(List::Files, 2)},
-                                  "files: b(2 B) c(9 B) a(7 B)"},
-                      UpdatesCase{"RemovingAnUnknownFileTellsNothing",
-                                  bound,
-                                  {file("a", "1 B"), removed("b")},
-                                  {inserted(List::Files, 0)},
-                                  "files: a(1 B)"},
-                      UpdatesCase{"ClearsEmptyTheirListOnceAndNothingElse",
-                                  bound,
-                                  {text("m1"),
-                                   text("m2"),
-                                   file("a", "1 B"),
-                                   device("phone"),
-                                   {.messagesCleared = true, .filesCleared = true},
-                                   {.messagesCleared = true, .filesCleared = true}},
-                                  {inserted(List::Messages, 0), inserted(List::Messages, 1), inserted(List::Files, 0),
-                                   inserted(List::Devices, 0), cleared(List::Messages, 1), cleared(List::Files, 0)},
-                                  "devices: phone"},
-                      UpdatesCase{"AnUpdateAppliesItsFieldsInOrder",
-                                  bound,
-                                  {{.appendedMessage = "gone",
-                                    .storedFile = std::pair{"a", FileInfo{}},
-                                    .messagesCleared = true,
-                                    .removedFile = "a"}},
-                                  {inserted(List::Messages, 0), inserted(List::Files, 0), cleared(List::Messages, 0),
-                                   left(List::Files, 0)},
-                                  ""},
-                      UpdatesCase{"AnUploadsRowByItsIdInOrderOfStart",
-                                  bound,
-                                  {transfer(1), transfer(2), transfer(1, "a.jpg"), transferGone(1), transferGone(1),
-                                   transfer(3)},
-                                  {inserted(List::Transfers, 0), inserted(List::Transfers, 1),
-                                   changed(List::Transfers, 0), left(List::Transfers, 0), inserted(List::Transfers, 1)},
-                                  "transfers: 2: 3:"}),
+    ::testing::Values(
+        UpdatesCase{"DevicesInOrderTheOldestLeavingFirst",
+                    bound,
+                    {device("a"), device("b"), device("c", true), {.dropsOldestDevice = true}},
+                    {inserted(List::Devices, 0), inserted(List::Devices, 1), left(List::Devices, 0),
+                     inserted(List::Devices, 1), left(List::Devices, 0)},
+                    "devices: c"},
+        UpdatesCase{"NoDeviceToDropTellsNothing", bound, {{.dropsOldestDevice = true}}, {}, ""},
+        UpdatesCase{"BeyondTheBoundTheOldestTextLeaves",
+                    2,
+                    {text("m1"), text("m2"), text("m3")},
+                    {inserted(List::Messages, 0), inserted(List::Messages, 1), left(List::Messages, 0),
+                     inserted(List::Messages, 1)},
+                    "messages: m2 m3"},
+        UpdatesCase{"AFileOfAKnownNameKeepsItsRowWithTheNewDetails",
+                    bound,
+                    {file("a.txt", "3 B"), file("b.txt", "4 B"), file("a.txt", "5 B")},
+                    {inserted(List::Files, 0), inserted(List::Files, 1), changed(List::Files, 0)},
+                    "files: a.txt(5 B) b.txt(4 B)"},
+        UpdatesCase{
+            "ARemovedFileMovesTheLaterOnesUpAndTheirNamesFollow",
+            bound,
+            {file("a", "1 B"), file("b", "2 B"), file("c", "3 B"), removed("a"), file("c", "9 B"), file("a", "7 B")},
+            {inserted(List::Files, 0), inserted(List::Files, 1), inserted(List::Files, 2), left(List::Files, 0),
+             changed(List::Files, 1), inserted(List::Files, 2)},
+            "files: b(2 B) c(9 B) a(7 B)"},
+        UpdatesCase{"RemovingAnUnknownFileTellsNothing",
+                    bound,
+                    {file("a", "1 B"), removed("b")},
+                    {inserted(List::Files, 0)},
+                    "files: a(1 B)"},
+        UpdatesCase{"ClearsEmptyTheirListOnceAndNothingElse",
+                    bound,
+                    {text("m1"),
+                     text("m2"),
+                     file("a", "1 B"),
+                     device("phone"),
+                     {.messagesCleared = true, .filesCleared = true},
+                     {.messagesCleared = true, .filesCleared = true}},
+                    {inserted(List::Messages, 0), inserted(List::Messages, 1), inserted(List::Files, 0),
+                     inserted(List::Devices, 0), cleared(List::Messages, 1), cleared(List::Files, 0)},
+                    "devices: phone"},
+        UpdatesCase{
+            "AnUpdateAppliesItsFieldsInOrder",
+            bound,
+            {{.appendedMessage = "gone",
+              .storedFile = std::pair{"a", FileInfo{}},
+              .messagesCleared = true,
+              .removedFile = "a"}},
+            {inserted(List::Messages, 0), inserted(List::Files, 0), cleared(List::Messages, 0), left(List::Files, 0)},
+            ""},
+        UpdatesCase{"AnUploadsRowByItsIdInOrderOfStart",
+                    bound,
+                    {transfer(1), transfer(2), transfer(1, "a.jpg"), transferGone(1), transferGone(1), transfer(3)},
+                    {inserted(List::Transfers, 0), inserted(List::Transfers, 1), changed(List::Transfers, 0),
+                     left(List::Transfers, 0), inserted(List::Transfers, 1)},
+                    "transfers: 2: 3:"},
+        UpdatesCase{"APairedPhoneByItsKeyTheFirstPairedFirst",
+                    bound,
+                    {phone("a", "Pixel", "10.0.0.1"), phone("b", "Tab", "10.0.0.2"), phone("a", "Pixel", "10.0.0.9"),
+                     forgotten("a"), forgotten("a"), phone("c", "Pixel", "10.0.0.3")},
+                    {inserted(List::PairedPhones, 0), inserted(List::PairedPhones, 1), changed(List::PairedPhones, 0),
+                     left(List::PairedPhones, 0), inserted(List::PairedPhones, 1)},
+                    "paired: Tab@10.0.0.2 Pixel@10.0.0.3"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScreenListsTest, ATextRowHoldsAtMostItsStartWithTheWholeLengthNoted) {
@@ -296,13 +312,17 @@ TEST_F(ScreenListsTest, TheHistoryRestoresOldestFirstAsIfItHadJustArrived) {
     history.files = {{.name = "a", .info = {.path = makeFile("a"), .size = "3 B"}},
                      {.name = "gone", .info = {.path = utf8Text(folder.path() / "gone"), .size = "1 B"}},
                      {.name = "a", .info = {.path = makeFile("a"), .size = "4 B"}}};
+    history.pairedPhones = {{.keyHash = "k1", .name = "Pixel", .lastAddress = "10.0.0.7"},
+                            {.keyHash = "k2", .name = "Tab", .lastAddress = "10.0.0.8"}};
     screen->restore(history);
-    EXPECT_EQ(shown(*screen), "messages: second " + start + "/5000 | files: a(4 B) gone(1 B)!");
+    EXPECT_EQ(shown(*screen),
+              "messages: second " + start + "/5000 | files: a(4 B) gone(1 B)! | paired: Pixel@10.0.0.7 Tab@10.0.0.8");
     EXPECT_EQ(screen->messages()[1].id, 3);
     EXPECT_EQ(follower.changes,
               (std::vector<RowChange>{inserted(List::Messages, 0), inserted(List::Messages, 1), left(List::Messages, 0),
                                       inserted(List::Messages, 1), inserted(List::Files, 0), inserted(List::Files, 1),
-                                      changed(List::Files, 0)}));
+                                      changed(List::Files, 0), inserted(List::PairedPhones, 0),
+                                      inserted(List::PairedPhones, 1)}));
 }
 
 TEST_F(ScreenListsTest, AMissingFileIsSeenWhenStoredAndWhenLookedAtAgain) {

@@ -11,9 +11,9 @@ PHONE_FILES holds "holiday video.mp4" (tens of MiB, sent slowly),
 notes.txt and sunset.png; OPENED is where the stand-ins for xdg-open and
 xdg-email note their arguments.
 
-axe-core runs in each state the user meets (each tab empty and filled, an
-upload in progress, the offer, the send dialog, a confirmation, the
-settings); a serious or critical violation fails the run, the others are
+axe-core runs in each state the user meets (each tab empty and filled, a
+paired phone, an upload in progress, the offer, the send dialog, a
+confirmation, the settings); a serious or critical violation fails the run, the others are
 listed.
 """
 import filecmp
@@ -240,7 +240,8 @@ try:
     # the desk by itself (the stand-in).
     phone_text("Hello from the phone \u2713")
     wait(5, lambda: shown("#notice"), "no new-message notice")
-    phone_text("https://example.org/x", pair_phone())
+    key = pair_phone()
+    phone_text("https://example.org/x", key)
     wait(5, lambda: text("#count-messages") == "3", "the text and the link were not counted")
     wait(5, lambda: opened() == ["https://example.org/x"], f"the link was not opened on the desk: {opened()}")
     tab("messages")
@@ -255,6 +256,35 @@ try:
     wait(5, lambda: opened() == ["https://example.org/x"] * 2, f"Open link did not open it: {opened()}")
     axe("Messages, filled")
     step("a text and a link arrived; the link opened on the desk by itself and again from its row")
+
+    # The paired phone under Devices, with where it was last seen; Forget asks first, then its key
+    # is refused from its next request.
+    tab("devices")
+    wait(5, lambda: [r.text for r in found("#paired-list .device-title")] == ["Pixel 8"],
+         "the paired phone is not listed under Devices")
+    if not text("#paired-list .device-sub").startswith("Last seen 10.79.0.2, today ") or shown("#paired-empty"):
+        fail(f"the paired phone's row reads {text('#paired-list .device-sub')!r}")
+    if text("#count-devices") != "1":
+        fail(f"the Devices count reads {text('#count-devices')!r}: it counts the phones found only")
+    forget = find("#paired-list button[data-action=forget]")
+    if forget.get_attribute("aria-label") != "Forget Pixel 8":
+        fail(f"Forget is named {forget.get_attribute('aria-label')!r}")
+    axe("Devices, a paired phone")
+    forget.click()
+    wait(5, lambda: shown("#forget-phone-dialog[open]"), "Forget asked no confirmation")
+    if text("#forget-phone-dialog .dialog-text") != \
+            "Forget Pixel 8? It must scan the code again to send as a paired phone.":
+        fail(f"the confirmation reads {text('#forget-phone-dialog .dialog-text')!r}")
+    axe("the forget confirmation")
+    driver.switch_to.active_element.send_keys(Keys.ENTER)  # Enter confirms
+    wait(5, lambda: not found("#paired-list .paired-row") and shown("#paired-empty"),
+         "the forgotten phone stayed listed")
+    refused = phone("curl", "-s", "-o", "/dev/null", "-w", "%{http_code}", "--max-time", "10",
+                    "-H", "X-Pelnor-Key: " + key, "--data-binary", "after forgetting", desk + "/message")
+    if refused != "403":
+        fail(f"the forgotten key's text was answered {refused}")
+    step("the paired phone was listed with where it was last seen; forgotten after its confirmation, "
+         "its key was refused (403)")
 
     # An upload: the panel shows its percent rising, then the file is listed, byte-exact on disk.
     driver.execute_script(RECORD_PERCENTS)

@@ -126,6 +126,8 @@ ApplicationWindow {
                     DevicesView {
                         objectName: "devicesView"
                         devices: window.state.devices
+                        pairedPhones: window.state.pairedPhones
+                        onForgetConfirmed: keyHash => window.actions.forgetPhone(keyHash)
                     }
                     MessagesView {
                         id: messagesView

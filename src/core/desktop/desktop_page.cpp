@@ -3,6 +3,7 @@
 #include "desktop/desktop_opener.hpp"
 #include "history/history_store.hpp"
 #include "messages/uri_reference.hpp"
+#include "pairing/paired_phones.hpp"
 #include "texts.hpp"
 
 #include <algorithm>
@@ -25,8 +26,8 @@ json offerJson(const FileOffer& offer) {
 
 }  // namespace
 
-DesktopPage::DesktopPage(Frontend& window, LoginCodes& codes, const Log& log)
-    : m_window(window), m_log(log), m_access(codes) {}
+DesktopPage::DesktopPage(Frontend& window, LoginCodes& codes, PairedPhones& phones, const Log& log)
+    : m_window(window), m_phones(phones), m_log(log), m_access(codes) {}
 
 DesktopPage::~DesktopPage() {
     // Offers still open answer with nothing accepted.
@@ -209,6 +210,12 @@ DesktopPage::ActionAnswer DesktopPage::act(std::string_view action, const json& 
     }
     if (action == "recheck-files") {
         for (const json& delta : m_model.recheckMissing()) changed(delta);
+        return {};
+    }
+    if (action == "forget-phone") {
+        const auto keyHash = arguments.find("keyHash");
+        if (keyHash == arguments.end() || !keyHash->is_string()) return {400, bar("error", "No phone was named")};
+        m_phones.forget(keyHash->get<std::string>());  // told to every face; already gone: nothing to do
         return {};
     }
     if (action == "settings" && m_settings.read) return changeSettings(arguments);

@@ -33,6 +33,7 @@
 namespace pelnor {
 
 class HistoryStore;
+class PairedPhones;
 
 // One open page's live connection: sends the frames it is given, in order.
 class PageConnection {
@@ -67,7 +68,8 @@ struct PageSettings {
 
 class DesktopPage final : public Frontend {
 public:
-    DesktopPage(Frontend& window, LoginCodes& codes, const Log& log);
+    // `phones` are the paired phones the page lists and forgets.
+    DesktopPage(Frontend& window, LoginCodes& codes, PairedPhones& phones, const Log& log);
     ~DesktopPage() override;
 
     bool attached() const override;
@@ -136,6 +138,7 @@ private:
     nlohmann::json settingsState() const;
 
     Frontend& m_window;
+    PairedPhones& m_phones;
     const Log& m_log;
     PageAccess m_access;
     ScreenModel m_model;

@@ -48,6 +48,13 @@ json fileJson(const ScreenLists::File& file) {
             {"picture", namesPicture(file.name)}};
 }
 
+json phoneJson(const PairedPhone& phone) {
+    return {{"keyHash", phone.keyHash},
+            {"name", phone.name},
+            {"lastAddress", phone.lastAddress},
+            {"lastSeenMs", phone.lastSeenMs}};
+}
+
 json merged(std::vector<json> pieces) {
     json delta = json::object();
     for (json& piece : pieces) delta.update(std::move(piece));
@@ -78,6 +85,7 @@ void ScreenModel::before(const RowChange& change) {
         else m_pieces.push_back({{"fileRemoved", m_lists.files()[change.first].name}});
         break;
     case Transfers: m_pieces.push_back({{"removedTransfer", m_lists.transfers()[change.first].id}}); break;
+    case PairedPhones: m_pieces.push_back({{"forgottenPhone", m_lists.pairedPhones()[change.first].keyHash}}); break;
     }
 }
 
@@ -90,6 +98,7 @@ void ScreenModel::after(const RowChange& change) {
     case Messages: m_pieces.push_back({{"message", messageJson(m_lists.messages()[at])}}); break;
     case Files: m_pieces.push_back({{"file", fileJson(m_lists.files()[at])}}); break;
     case Transfers: m_pieces.push_back({{"transfer", transferJson(m_lists.transfers()[at])}}); break;
+    case PairedPhones: m_pieces.push_back({{"pairedPhone", phoneJson(m_lists.pairedPhones()[at])}}); break;
     }
 }
 
@@ -113,9 +122,15 @@ json ScreenModel::snapshot() const {
     for (const ScreenLists::File& file : m_lists.files()) files.push_back(fileJson(file));
     json transfers = json::array();
     for (const TransferRow& row : m_lists.transfers()) transfers.push_back(transferJson(row));
-    return {{"running", m_running},         {"connected", m_connected},
-            {"devices", m_lists.devices()}, {"messages", std::move(messages)},
-            {"files", std::move(files)},    {"transfers", std::move(transfers)}};
+    json phones = json::array();
+    for (const PairedPhone& phone : m_lists.pairedPhones()) phones.push_back(phoneJson(phone));
+    return {{"running", m_running},
+            {"connected", m_connected},
+            {"devices", m_lists.devices()},
+            {"messages", std::move(messages)},
+            {"files", std::move(files)},
+            {"transfers", std::move(transfers)},
+            {"pairedPhones", std::move(phones)}};
 }
 
 json ScreenModel::clearMessages() {

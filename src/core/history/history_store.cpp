@@ -236,6 +236,17 @@ Database openReader(const std::filesystem::path& file) {
     return db;
 }
 
+std::vector<PairedPhone> readPairedPhones(sqlite3* db) {
+    std::vector<PairedPhone> phones;
+    Statement statement(db,
+                        "SELECT key_hash, name, last_address, last_seen_ms, paired_ms FROM paired_phones"
+                        " ORDER BY paired_ms");
+    while (statement.step())
+        phones.push_back(
+            {statement.text(0), statement.text(1), statement.text(2), statement.integer(3), statement.integer(4)});
+    return phones;
+}
+
 History readHistory(sqlite3* db, std::int64_t messagesUpTo, std::int64_t filesUpTo) {
     History history;
     Statement messages(db, "SELECT id, preview, bytes, arrived_ms, sender FROM messages WHERE id <= ?1 ORDER BY id");
@@ -569,7 +580,9 @@ struct HistoryStore::Impl {
         if (!reader || restored) return {};
         restored = true;
         try {
-            return readHistory(reader.get(), restoreMessagesUpTo, restoreFilesUpTo);
+            History history = readHistory(reader.get(), restoreMessagesUpTo, restoreFilesUpTo);
+            history.pairedPhones = readPairedPhones(reader.get());
+            return history;
         } catch (const std::exception& e) {
             log.line("Cannot read the history: "s + e.what());
             return {};
@@ -579,18 +592,12 @@ struct HistoryStore::Impl {
     std::vector<PairedPhone> pairedPhones() {
         if (!db) return {};
         const std::lock_guard lock(readMutex);
-        std::vector<PairedPhone> phones;
         try {
-            Statement statement(reader.get(),
-                                "SELECT key_hash, name, last_address, last_seen_ms, paired_ms FROM paired_phones"
-                                " ORDER BY paired_ms");
-            while (statement.step())
-                phones.push_back({statement.text(0), statement.text(1), statement.text(2), statement.integer(3),
-                                  statement.integer(4)});
+            return readPairedPhones(reader.get());
         } catch (const std::exception& e) {
             log.line("Cannot read the history: "s + e.what());
+            return {};
         }
-        return phones;
     }
 
     std::optional<std::string> messageText(std::int64_t id) {

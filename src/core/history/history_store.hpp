@@ -66,19 +66,7 @@ struct StoredFile {
 struct History {
     std::vector<StoredMessage> messages;
     std::vector<StoredFile> files;
-};
-
-// A paired phone as kept: its key only as the key's SHA-256 (hex), the name
-// it gave, and where and when it was last seen (milliseconds since the Unix
-// epoch).
-struct PairedPhone {
-    std::string keyHash;
-    std::string name;
-    std::string lastAddress;
-    std::int64_t lastSeenMs = 0;
-    std::int64_t pairedMs = 0;
-
-    bool operator==(const PairedPhone&) const = default;
+    std::vector<PairedPhone> pairedPhones;  // the first paired first
 };
 
 struct HistoryLimits {
@@ -105,7 +93,8 @@ public:
     HistoryStore& operator=(const HistoryStore&) = delete;
 
     // What the database held when it was opened, read now: the texts'
-    // previews and the files. The store keeps no copy; a second call finds
+    // previews, the files and the paired phones (as they are now: read it
+    // before the service runs). The store keeps no copy; a second call finds
     // nothing, and what arrived since the opening is not in it.
     History takeRestored();
     // Where an unusable database went, when one was moved aside at opening.

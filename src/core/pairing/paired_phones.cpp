@@ -30,11 +30,12 @@ std::string PairedPhones::pair(std::string_view name, const std::string& address
     if (m_phones.size() >= capacity) {
         const auto least = std::min_element(m_phones.begin(), m_phones.end(),
                                             [](const auto& a, const auto& b) { return a.lastSeenMs < b.lastSeenMs; });
-        forget(least->keyHash);
+        forget(std::string(least->keyHash));  // a copy: the row it names goes
     }
     const std::int64_t now = nowMs();
     m_phones.push_back({sha256Hex(key), phoneName(name), address, now, now});
     if (m_store) m_store->keepPairedPhone(m_phones.back());
+    if (m_told) m_told({.pairedPhone = m_phones.back()});
     return key;
 }
 
@@ -48,7 +49,9 @@ std::optional<std::string> PairedPhones::recognize(std::string_view key, const s
     const bool tell = phone->lastAddress != address || now - phone->lastSeenMs >= seenStepMs;
     phone->lastAddress = address;
     phone->lastSeenMs = now;
-    if (tell && m_store) m_store->keepPairedPhone(*phone);
+    if (!tell) return phone->name;
+    if (m_store) m_store->keepPairedPhone(*phone);
+    if (m_told) m_told({.pairedPhone = *phone});
     return phone->name;
 }
 
@@ -60,6 +63,7 @@ bool PairedPhones::forget(const std::string& keyHash) {
     if (phone == m_phones.end()) return false;
     m_phones.erase(phone);
     if (m_store) m_store->forgetPairedPhone(keyHash);
+    if (m_told) m_told({.forgottenPhone = keyHash});
     return true;
 }
 

@@ -3,10 +3,13 @@
 // code (from the QR code) for a key: 256 random bits, given once, kept only
 // as its SHA-256 with the name the phone proposed and where and when it was
 // last seen. Kept across restarts in the history database where there is
-// one. Service thread only.
+// one. Each change is told as a state update (StateUpdate::pairedPhone,
+// forgottenPhone): a phone paired, seen from a new address or after
+// seenStepMs, or forgotten. Service thread only.
 
 #include "clock.hpp"
 #include "history/history_store.hpp"
+#include "state_update.hpp"
 
 #include <cstddef>
 #include <optional>
@@ -28,6 +31,8 @@ public:
     // what it kept is known again.
     void keepIn(HistoryStore& store);
     HistoryStore* store() const { return m_store; }
+    // Where the changes are told from now on.
+    void tellTo(StateUpdater told) { m_told = std::move(told); }
 
     // A new phone: its key (64 lowercase hex digits), which is nowhere kept.
     // `name` is the phone's proposal, its control characters dropped and cut
@@ -49,6 +54,7 @@ private:
 
     Clock& m_clock;
     HistoryStore* m_store = nullptr;
+    StateUpdater m_told;
     std::vector<PairedPhone> m_phones;  // the first paired first
 };
 

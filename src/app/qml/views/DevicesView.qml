@@ -1,85 +1,202 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Pelnor
 
-// The phones found by discovery, in the order they were found. Rows do not
-// react to clicks. Without phones it shows where any phone can send from.
+// The phones found by discovery, in the order they were found (rows do not
+// react to clicks; without phones it shows where any phone can send from),
+// and below them the phones paired through the QR code, each with Forget.
 Item {
     id: view
     required property var devices
+    required property var pairedPhones
+    signal forgetConfirmed(string keyHash)
 
-    EmptyState {
+    ColumnLayout {
         anchors.fill: parent
-        visible: view.devices.count === 0
-        title: "No devices discovered"
-        subtitle: "Waiting for nearby devices to connect..."
-        glyph: Icons.devices
-        compact: height < 440
+        spacing: 0
 
-        Card {
-            objectName: "devicesSendCard"
+        Item {
             Layout.fillWidth: true
-            Layout.topMargin: 12
-            color: Theme.surfaceContainer
-            SendPanel {
-                width: parent.width
-                codeSize: 160
+            Layout.fillHeight: true
+
+            EmptyState {
+                anchors.fill: parent
+                visible: view.devices.count === 0
+                title: "No devices discovered"
+                subtitle: "Waiting for nearby devices to connect..."
+                glyph: Icons.devices
+                compact: height < 440
+
+                Card {
+                    objectName: "devicesSendCard"
+                    Layout.fillWidth: true
+                    Layout.topMargin: 12
+                    color: Theme.surfaceContainer
+                    SendPanel {
+                        width: parent.width
+                        codeSize: 160
+                    }
+                }
+                Timer {
+                    // A network that comes up later shows without a restart.
+                    interval: 5000
+                    repeat: true
+                    running: view.devices.count === 0 && view.visible
+                    onTriggered: SendLinks.refresh()
+                }
+            }
+
+            ListView {
+                objectName: "devicesList"
+                anchors.fill: parent
+                anchors.margins: 12
+                visible: view.devices.count > 0
+                model: view.devices
+                spacing: 8
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
+
+                delegate: Card {
+                    id: row
+                    required property string text
+                    width: ListView.view.width
+                    padding: 12
+                    contentHeight: content.implicitHeight
+                    RowLayout {
+                        id: content
+                        anchors.fill: parent
+                        spacing: 16
+                        IconCircle { color: Theme.primaryContainer; glyph: Icons.android; iconColor: Theme.textOnPrimaryContainer }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 2
+                            Label {
+                                objectName: "deviceTitle"
+                                text: row.text
+                                font.weight: Font.DemiBold
+                                color: Theme.textOnSurface
+                                elide: Text.ElideRight
+                                Layout.fillWidth: true
+                            }
+                            Label { text: "Ready to share files"; color: Theme.textOnSurfaceVariant; font.pixelSize: 13 }
+                        }
+                        IconCircle {
+                            implicitWidth: 32
+                            implicitHeight: 32
+                            color: Theme.liveTint
+                            glyph: Icons.wifi
+                            iconColor: Theme.live
+                            iconSize: 18
+                        }
+                    }
+                }
             }
         }
-        Timer {
-            // A network that comes up later shows without a restart.
-            interval: 5000
-            repeat: true
-            running: view.devices.count === 0 && view.visible
-            onTriggered: SendLinks.refresh()
+
+        ColumnLayout {
+            objectName: "pairedSection"
+            Layout.fillWidth: true
+            Layout.margins: 12
+            spacing: 8
+
+            Label {
+                objectName: "pairedHeading"
+                text: "Paired phones"
+                font.bold: true
+                font.pixelSize: 16
+                color: Theme.textOnSurface
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+            Label {
+                objectName: "pairedEmpty"
+                visible: view.pairedPhones.count === 0
+                text: "No phone is paired. Scan the code in Send from Phone to pair one."
+                wrapMode: Text.Wrap
+                color: Theme.textOnSurfaceVariant
+                Layout.fillWidth: true
+            }
+            ListView {
+                objectName: "pairedList"
+                visible: view.pairedPhones.count > 0
+                Layout.fillWidth: true
+                // At most a third of the tab; the rest scrolls.
+                Layout.preferredHeight: Math.min(contentHeight, view.height / 3)
+                model: view.pairedPhones
+                spacing: 8
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
+
+                delegate: Card {
+                    id: phone
+                    required property string keyHash
+                    required property string name
+                    required property string lastSeen
+                    width: ListView.view.width
+                    padding: 12
+                    contentHeight: phoneContent.implicitHeight
+                    RowLayout {
+                        id: phoneContent
+                        anchors.fill: parent
+                        spacing: 16
+                        IconCircle { color: Theme.primaryContainer; glyph: Icons.smartphone; iconColor: Theme.textOnPrimaryContainer }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 2
+                            Label {
+                                objectName: "pairedName"
+                                text: phone.name
+                                textFormat: Text.PlainText
+                                font.weight: Font.DemiBold
+                                color: Theme.textOnSurface
+                                elide: Text.ElideRight
+                                Layout.fillWidth: true
+                            }
+                            Label {
+                                objectName: "pairedSeen"
+                                text: phone.lastSeen
+                                color: Theme.textOnSurfaceVariant
+                                font.pixelSize: 13
+                                elide: Text.ElideRight
+                                Layout.fillWidth: true
+                            }
+                        }
+                        ActionButton {
+                            objectName: "forgetButton"
+                            glyph: Icons.deleteIcon
+                            text: "Forget"
+                            Accessible.name: "Forget " + phone.name
+                            onClicked: forgetDialog.ask(phone.keyHash, phone.name)
+                        }
+                    }
+                }
+            }
         }
     }
 
-    ListView {
-        objectName: "devicesList"
-        anchors.fill: parent
-        anchors.margins: 12
-        visible: view.devices.count > 0
-        model: view.devices
-        spacing: 8
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
-
-        delegate: Card {
-            id: row
-            required property string text
-            width: ListView.view.width
-            padding: 12
-            contentHeight: content.implicitHeight
-            RowLayout {
-                id: content
-                anchors.fill: parent
-                spacing: 16
-                IconCircle { color: Theme.primaryContainer; glyph: Icons.android; iconColor: Theme.textOnPrimaryContainer }
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    spacing: 2
-                    Label {
-                        objectName: "deviceTitle"
-                        text: row.text
-                        font.weight: Font.DemiBold
-                        color: Theme.textOnSurface
-                        elide: Text.ElideRight
-                        Layout.fillWidth: true
-                    }
-                    Label { text: "Ready to share files"; color: Theme.textOnSurfaceVariant; font.pixelSize: 13 }
-                }
-                IconCircle {
-                    implicitWidth: 32
-                    implicitHeight: 32
-                    color: Theme.liveTint
-                    glyph: Icons.wifi
-                    iconColor: Theme.live
-                    iconSize: 18
-                }
-            }
+    // Acts on the phone captured when it opened.
+    ConfirmDialog {
+        id: forgetDialog
+        objectName: "forgetPhoneDialog"
+        property string keyHash
+        property string name
+        function ask(keyHash, name) {
+            forgetDialog.keyHash = keyHash
+            forgetDialog.name = name
+            open()
+        }
+        parent: Overlay.overlay
+        title: "Forget Phone"
+        text: "Forget " + name + "? It must scan the code again to send as a paired phone."
+        confirmText: "Forget"
+        onConfirmed: {
+            view.forgetConfirmed(keyHash)
+            close()
         }
     }
 }
