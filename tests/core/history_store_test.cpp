@@ -216,7 +216,7 @@ TEST(History, WhatTheServiceReceivedIsThereAfterARestart) {
 
     RawDatabase raw(file);
     EXPECT_EQ(raw.text("PRAGMA journal_mode"), "wal");
-    EXPECT_EQ(raw.text("PRAGMA user_version"), "3");
+    EXPECT_EQ(raw.text("PRAGMA user_version"), "4");
 }
 
 TEST(History, ChangesHoldAfterReopening) {
