@@ -134,6 +134,8 @@ inline constexpr std::string_view questionsBusy =
 inline constexpr std::string_view cannotAskSenders =
     "Phones that are not paired are received without asking: no window or desktop page is open to ask. Pair "
     "the phones, or choose Refuse for a server.";
+inline constexpr std::string_view unknownUnpairedChoice =
+    "Choose ask, receive or refuse for phones that are not paired";
 // What a sender's question names: "<address> wants to send <what>".
 inline constexpr std::string_view aFile = "a file";
 inline constexpr std::string_view aText = "a text";

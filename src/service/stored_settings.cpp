@@ -4,6 +4,7 @@
 #include "files/new_file.hpp"
 #include "files/path_text.hpp"
 #include "net/secure_random.hpp"
+#include "texts.hpp"
 
 #include <cstdlib>
 #include <fstream>
@@ -315,6 +316,8 @@ std::map<std::string, std::string> readIniValues(std::string_view text) {
     return values;
 }
 
+UnpairedSenders storedUnpairedSenders(const std::filesystem::path& file) { return storedChoices(file).unpairedSenders; }
+
 void applyStoredSettings(const std::filesystem::path& file, ServiceConfig& config) {
     std::error_code error;
     if (!std::filesystem::exists(file, error) && !error) {
@@ -364,7 +367,7 @@ PageSettings pageSettingsIn(std::filesystem::path file) {
                     if (key == pageLinksKey) storeIniValue(file, openLinksKey, value.get<bool>() ? "true" : "false");
                     if (key == unpairedSendersKey) {
                         const auto choice = unpairedSendersFrom(value.get<std::string>());
-                        if (!choice) return "Choose ask, receive or refuse for phones that are not paired";
+                        if (!choice) return std::string(texts::unknownUnpairedChoice);
                         storeIniValue(file, unpairedSendersKey, settingText(*choice));
                     }
                     if (key != pageFolderKey) continue;

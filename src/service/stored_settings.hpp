@@ -5,6 +5,7 @@
 // change them from the desktop page.
 
 #include "desktop/desktop_page.hpp"
+#include "unpaired_senders.hpp"
 
 #include <filesystem>
 #include <map>
@@ -35,6 +36,10 @@ std::map<std::string, std::string> readIniValues(std::string_view text);
 // "unpairedSenders=ask" (where it can be), so a new install keeps asking
 // whatever is stored later.
 void applyStoredSettings(const std::filesystem::path& file, ServiceConfig& config);
+
+// The choice for senders that are not paired as `file` holds it (the rule of
+// applyStoredSettings; the window reads it here too).
+UnpairedSenders storedUnpairedSenders(const std::filesystem::path& file);
 
 // Sets the top-level `key` of the INI file `file` to the text `value` (a
 // switch: "true" or "false"), as QSettings would write it and read it back;

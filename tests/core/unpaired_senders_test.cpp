@@ -9,6 +9,7 @@
 #include "test_files.hpp"
 
 #include "net/sha256.hpp"
+#include "pairing/accepted_senders.hpp"
 #include "pairing/pairing.hpp"
 #include "texts.hpp"
 
@@ -175,6 +176,31 @@ TEST(UnpairedSenders, WithNobodyToAskItReceivesAndSaysSoOnce) {
     EXPECT_EQ(running.frontend.screen().messages, (std::vector<std::string>{"one", "two"}));
     EXPECT_EQ(std::ranges::count(running.log.lines(), std::string(texts::cannotAskSenders)), 1);
     EXPECT_TRUE(running.frontend.questions().empty());
+}
+
+// "Always accept from" is kept by address in the history, like a paired
+// phone, and can be taken back.
+TEST(UnpairedSenders, AlwaysAcceptedAddressesAreKeptAndRemovable) {
+    TempDir home;
+    const std::filesystem::path file = home.path() / "history.sqlite3";
+    ManualClock clock;
+    const CapturingLog log;
+    {
+        HistoryStore store(file, log.log());
+        AcceptedSenders accepted(clock);
+        accepted.keepIn(store);
+        for (const char* address : {"192.168.1.7", "192.168.1.8", "192.168.1.7", "fe80::1"}) accepted.accept(address);
+        EXPECT_TRUE(accepted.forget("192.168.1.8"));
+        EXPECT_FALSE(accepted.forget("192.168.1.8"));
+    }
+    HistoryStore reopened(file, log.log());
+    AcceptedSenders accepted(clock);
+    accepted.keepIn(reopened);
+    std::vector<std::string> kept;
+    for (const AcceptedSender& sender : accepted.list()) kept.push_back(sender.address);
+    EXPECT_EQ(kept, (std::vector<std::string>{"192.168.1.7", "fe80::1"}));
+    EXPECT_TRUE(accepted.contains("fe80::1"));
+    EXPECT_FALSE(accepted.contains("192.168.1.8"));
 }
 
 // The choice as the programs take it from the settings file.
