@@ -80,4 +80,15 @@ void QtFrontend::withdrawOffer(std::uint64_t id) {
         &m_state, [state = &m_state, id] { state->withdrawOffer(id); }, Qt::QueuedConnection);
 }
 
+void QtFrontend::askSender(const SenderQuestion& question, std::function<void(SenderAnswer)> done) {
+    QMetaObject::invokeMethod(
+        &m_state, [state = &m_state, question, done = std::move(done)] { state->askSender(question, done); },
+        Qt::QueuedConnection);
+}
+
+void QtFrontend::withdrawQuestion(std::uint64_t id) {
+    QMetaObject::invokeMethod(
+        &m_state, [state = &m_state, id] { state->withdrawQuestion(id); }, Qt::QueuedConnection);
+}
+
 }  // namespace pelnor

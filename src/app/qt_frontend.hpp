@@ -31,6 +31,8 @@ public:
     void openUri(const std::string& uri, std::function<void(UriOpenResult)> done) override;
     void offerFiles(const FileOffer& offer, std::function<void(OfferResult)> done) override;
     void withdrawOffer(std::uint64_t id) override;
+    void askSender(const SenderQuestion& question, std::function<void(SenderAnswer)> done) override;
+    void withdrawQuestion(std::uint64_t id) override;
 
 private:
     ScreenState& m_state;

@@ -86,4 +86,30 @@ void ScreenState::withdrawOffer(std::uint64_t coreId) {
     done({});
 }
 
+void ScreenState::askSender(const SenderQuestion& question, std::function<void(SenderAnswer)> done) {
+    const int id = m_nextOfferId++;
+    m_questions.emplace(id, PendingQuestion{question.id, std::move(done)});
+    emit senderAsked(id, QString::fromStdString(question.address), QString::fromStdString(question.what),
+                     QString::fromStdString(question.firstLine));
+}
+
+void ScreenState::answerQuestion(int id, int answer) {
+    auto pending = m_questions.find(id);
+    if (pending == m_questions.end()) return;
+    auto done = std::move(pending->second.done);
+    m_questions.erase(pending);
+    done(answer == 1 ? SenderAnswer::accept : answer == 2 ? SenderAnswer::alwaysAccept : SenderAnswer::decline);
+}
+
+void ScreenState::withdrawQuestion(std::uint64_t coreId) {
+    const auto pending = std::find_if(m_questions.begin(), m_questions.end(),
+                                      [coreId](const auto& entry) { return entry.second.coreId == coreId; });
+    if (pending == m_questions.end()) return;
+    const int id = pending->first;
+    auto done = std::move(pending->second.done);
+    m_questions.erase(pending);
+    emit questionWithdrawn(id);
+    done(SenderAnswer::decline);
+}
+
 }  // namespace pelnor

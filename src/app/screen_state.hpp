@@ -77,6 +77,14 @@ public:
     // The core withdrew its offer `coreId` (FileOffer::id): the dialog closes
     // and the offer answers with no file accepted.
     void withdrawOffer(std::uint64_t coreId);
+    // Opens a question about a sender that is not paired; `done` runs once.
+    void askSender(const SenderQuestion& question, std::function<void(SenderAnswer)> done);
+    // The dialog of question `id` closed with this answer: 0 decline, 1
+    // accept, 2 always accept from its address.
+    Q_INVOKABLE void answerQuestion(int id, int answer);
+    // The core withdrew its question `coreId` (SenderQuestion::id): the
+    // dialog closes and the question answers decline.
+    void withdrawQuestion(std::uint64_t coreId);
     // Offers whose dialogs are still open.
     int openOffers() const { return static_cast<int>(m_offers.size()); }
 
@@ -102,6 +110,10 @@ signals:
     void fileOffered(int id, const QString& androidName, const QVariantList& files);
     // The dialog of offer `id` is to close without an answer of its own.
     void offerWithdrawn(int id);
+    // "<address> wants to send <what>", then a text's first line (may be empty).
+    void senderAsked(int id, const QString& address, const QString& what, const QString& firstLine);
+    // The dialog of question `id` is to close without an answer of its own.
+    void questionWithdrawn(int id);
 
 private:
     // Hands each change of the lists to the model of its list.
@@ -129,6 +141,11 @@ private:
         std::function<void(OfferResult)> done;
     };
     std::map<int, PendingOffer> m_offers;
+    struct PendingQuestion {
+        std::uint64_t coreId;
+        std::function<void(SenderAnswer)> done;
+    };
+    std::map<int, PendingQuestion> m_questions;  // numbered from m_nextOfferId too
 };
 
 }  // namespace pelnor

@@ -1,6 +1,7 @@
 #include "settings.hpp"
 
 #include "config.hpp"
+#include "texts.hpp"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -109,6 +110,21 @@ void Settings::setOpenLinks(bool on) {
     if (storeSwitch(openLinksKey, on)) emit changed();
 }
 
+QString Settings::unpairedSenders() const {
+    return QString::fromUtf8(settingText(storedUnpairedSenders(m_file.toStdString())));
+}
+
+bool Settings::storeUnpairedSenders(const QString& choice) const {
+    const auto taken = unpairedSendersFrom(choice.toStdString());
+    if (!taken || choice == unpairedSenders()) return false;
+    QSettings(m_file, QSettings::IniFormat).setValue(QString::fromUtf8(unpairedSendersKey), choice);
+    return true;
+}
+
+void Settings::setUnpairedSenders(const QString& choice) {
+    if (storeUnpairedSenders(choice)) emit changed();
+}
+
 bool Settings::closedToTrayBefore() const {
     return QSettings(m_file, QSettings::IniFormat).value(closedToTrayKey, false).toBool();
 }
@@ -159,6 +175,7 @@ PageSettings Settings::forDesktopPage() {
                 return nlohmann::json{{"startAtLogin", startAtLogin()},
                                       {"keepRunning", keepRunning()},
                                       {"openLinksAutomatically", openLinks()},
+                                      {unpairedSendersKey, unpairedSenders().toStdString()},
                                       {"downloadDirectory", downloadFolder().toStdString()}};
             },
         .change = [this, told](const nlohmann::json& change) -> std::optional<std::string> {
@@ -168,6 +185,14 @@ PageSettings Settings::forDesktopPage() {
                 if (key == "startAtLogin") changedAny |= storeStartAtLogin(value.get<bool>());
                 if (key == "keepRunning") changedAny |= storeSwitch(keepRunningKey, value.get<bool>());
                 if (key == "openLinksAutomatically") changedAny |= storeSwitch(openLinksKey, value.get<bool>());
+                if (key == unpairedSendersKey) {
+                    const std::string choice = value.get<std::string>();
+                    if (!unpairedSendersFrom(choice)) {
+                        refusal = std::string(texts::unknownUnpairedChoice);
+                        break;
+                    }
+                    changedAny |= storeUnpairedSenders(QString::fromStdString(choice));
+                }
                 if (key != "downloadDirectory") continue;
                 const QString why = takeFolder(QString::fromStdString(value.get<std::string>()));
                 if (!why.isEmpty()) {

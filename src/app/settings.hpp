@@ -28,6 +28,7 @@ class Settings : public QObject {
     Q_PROPERTY(bool keepRunning READ keepRunning WRITE setKeepRunning NOTIFY changed)
     Q_PROPERTY(bool openLinks READ openLinks WRITE setOpenLinks NOTIFY changed)
     Q_PROPERTY(QString downloadFolder READ downloadFolder NOTIFY changed)
+    Q_PROPERTY(QString unpairedSenders READ unpairedSenders WRITE setUnpairedSenders NOTIFY changed)
     Q_PROPERTY(bool restartNeeded READ restartNeeded NOTIFY changed)
 
 public:
@@ -43,6 +44,10 @@ public:
     // Links from phones open on the desktop (default on); takes effect at the next start.
     bool openLinks() const;
     void setOpenLinks(bool on);
+    // What a phone that is not paired meets: "ask", "receive" or "refuse"
+    // (the rule of storedUnpairedSenders); the service takes a change at once.
+    QString unpairedSenders() const;
+    void setUnpairedSenders(const QString& choice);
     // Where received files go (default: Downloads), as stored.
     QString downloadFolder() const;
     // Whether a stored choice differs from what the running service uses.
@@ -79,6 +84,7 @@ private:
     // answers whether it changed something, or (takeFolder) why it did not.
     bool storeStartAtLogin(bool on) const;
     bool storeSwitch(const char* key, bool on) const;
+    bool storeUnpairedSenders(const QString& choice) const;
     QString takeFolder(const QString& path) const;
 
     QString m_file;

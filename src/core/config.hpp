@@ -1,7 +1,10 @@
 #pragma once
-// Settings of the service. The binary uses the defaults but for the two the
-// user sets (the Downloads directory and whether links open); tests shorten
+// Settings of the service. The binary uses the defaults but for those the
+// user sets (the Downloads directory, whether links open, what senders that
+// are not paired meet); tests shorten
 // delays and pick free ports.
+
+#include "unpaired_senders.hpp"
 
 #include <chrono>
 #include <cstddef>
@@ -26,6 +29,10 @@ struct ServiceConfig {
     // Whether a text that is a web link is opened on the desktop; when not,
     // it is listed and forwarded like any other text.
     bool openLinks = true;
+    // What a sender that is not paired meets at the start (the service's
+    // own setting changes it while it runs: see SenderGate). The programs
+    // take the user's choice from the settings file.
+    UnpairedSenders unpairedSenders = UnpairedSenders::receive;
 
     milliseconds startDelay{500};            // start hook → discovery + HTTP service
     milliseconds webSocketDelay{2000};       // loopback client: wait before walking interfaces
@@ -68,7 +75,11 @@ struct ServiceConfig {
     std::size_t maxLayoutSize = 256 * 1024 * 1024;
 
     std::size_t maxOpenOffers = 8;  // offer dialogs open at once
-    std::size_t maxDevices = 256;   // the device list drops the oldest beyond this
+    // Questions about senders that are not paired: open at once (one per
+    // address), and how long one waits for the user.
+    std::size_t maxSenderQuestions = 3;
+    milliseconds senderQuestionTimeout{60000};
+    std::size_t maxDevices = 256;  // the device list drops the oldest beyond this
 };
 
 // The user's home: %USERPROFILE% on Windows ("null" when unset, a relative

@@ -19,6 +19,7 @@
 namespace pelnor {
 
 class BlockPool;
+class SenderGate;
 
 struct Context {
     net::io_context::executor_type executor;  // the service's event loop
@@ -37,6 +38,7 @@ struct Context {
     MemoryBudget& bodyBudget;       // bodies held whole: what a parse of one may still take
     MemoryBudget& webSocketBudget;  // WebSocket messages being assembled
     BlockPool& uploadBlocks;        // the blocks uploads read into on their way to disk
+    SenderGate& senders;            // whether a sender that is not paired may send (routes that receive)
 };
 
 }  // namespace pelnor

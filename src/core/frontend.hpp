@@ -43,6 +43,22 @@ struct OfferResult {
     std::vector<std::string> acceptedFiles;  // in order of first appearance
 };
 
+// A sender that is not paired wants to send; the user decides. Worded by the
+// core, shown as "<address> wants to send <what>", then `firstLine` (a
+// text's) when there is one.
+struct SenderQuestion {
+    std::uint64_t id = 0;  // the core's number for it, as withdrawQuestion names it
+    std::string address;
+    std::string what;       // "photo.jpg (2.0 MB)", "a text", "a call history", …
+    std::string firstLine;  // a text's first line, cut; empty for anything else
+};
+
+enum class SenderAnswer {
+    decline,       // also the answer of a question withdrawn or left unanswered
+    accept,        // this once
+    alwaysAccept,  // and from now on, from this address
+};
+
 class Frontend {
 public:
     virtual ~Frontend() = default;
@@ -68,6 +84,15 @@ public:
     // confirmation over it) closes, and the offer answers with no file
     // accepted. An offer already answered is left alone.
     virtual void withdrawOffer(std::uint64_t id) = 0;
+
+    // Asks whether a sender that is not paired may send; answers when the
+    // user has chosen.
+    virtual void askSender(const SenderQuestion& question, std::function<void(SenderAnswer)> done) = 0;
+
+    // The question numbered `id` is over unanswered (its time ran out, or the
+    // sender went away): its dialog closes and it answers decline. A
+    // question already answered is left alone.
+    virtual void withdrawQuestion(std::uint64_t id) = 0;
 };
 
 // Headless: never attached, cannot open links, shows nothing.
@@ -80,6 +105,10 @@ public:
     void openUri(const std::string&, std::function<void(UriOpenResult)> done) override { done({}); }
     void offerFiles(const FileOffer&, std::function<void(OfferResult)> done) override { done({}); }
     void withdrawOffer(std::uint64_t) override {}
+    void askSender(const SenderQuestion&, std::function<void(SenderAnswer)> done) override {
+        done(SenderAnswer::decline);
+    }
+    void withdrawQuestion(std::uint64_t) override {}
 };
 
 }  // namespace pelnor

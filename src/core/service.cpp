@@ -18,6 +18,7 @@
 #include "net/send_addresses.hpp"
 #include "pairing/pair_endpoint.hpp"
 #include "pairing/pairing.hpp"
+#include "pairing/sender_gate.hpp"
 #include "routes.hpp"
 #include "texts.hpp"
 #include "upload/block_pool.hpp"
@@ -48,6 +49,7 @@ struct Service::Impl {
           pairing(clock),
           links(clock, [this] { return thisComputer(listInterfaces); }),
           page(frontend, loginCodes, pairing.phones, log),
+          senders(ioc.get_executor(), page, this->config, log, pairing.accepted),
           context{.executor = ioc.get_executor(),
                   .diskThreads = diskThreads,
                   .config = this->config,
@@ -62,7 +64,8 @@ struct Service::Impl {
                   .downloadDirectory = downloadDirectoryOf(this->config),
                   .bodyBudget = bodyBudget,
                   .webSocketBudget = webSocketBudget,
-                  .uploadBlocks = uploadBlocks},
+                  .uploadBlocks = uploadBlocks,
+                  .senders = senders},
           work(net::make_work_guard(ioc)),
           startTimer(ioc),
           discovery(ioc.get_executor(), this->config, log, state, context.update),
@@ -84,6 +87,15 @@ struct Service::Impl {
     ~Impl() {
         // The store outlives the service: it reports to the loop no more.
         if (history) history->onWritten({});
+    }
+
+    // The page's settings' choice for senders that are not paired, when they have one.
+    void takeUnpairedSenders() {
+        if (!readSettings) return;
+        const nlohmann::json settings = readSettings();
+        const auto choice = settings.find(unpairedSendersKey);
+        if (choice == settings.end() || !choice->is_string()) return;
+        if (const auto taken = unpairedSendersFrom(choice->get<std::string>())) senders.setting().set(*taken);
     }
 
     // Lists a received text once the history has room for it, then waits for its row.
@@ -112,11 +124,13 @@ struct Service::Impl {
     LinkOpening links;  // which received links open on their own
     // The core's frontend: the window it was given, and the desktop page.
     DesktopPage page;
+    SenderGate senders;
     Context context;
     net::executor_work_guard<net::io_context::executor_type> work;
     net::steady_timer startTimer;
     std::unique_ptr<HttpServer> http;
     std::unique_ptr<DesktopListener> desktop;
+    std::function<nlohmann::json()> readSettings;  // the page's settings, when offered
     DiscoveryResponder discovery;
     LoopbackClient loopback;
     HistoryStore* history = nullptr;
@@ -139,6 +153,7 @@ void Service::keepHistoryIn(HistoryStore& store, const History& restored) {
     m->page.keepHistoryIn(store);
     m->history = &store;
     m->pairing.phones.keepIn(store);
+    m->pairing.accepted.keepIn(store);
     m->gate.keepIn(store);
     store.onWritten([impl = m.get()](HistoryStore::Written report) {
         net::post(impl->ioc, [impl, report] { impl->gate.written(report); });
@@ -235,12 +250,24 @@ void Service::startHttpServer() {
 
 void Service::serveDesktopPageAsWindow(PageHost host) { m->page.serveAsWindow(std::move(host)); }
 
-void Service::offerSettingsInDesktopPage(PageSettings settings) { m->page.offerSettings(std::move(settings)); }
+void Service::offerSettingsInDesktopPage(PageSettings settings) {
+    // The choice for senders that are not paired holds at once: taken again after each change.
+    m->readSettings = settings.read;
+    settings.change = [impl = m.get(), change = std::move(settings.change)](const nlohmann::json& wanted) {
+        std::optional<std::string> refusal = change(wanted);
+        impl->takeUnpairedSenders();
+        return refusal;
+    };
+    m->page.offerSettings(std::move(settings));
+}
 
 void Service::offerAppInDesktopPage(std::function<void()> getApp) { m->page.offerApp(std::move(getApp)); }
 
 void Service::desktopPageSettingsChanged() {
-    net::post(m->ioc, [impl = m.get()] { impl->page.settingsChanged(); });
+    net::post(m->ioc, [impl = m.get()] {
+        impl->takeUnpairedSenders();
+        impl->page.settingsChanged();
+    });
 }
 
 void Service::presentInDesktopPage(std::string dialog) {
@@ -355,6 +382,8 @@ const Context& Service::context() const { return m->context; }
 LoopbackClient& Service::loopback() { return m->loopback; }
 LinkOpening& Service::linkOpening() { return m->links; }
 Pairing& Service::pairing() { return m->pairing; }
+
+UnpairedSendersSetting& Service::unpairedSenders() { return m->senders.setting(); }
 
 std::string Service::pairingLink(const std::string& sendUrl) {
     return pairingLinkFor(sendUrl, m->pairing.codes.issue());

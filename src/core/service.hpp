@@ -107,6 +107,10 @@ public:
     // minutes; the last 8 are good at once.
     std::string pairingLink(const std::string& sendUrl);
 
+    // What senders that are not paired meet from now on (any thread): the
+    // user's setting, taken at once.
+    UnpairedSendersSetting& unpairedSenders();
+
     // The codes of the links loginLink made (any thread).
     LoginCodes& loginCodes();
 

@@ -124,4 +124,22 @@ inline constexpr std::string_view pairingCodeRefused =
 inline constexpr std::string_view pairBadRequest = "Expected a JSON object with a \"code\" and a \"name\".";
 inline constexpr std::string_view pairBodyTooLarge = "The request is too large.";
 
+// Senders that are not paired (plain-text answers a sender's app may show).
+inline constexpr std::string_view onlyPairedSenders =
+    "This computer takes files and texts only from phones paired with it. Scan the code in Pelnor's window to "
+    "pair this phone.";
+inline constexpr std::string_view senderDeclined = "The person at this computer declined. Nothing was received.";
+inline constexpr std::string_view questionsBusy =
+    "This computer is already asking about other phones. Try again in a minute.";
+inline constexpr std::string_view cannotAskSenders =
+    "Phones that are not paired are received without asking: no window or desktop page is open to ask. Pair "
+    "the phones, or choose Refuse for a server.";
+inline constexpr std::string_view unknownUnpairedChoice =
+    "Choose ask, receive or refuse for phones that are not paired";
+// What a sender's question names: "<address> wants to send <what>".
+inline constexpr std::string_view aFile = "a file";
+inline constexpr std::string_view aText = "a text";
+inline constexpr std::string_view aCallHistory = "its call history";
+inline constexpr std::string_view anOffer = "files: ";  // <names>
+
 }  // namespace pelnor::texts

@@ -4,6 +4,7 @@
 #include "files/new_file.hpp"
 #include "files/path_text.hpp"
 #include "net/secure_random.hpp"
+#include "texts.hpp"
 
 #include <cstdlib>
 #include <fstream>
@@ -257,11 +258,19 @@ std::string currentText(const std::filesystem::path& file) {
 struct StoredChoices {
     std::optional<std::filesystem::path> folder;
     bool openLinks = true;
+    UnpairedSenders unpairedSenders = UnpairedSenders::ask;
 };
 
 StoredChoices storedChoices(const std::filesystem::path& file) {
     const auto values = readIniValues(readFile(file));
     StoredChoices stored;
+    // A file written before the setting existed receives, as Pelnor did then;
+    // a new install (no file) asks. A value not understood asks.
+    std::error_code error;
+    const auto unpaired = values.find(std::string(unpairedSendersKey));
+    if (unpaired != values.end())
+        stored.unpairedSenders = unpairedSendersFrom(unpaired->second).value_or(UnpairedSenders::ask);
+    else if (std::filesystem::exists(file, error)) stored.unpairedSenders = UnpairedSenders::receive;
     if (const auto folder = values.find(downloadFolderKey); folder != values.end())
         stored.folder = folder->second.empty() ? defaultDownloadDirectory() : pathFromUtf8(folder->second);
     if (const auto links = values.find(openLinksKey); links != values.end()) stored.openLinks = asBool(links->second);
@@ -307,10 +316,22 @@ std::map<std::string, std::string> readIniValues(std::string_view text) {
     return values;
 }
 
+UnpairedSenders storedUnpairedSenders(const std::filesystem::path& file) { return storedChoices(file).unpairedSenders; }
+
 void applyStoredSettings(const std::filesystem::path& file, ServiceConfig& config) {
+    std::error_code error;
+    if (!std::filesystem::exists(file, error) && !error) {
+        // A new install's choice is written down at once, so that a file
+        // made later for another key does not read as an earlier Pelnor's.
+        try {
+            storeIniValue(file, unpairedSendersKey, settingText(UnpairedSenders::ask));
+        } catch (const std::system_error&) {
+        }
+    }
     const StoredChoices stored = storedChoices(file);
     if (stored.folder) config.downloadDirectory = *stored.folder;
     config.openLinks = stored.openLinks;
+    config.unpairedSenders = stored.unpairedSenders;
 }
 
 void storeIniValue(const std::filesystem::path& file, std::string_view key, std::string_view value) {
@@ -337,12 +358,18 @@ PageSettings pageSettingsIn(std::filesystem::path file) {
             [file] {
                 const StoredChoices stored = storedChoices(file);
                 return nlohmann::json{{pageFolderKey, utf8Text(stored.folder.value_or(defaultDownloadDirectory()))},
-                                      {pageLinksKey, stored.openLinks}};
+                                      {pageLinksKey, stored.openLinks},
+                                      {unpairedSendersKey, settingText(stored.unpairedSenders)}};
             },
         .change = [file](const nlohmann::json& change) -> std::optional<std::string> {
             try {
                 for (const auto& [key, value] : change.items()) {
                     if (key == pageLinksKey) storeIniValue(file, openLinksKey, value.get<bool>() ? "true" : "false");
+                    if (key == unpairedSendersKey) {
+                        const auto choice = unpairedSendersFrom(value.get<std::string>());
+                        if (!choice) return std::string(texts::unknownUnpairedChoice);
+                        storeIniValue(file, unpairedSendersKey, settingText(*choice));
+                    }
                     if (key != pageFolderKey) continue;
                     if (auto refusal = chooseFolder(file, value.get<std::string>())) return refusal;
                 }

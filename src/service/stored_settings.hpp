@@ -5,6 +5,7 @@
 // change them from the desktop page.
 
 #include "desktop/desktop_page.hpp"
+#include "unpaired_senders.hpp"
 
 #include <filesystem>
 #include <map>
@@ -27,9 +28,18 @@ std::filesystem::path settingsFile();
 std::map<std::string, std::string> readIniValues(std::string_view text);
 
 // The stored Downloads folder ("downloadFolder": when present, an empty one
-// means the default) and link setting ("openLinks", default on) applied to
-// `config`. A missing or unreadable file leaves the defaults.
+// means the default), link setting ("openLinks", default on) and choice for
+// senders that are not paired ("unpairedSenders": ask, receive or refuse)
+// applied to `config`. An unreadable file leaves the defaults. That choice
+// is "receive" in a file without the key (one an earlier Pelnor wrote, which
+// received from anyone), else "ask": a missing file is made with
+// "unpairedSenders=ask" (where it can be), so a new install keeps asking
+// whatever is stored later.
 void applyStoredSettings(const std::filesystem::path& file, ServiceConfig& config);
+
+// The choice for senders that are not paired as `file` holds it (the rule of
+// applyStoredSettings; the window reads it here too).
+UnpairedSenders storedUnpairedSenders(const std::filesystem::path& file);
 
 // Sets the top-level `key` of the INI file `file` to the text `value` (a
 // switch: "true" or "false"), as QSettings would write it and read it back;
@@ -41,9 +51,11 @@ void storeIniValue(const std::filesystem::path& file, std::string_view key, std:
 
 // The desktop page's settings kept in `file`: "downloadDirectory" (a folder
 // that exists and takes a new file, else the refusal "<text> is not a
-// folder" or "Pelnor cannot write to <text>") and "openLinksAutomatically".
-// Both take effect at the next start: restart is needed while the file
-// holds other values than it did when this was made (at this run's start).
+// folder" or "Pelnor cannot write to <text>"), "openLinksAutomatically" and
+// "unpairedSenders" ("ask", "receive" or "refuse", as applyStoredSettings
+// reads it). The first two take effect at the next start: restart is needed
+// while the file holds other values for them than it did when this was
+// made (at this run's start); the service takes the third at once.
 // No restart: the program adds it when it can start itself again.
 PageSettings pageSettingsIn(std::filesystem::path file);
 

@@ -34,6 +34,10 @@ public:
     void openUri(const std::string&, std::function<void(UriOpenResult)> done) override { done({}); }
     void offerFiles(const FileOffer&, std::function<void(OfferResult)> done) override { done({}); }
     void withdrawOffer(std::uint64_t) override {}
+    void askSender(const SenderQuestion&, std::function<void(SenderAnswer)> done) override {
+        done(SenderAnswer::decline);
+    }
+    void withdrawQuestion(std::uint64_t) override {}
 
     // Any thread: a note of the program's own (an offer waiting).
     void note(TrayNote note);

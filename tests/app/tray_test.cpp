@@ -189,6 +189,7 @@ private slots:
         const nlohmann::json defaults{{"startAtLogin", false},
                                       {"keepRunning", true},
                                       {"openLinksAutomatically", true},
+                                      {"unpairedSenders", "ask"},  // no file yet: a new install
                                       {"downloadDirectory", downloads}};
         QCOMPARE(QString::fromStdString(before.dump()), QString::fromStdString(defaults.dump()));
         QVERIFY(!switched && !taken);

@@ -9,9 +9,11 @@
 #include "net/beast.hpp"
 #include "net/sha256.hpp"
 #include "pairing/guess_limits.hpp"
+#include "pairing/pairing.hpp"
 #include "running_service.hpp"
 #include "stored_settings.hpp"
 #include "test_files.hpp"
+#include "texts.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -545,6 +547,7 @@ TEST(DesktopPage, ThePageChangesTheStoredSettings) {
     const json shown = watching.next()["state"]["settings"];
     EXPECT_EQ(shown, (json{{"downloadDirectory", utf8Text(first)},
                            {"openLinksAutomatically", true},
+                           {"unpairedSenders", "receive"},  // a file an earlier Pelnor could have written
                            {"restartNeeded", false},
                            {"canRestart", true}}));
 
@@ -555,6 +558,7 @@ TEST(DesktopPage, ThePageChangesTheStoredSettings) {
         std::string refusal;  // the bar's text
         std::filesystem::path folder;
         bool openLinks;
+        std::string unpaired = "receive";
     } cases[] = {
         {"links off", R"({"openLinksAutomatically":false})", 200, "", first, false},
         {"links on again: as at the start", R"({"openLinksAutomatically":true})", 200, "", first, true},
@@ -576,8 +580,13 @@ TEST(DesktopPage, ThePageChangesTheStoredSettings) {
         {"a known key beside an unknown one: nothing changed", R"({"openLinksAutomatically":false,"x":1})", 400,
          "That setting cannot be changed from the page", second, true},
         {"not an object", R"([])", 400, "The request is not readable", second, true},
+        {"refuse senders that are not paired: at once, no restart", R"({"unpairedSenders":"refuse"})", 200, "", second,
+         true, "refuse"},
+        {"a choice there is not", R"({"unpairedSenders":"sometimes"})", 422,
+         "Choose ask, receive or refuse for phones that are not paired", second, true, "refuse"},
+        {"ask", R"({"unpairedSenders":"ask"})", 200, "", second, true, "ask"},
         {"both at once", json{{"downloadDirectory", utf8Text(first)}, {"openLinksAutomatically", false}}.dump(), 200,
-         "", first, false},
+         "", first, false, "ask"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -588,12 +597,15 @@ TEST(DesktopPage, ThePageChangesTheStoredSettings) {
         // The file holds the outcome; QSettings' reading of it is checked in stored_settings_test.
         const json expected = {{"downloadDirectory", utf8Text(c.folder)},
                                {"openLinksAutomatically", c.openLinks},
+                               {"unpairedSenders", c.unpaired},
                                {"restartNeeded", c.folder != first || !c.openLinks},
                                {"canRestart", true}};
         ServiceConfig stored;
         applyStoredSettings(file, stored);
         EXPECT_EQ(stored.downloadDirectory, c.folder);
         EXPECT_EQ(stored.openLinks, c.openLinks);
+        EXPECT_EQ(settingText(stored.unpairedSenders), c.unpaired);
+        EXPECT_EQ(settingText(running.service().unpairedSenders().get()), c.unpaired);  // the running service's
         // Every page is told, the one that changed it too.
         if (c.status == 400) continue;
         for (PageEvents* events : {&changing, &watching})
@@ -627,6 +639,120 @@ TEST(DesktopPage, WithoutOfferedSettingsThePageHasNone) {
             httpRequest(port, "POST", action, R"({"openLinksAutomatically":false})", page(port, cookie));
         EXPECT_EQ(reply.status, 404);
     }
+}
+
+// Senders that are not paired, asked about in the page: Accept lets the
+// request through, Decline and no answer in time refuse it with nothing
+// kept, "always" lets the address send from then on without asking.
+TEST(DesktopPage, APageAnswersWhetherASenderThatIsNotPairedMaySend) {
+    ServiceConfig config = testConfig();
+    config.unpairedSenders = UnpairedSenders::ask;
+    config.senderQuestionTimeout = std::chrono::milliseconds(1500);
+    RunningService running({.config = config});
+    const std::string cookie = logIn(running);
+    const std::uint16_t port = running.service().desktopPort();
+    PageEvents events(port, cookie);
+    EXPECT_EQ(events.next()["state"]["questions"], json::array());
+
+    struct Case {
+        const char* name;
+        std::optional<std::string> answer;  // none: left unanswered
+        unsigned status;
+        std::string body;
+    } cases[] = {
+        {"accepted", "accept", 200, "Message received"},
+        {"declined", "decline", 403, std::string(texts::senderDeclined)},
+        {"always accepted", "always", 200, "Message received"},
+        {"not answered in time", std::nullopt, 403, std::string(texts::senderDeclined)},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string from = "127.0.3." + std::to_string(++number);
+        const std::string text = std::string("text ") + c.name + "\nits second line";
+        auto reply = std::async(std::launch::async,
+                                [&] { return httpRequestFrom(from, running.port(), "POST", "/message", text); });
+        const json question = events.until([](const json& f) { return f["type"] == "question"; });
+        EXPECT_EQ(question["address"], from);
+        EXPECT_EQ(question["what"], "a text");
+        EXPECT_EQ(question["firstLine"], std::string("text ") + c.name);
+        if (c.answer) {
+            const json answer = {{"id", question["id"]}, {"answer", *c.answer}};
+            EXPECT_EQ(httpRequest(port, "POST", "/api/answer-question", answer.dump(), page(port, cookie)).status, 200);
+        }
+        EXPECT_EQ(events.until([](const json& f) { return f["type"] == "questionClosed"; })["id"], question["id"]);
+        const HttpReply answered = reply.get();
+        EXPECT_EQ(answered.status, c.status);
+        EXPECT_EQ(answered.body, c.body);
+        EXPECT_EQ(std::ranges::count(running.frontend.screen().messages, text), c.status == 200 ? 1 : 0);
+    }
+    // The address always accepted sends without a question, and is kept.
+    EXPECT_EQ(httpRequestFrom("127.0.3.3", running.port(), "POST", "/message", "again").status, 200);
+    EXPECT_TRUE(running.onServiceThread([&] { return running.service().pairing().accepted.contains("127.0.3.3"); }));
+    // An answer that is not one.
+    EXPECT_EQ(
+        httpRequest(port, "POST", "/api/answer-question", R"({"id":1,"answer":"maybe"})", page(port, cookie)).status,
+        400);
+}
+
+// One question per address: what it sends meanwhile shares the answer. At
+// most three addresses wait; a fourth is turned away at once. A sender that
+// goes away withdraws its question.
+TEST(DesktopPage, QuestionsAreFewAndEndWithTheirSender) {
+    ServiceConfig config = testConfig();
+    config.unpairedSenders = UnpairedSenders::ask;
+    RunningService running({.config = config});
+    const std::string cookie = logIn(running);
+    const std::uint16_t port = running.service().desktopPort();
+    PageEvents events(port, cookie);
+    events.next();
+    const auto question = [&] { return events.until([](const json& f) { return f["type"] == "question"; }); };
+    const auto answer = [&](const json& id, const char* what) {
+        const json body = {{"id", id}, {"answer", what}};
+        EXPECT_EQ(httpRequest(port, "POST", "/api/answer-question", body.dump(), page(port, cookie)).status, 200);
+    };
+    const auto sendFrom = [&](std::string from, std::string text) {
+        return std::async(std::launch::async, [&running, from, text] {
+            return httpRequestFrom(from, running.port(), "POST", "/message", text);
+        });
+    };
+
+    auto first = sendFrom("127.0.4.1", "first");
+    const json asked = question();
+    auto second = sendFrom("127.0.4.1", "second");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the second waits for the first's answer
+    auto b = sendFrom("127.0.4.2", "b");
+    auto c = sendFrom("127.0.4.3", "c");
+    const json askedB = question(), askedC = question();
+    const HttpReply fourth = httpRequestFrom("127.0.4.4", running.port(), "POST", "/message", "d");
+    EXPECT_EQ(fourth.status, 503);
+    EXPECT_EQ(fourth.body, texts::questionsBusy);
+    EXPECT_EQ(fourth.header("retry-after"), "60");
+
+    answer(asked["id"], "accept");
+    EXPECT_EQ(first.get().status, 200);
+    EXPECT_EQ(second.get().status, 200);
+    answer(askedB["id"], "decline");
+    answer(askedC["id"], "decline");
+    EXPECT_EQ(b.get().status, 403);
+    EXPECT_EQ(c.get().status, 403);
+    EXPECT_EQ(running.frontend.screen().messages, (std::vector<std::string>{"first", "second"}));
+
+    // A sender that sends its text and goes away before the answer.
+    {
+        net::io_context ioc;
+        tcp::socket socket(ioc);
+        socket.open(tcp::v4());
+        socket.bind(tcp::endpoint(net::ip::make_address("127.0.4.5"), 0));
+        socket.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), running.port()));
+        net::write(socket,
+                   net::buffer(std::string("POST /message HTTP/1.1\r\nHost: x\r\nContent-Length: 4\r\n\r\ngone")));
+        const json goneAsked = question();
+        EXPECT_EQ(goneAsked["address"], "127.0.4.5");
+        socket.close();
+        EXPECT_EQ(events.until([](const json& f) { return f["type"] == "questionClosed"; })["id"], goneAsked["id"]);
+    }
+    EXPECT_EQ(running.frontend.screen().messages.size(), 2u);
 }
 
 }  // namespace

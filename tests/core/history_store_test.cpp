@@ -216,7 +216,7 @@ TEST(History, WhatTheServiceReceivedIsThereAfterARestart) {
 
     RawDatabase raw(file);
     EXPECT_EQ(raw.text("PRAGMA journal_mode"), "wal");
-    EXPECT_EQ(raw.text("PRAGMA user_version"), "3");
+    EXPECT_EQ(raw.text("PRAGMA user_version"), "4");
 }
 
 TEST(History, ChangesHoldAfterReopening) {
@@ -416,7 +416,7 @@ TEST(History, AnEarlierSchemaIsBroughtUpToDate) {
         }
         HistoryStore store(file, log.log());
         EXPECT_FALSE(store.movedAside());
-        EXPECT_EQ(RawDatabase(file).text("PRAGMA user_version"), "3");
+        EXPECT_EQ(RawDatabase(file).text("PRAGMA user_version"), "4");
         const History history = store.takeRestored();
         ASSERT_EQ(history.messages.size(), static_cast<std::size_t>(c.kept));
         for (int i = 0; i < c.kept; i += std::max(1, c.kept / 7)) {

@@ -42,6 +42,10 @@ public:
         done(result);
     }
     void withdrawOffer(std::uint64_t) override {}
+    void askSender(const SenderQuestion& question, std::function<void(SenderAnswer)> done) override {
+        done(static_cast<SenderAnswer>(question.address.size() % 3));
+    }
+    void withdrawQuestion(std::uint64_t) override {}
 };
 
 // Writes `why` to standard error and aborts, which libFuzzer reports as a crash.

@@ -82,6 +82,23 @@ void RecordingFrontend::withdrawOffer(std::uint64_t id) {
     if (withdrawHandler) withdrawHandler(id);
 }
 
+void RecordingFrontend::askSender(const SenderQuestion& question, std::function<void(SenderAnswer)> done) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_questions.push_back(question);
+    }
+    m_changed.notify_all();
+    if (questionHandler) questionHandler(question, std::move(done));
+    else done(SenderAnswer::decline);
+}
+
+void RecordingFrontend::withdrawQuestion(std::uint64_t) {}
+
+std::vector<SenderQuestion> RecordingFrontend::questions() const {
+    std::lock_guard lock(m_mutex);
+    return m_questions;
+}
+
 Screen RecordingFrontend::screen() const {
     std::lock_guard lock(m_mutex);
     return m_screen;

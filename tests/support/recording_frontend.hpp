@@ -40,6 +40,8 @@ public:
     void openUri(const std::string& uri, std::function<void(UriOpenResult)> done) override;
     void offerFiles(const FileOffer& offer, std::function<void(OfferResult)> done) override;
     void withdrawOffer(std::uint64_t id) override;
+    void askSender(const SenderQuestion& question, std::function<void(SenderAnswer)> done) override;
+    void withdrawQuestion(std::uint64_t id) override;
 
     // Scripted behaviour.
     void setAttached(bool attached);
@@ -49,6 +51,8 @@ public:
     std::function<void(const FileOffer&, std::function<void(OfferResult)>)> offerHandler;
     // Called for each withdrawal, after it is recorded.
     std::function<void(std::uint64_t)> withdrawHandler;
+    // Called for each question about a sender; default: declines at once.
+    std::function<void(const SenderQuestion&, std::function<void(SenderAnswer)>)> questionHandler;
 
     // What was recorded so far (copies: the service thread keeps writing).
     Screen screen() const;
@@ -57,6 +61,7 @@ public:
     std::vector<std::string> openedUris() const;
     std::vector<FileOffer> offers() const;
     std::vector<std::uint64_t> withdrawnOffers() const;
+    std::vector<SenderQuestion> questions() const;
     int notices() const;
 
     // Waits until `done` holds for the recorded state.
@@ -73,6 +78,7 @@ private:
     std::vector<std::string> m_askedUris;
     std::vector<FileOffer> m_offers;
     std::vector<std::uint64_t> m_withdrawn;
+    std::vector<SenderQuestion> m_questions;
     int m_notices = 0;
 };
 

@@ -235,6 +235,24 @@ ApplicationWindow {
         }
     }
 
+    Component {
+        id: questionDialog
+        SenderQuestionDialog {
+            id: question
+            parent: Overlay.overlay
+            onAnswered: (questionId, answer) => window.state.answerQuestion(questionId, answer)
+            onClosed: destroy()
+
+            Connections {
+                target: window.state
+                function onQuestionWithdrawn(id) {
+                    if (id === question.questionId)
+                        question.close()
+                }
+            }
+        }
+    }
+
     Connections {
         target: window.state
         function onNoticeRequested() { notice.show() }
@@ -243,6 +261,11 @@ ApplicationWindow {
             offerDialog.createObject(window.contentItem, {
                                          objectName: "offerDialog" + id, visible: true,
                                          offerId: id, androidName: androidName, offeredFiles: files })
+        }
+        function onSenderAsked(id, address, what, firstLine) {
+            questionDialog.createObject(window.contentItem, {
+                                            objectName: "senderQuestion" + id, visible: true, questionId: id,
+                                            address: address, what: what, firstLine: firstLine })
         }
     }
 

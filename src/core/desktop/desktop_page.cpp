@@ -24,6 +24,11 @@ json offerJson(const FileOffer& offer) {
     return {{"id", offer.id}, {"androidName", offer.androidName}, {"files", std::move(files)}};
 }
 
+json questionJson(const SenderQuestion& question) {
+    return {
+        {"id", question.id}, {"address", question.address}, {"what", question.what}, {"firstLine", question.firstLine}};
+}
+
 }  // namespace
 
 DesktopPage::DesktopPage(Frontend& window, LoginCodes& codes, PairedPhones& phones, const Log& log)
@@ -32,6 +37,7 @@ DesktopPage::DesktopPage(Frontend& window, LoginCodes& codes, PairedPhones& phon
 DesktopPage::~DesktopPage() {
     // Offers still open answer with nothing accepted.
     for (auto& [id, pending] : m_offers) pending.done({});
+    for (auto& [id, pending] : m_questions) pending.done(SenderAnswer::decline);
 }
 
 bool DesktopPage::attached() const { return m_window.attached() || !m_pages.empty() || m_host.offerWaits; }
@@ -59,6 +65,9 @@ json DesktopPage::snapshotFrame() const {
     json offers = json::array();
     for (const auto& [id, pending] : m_offers) offers.push_back(offerJson(pending.offer));
     state["offers"] = std::move(offers);
+    json questions = json::array();
+    for (const auto& [id, pending] : m_questions) questions.push_back(questionJson(pending.question));
+    state["questions"] = std::move(questions);
     if (m_settings.read) state["settings"] = settingsState();
     return {{"type", "snapshot"}, {"state", std::move(state)}};
 }
@@ -127,6 +136,40 @@ void DesktopPage::withdrawOffer(std::uint64_t id) {
     m_offers.erase(pending);
     broadcast({{"type", "offerClosed"}, {"id", id}});
     done({});
+}
+
+void DesktopPage::askSender(const SenderQuestion& question, std::function<void(SenderAnswer)> done) {
+    if (!pagesAnswer()) return m_window.askSender(question, std::move(done));
+    json frame = questionJson(question);
+    frame["type"] = "question";
+    m_questions.emplace(question.id, PendingQuestion{question, std::move(done)});
+    broadcast(frame);
+}
+
+void DesktopPage::withdrawQuestion(std::uint64_t id) {
+    const auto pending = m_questions.find(id);
+    if (pending == m_questions.end()) return m_window.withdrawQuestion(id);
+    auto done = std::move(pending->second.done);
+    m_questions.erase(pending);
+    broadcast({{"type", "questionClosed"}, {"id", id}});
+    done(SenderAnswer::decline);
+}
+
+DesktopPage::ActionAnswer DesktopPage::answerQuestion(const json& arguments) {
+    static const std::map<std::string, SenderAnswer> answers = {
+        {"accept", SenderAnswer::accept}, {"decline", SenderAnswer::decline}, {"always", SenderAnswer::alwaysAccept}};
+    const auto id = arguments.find("id");
+    const auto answer = arguments.find("answer");
+    if (id == arguments.end() || !id->is_number_unsigned() || answer == arguments.end() || !answer->is_string() ||
+        !answers.contains(answer->get<std::string>()))
+        return {400, bar("error", "The answer to the question is not readable")};
+    const auto pending = m_questions.find(id->get<std::uint64_t>());
+    if (pending == m_questions.end()) return {};  // answered in another page, or withdrawn
+    auto done = std::move(pending->second.done);
+    m_questions.erase(pending);
+    broadcast({{"type", "questionClosed"}, {"id", id->get<std::uint64_t>()}});
+    done(answers.at(answer->get<std::string>()));
+    return {};
 }
 
 DesktopPage::ActionAnswer DesktopPage::answerOffer(const json& arguments) {
@@ -198,6 +241,7 @@ DesktopPage::ActionAnswer DesktopPage::changeSettings(const json& change) {
 DesktopPage::ActionAnswer DesktopPage::act(std::string_view action, const json& arguments) {
     if (!arguments.is_object()) return {400, bar("error", "The request is not readable")};
     if (action == "answer-offer") return answerOffer(arguments);
+    if (action == "answer-question") return answerQuestion(arguments);
     if (action == "clear-messages") {
         if (m_history) m_history->clearMessages();
         update({.messagesCleared = true});

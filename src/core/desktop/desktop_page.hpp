@@ -6,8 +6,9 @@
 // wraps (the Qt window, or a detached one when there is none), and the page
 // keeps its own ScreenModel and its live connections (`GET /events`, one
 // WebSocket each: a snapshot on connect, then each change as a delta, and
-// the events: bars, the new-message notice, offers). A question for the user
-// (an offer, a link to open) goes to the window while the window is shown,
+// the events: bars, the new-message notice, offers, questions about senders
+// that are not paired). A question for the user (an offer, a sender, a link
+// to open) goes to the window while the window is shown,
 // else to the open pages; with neither, the window answers as it does.
 // Runs on the service's loop, as the core calls its frontend; no locks.
 //
@@ -79,6 +80,8 @@ public:
     void openUri(const std::string& uri, std::function<void(UriOpenResult)> done) override;
     void offerFiles(const FileOffer& offer, std::function<void(OfferResult)> done) override;
     void withdrawOffer(std::uint64_t id) override;
+    void askSender(const SenderQuestion& question, std::function<void(SenderAnswer)> done) override;
+    void withdrawQuestion(std::uint64_t id) override;
 
     // On a desktop whose window is this page (the Windows program): with
     // neither the wrapped window shown nor a page open, a question (an
@@ -133,6 +136,7 @@ private:
     bool pagesAnswer() const;
     nlohmann::json snapshotFrame() const;
     ActionAnswer answerOffer(const nlohmann::json& arguments);
+    ActionAnswer answerQuestion(const nlohmann::json& arguments);
     ActionAnswer fileAction(std::string_view action, const std::string& name);
     ActionAnswer changeSettings(const nlohmann::json& change);
     nlohmann::json settingsState() const;
@@ -153,6 +157,11 @@ private:
         std::function<void(OfferResult)> done;
     };
     std::map<std::uint64_t, PendingOffer> m_offers;  // by FileOffer::id, shown in the pages
+    struct PendingQuestion {
+        SenderQuestion question;
+        std::function<void(SenderAnswer)> done;
+    };
+    std::map<std::uint64_t, PendingQuestion> m_questions;  // by SenderQuestion::id, shown in the pages
 };
 
 }  // namespace pelnor

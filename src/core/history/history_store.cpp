@@ -71,6 +71,10 @@ constexpr std::string_view migrations[] = {
     " last_address TEXT NOT NULL,"
     " last_seen_ms INTEGER NOT NULL,"
     " paired_ms INTEGER NOT NULL);",
+    // 3 -> 4: the addresses whose sends are always accepted without pairing.
+    "CREATE TABLE accepted_senders("
+    " address TEXT PRIMARY KEY,"
+    " accepted_ms INTEGER NOT NULL);",
 };
 constexpr int schemaVersion = static_cast<int>(std::size(migrations));
 
@@ -313,7 +317,11 @@ struct RemoveFile {
 struct ForgetPhone {
     std::string keyHash;
 };
-using Change = std::variant<AddMessage, StoreFile, ClearMessages, ClearFiles, RemoveFile, PairedPhone, ForgetPhone>;
+struct ForgetSender {
+    std::string address;
+};
+using Change = std::variant<AddMessage, StoreFile, ClearMessages, ClearFiles, RemoveFile, PairedPhone, ForgetPhone,
+                            AcceptedSender, ForgetSender>;
 
 // The statements of the writing thread, prepared once.
 struct Writer {
@@ -338,6 +346,10 @@ struct Writer {
                     " ON CONFLICT(key_hash) DO UPDATE SET name = excluded.name,"
                     " last_address = excluded.last_address, last_seen_ms = excluded.last_seen_ms"),
           forgetPhone(db, "DELETE FROM paired_phones WHERE key_hash = ?1"),
+          keepSender(db,
+                     "INSERT INTO accepted_senders(address, accepted_ms) VALUES(?1, ?2)"
+                     " ON CONFLICT(address) DO UPDATE SET accepted_ms = excluded.accepted_ms"),
+          forgetSender(db, "DELETE FROM accepted_senders WHERE address = ?1"),
           trimMessages(db, trimMessagesSql),
           trimFiles(db, trimFilesSql) {}
 
@@ -374,11 +386,15 @@ struct Writer {
                 .run();
         } else if (const auto* forgotten = std::get_if<ForgetPhone>(&change)) {
             forgetPhone.bind(1, forgotten->keyHash).run();
+        } else if (const auto* sender = std::get_if<AcceptedSender>(&change)) {
+            keepSender.bind(1, sender->address).bind(2, sender->acceptedMs).run();
+        } else if (const auto* gone = std::get_if<ForgetSender>(&change)) {
+            forgetSender.bind(1, gone->address).run();
         }
     }
 
     Statement begin, commit, addMessage, storeFile, clearMessages, clearFiles, removeFile, keepPhone, forgetPhone,
-        trimMessages, trimFiles;
+        keepSender, forgetSender, trimMessages, trimFiles;
 };
 
 }  // namespace
@@ -600,6 +616,19 @@ struct HistoryStore::Impl {
         }
     }
 
+    std::vector<AcceptedSender> acceptedSenders() {
+        if (!db) return {};
+        const std::lock_guard lock(readMutex);
+        std::vector<AcceptedSender> senders;
+        try {
+            Statement statement(reader.get(), "SELECT address, accepted_ms FROM accepted_senders ORDER BY accepted_ms");
+            while (statement.step()) senders.push_back({statement.text(0), statement.integer(1)});
+        } catch (const std::exception& e) {
+            log.line("Cannot read the history: "s + e.what());
+        }
+        return senders;
+    }
+
     std::optional<std::string> messageText(std::int64_t id) {
         if (!db || id <= 0) return std::nullopt;
         bool queuedStill = false;
@@ -661,6 +690,9 @@ std::optional<std::string> HistoryStore::messageText(std::int64_t id) { return m
 std::vector<PairedPhone> HistoryStore::pairedPhones() { return m->pairedPhones(); }
 void HistoryStore::keepPairedPhone(const PairedPhone& phone) { m->enqueue(phone); }
 void HistoryStore::forgetPairedPhone(const std::string& keyHash) { m->enqueue(ForgetPhone{keyHash}); }
+std::vector<AcceptedSender> HistoryStore::acceptedSenders() { return m->acceptedSenders(); }
+void HistoryStore::keepAcceptedSender(const AcceptedSender& sender) { m->enqueue(sender); }
+void HistoryStore::forgetAcceptedSender(const std::string& address) { m->enqueue(ForgetSender{address}); }
 void HistoryStore::flush() { m->flush(); }
 
 }  // namespace pelnor

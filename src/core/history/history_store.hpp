@@ -69,6 +69,15 @@ struct History {
     std::vector<PairedPhone> pairedPhones;  // the first paired first
 };
 
+// An address whose sends are always accepted without pairing ("Always
+// accept from <address>"), and since when (milliseconds since the epoch).
+struct AcceptedSender {
+    std::string address;
+    std::int64_t acceptedMs = 0;
+
+    bool operator==(const AcceptedSender&) const = default;
+};
+
 struct HistoryLimits {
     std::size_t messages = 10'000;                // the newest are kept,
     std::size_t messageBytes = 64 * 1024 * 1024;  // as many as fit in this many bytes in all
@@ -138,6 +147,12 @@ public:
     // (by its key's hash); a phone forgotten.
     void keepPairedPhone(const PairedPhone& phone);
     void forgetPairedPhone(const std::string& keyHash);
+    // The addresses always accepted, read now (any thread; a few rows), the
+    // first accepted first; queued like the rows above: one kept (by its
+    // address), one forgotten.
+    std::vector<AcceptedSender> acceptedSenders();
+    void keepAcceptedSender(const AcceptedSender& sender);
+    void forgetAcceptedSender(const std::string& address);
 
     // Waits until everything queued so far is committed.
     void flush();

@@ -30,6 +30,9 @@ std::optional<std::string> HistoryStore::messageText(std::int64_t) { return std:
 std::vector<PairedPhone> HistoryStore::pairedPhones() { return {}; }
 void HistoryStore::keepPairedPhone(const PairedPhone&) {}
 void HistoryStore::forgetPairedPhone(const std::string&) {}
+std::vector<AcceptedSender> HistoryStore::acceptedSenders() { return {}; }
+void HistoryStore::keepAcceptedSender(const AcceptedSender&) {}
+void HistoryStore::forgetAcceptedSender(const std::string&) {}
 void HistoryStore::flush() {}
 
 }  // namespace pelnor

@@ -4,6 +4,7 @@
 #include "http/failure_answer.hpp"
 #include "loopback/client.hpp"
 #include "messages/link_opening.hpp"
+#include "pairing/sender_gate.hpp"
 #include "text/charset.hpp"
 #include "texts.hpp"
 
@@ -30,11 +31,15 @@ public:
 };
 
 awaitable<Response> receive(const Context& context, LoopbackClient& loopback, LinkOpening& links, Exchange& exchange) {
+    if (auto refused = context.senders.refusal(exchange.sender())) co_return *refused;
     const std::size_t limit = context.config.maxMessageBody;
     const std::string text = decodeBody(co_await exchange.readBody(limit), exchange.field("content-type"));
     // A body decoded from a one-byte charset can grow; what is listed and
     // forwarded stays within the limit the WebSocket endpoint accepts.
     if (text.size() > limit) throw BodyTooLarge(limit);
+    // Read first (within the body limit and budget): the question shows its first line.
+    const std::string firstLine = firstLineOf(text);
+    if (auto refused = co_await context.senders.admit(exchange, texts::aText, firstLine)) co_return *refused;
 
     // Listed in arrival order; answered only once the history holds it.
     if (!co_await context.receiveText(text, exchange.peerAddress())) throw NotKept();

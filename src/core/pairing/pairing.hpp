@@ -7,6 +7,7 @@
 
 #include "clock.hpp"
 #include "desktop/login_codes.hpp"
+#include "pairing/accepted_senders.hpp"
 #include "pairing/guess_limits.hpp"
 #include "pairing/paired_phones.hpp"
 
@@ -20,11 +21,13 @@ struct Pairing {
     static constexpr auto codeLifetime = std::chrono::minutes(10);
     static constexpr std::size_t heldCodes = 8;  // the last QR codes shown
 
-    explicit Pairing(Clock& clock) : codes(clock, codeLifetime, heldCodes), phones(clock), limits(clock) {}
+    explicit Pairing(Clock& clock)
+        : codes(clock, codeLifetime, heldCodes), phones(clock), accepted(clock), limits(clock) {}
 
     LoginCodes codes;  // each good once, within codeLifetime
     PairedPhones phones;
-    GuessLimits limits;  // for wrong keys and wrong codes alike
+    AcceptedSenders accepted;  // addresses that send without pairing and without asking
+    GuessLimits limits;        // for wrong keys and wrong codes alike
 };
 
 // The send page's address with a pairing code: "<sendUrl>#pair=<code>".

@@ -3,6 +3,7 @@
 #include "errors.hpp"
 #include "files/new_file.hpp"
 #include "http/failure_answer.hpp"
+#include "pairing/sender_gate.hpp"
 #include "phone/json_document.hpp"
 #include "phone/json_within_budget.hpp"
 #include "text/charset.hpp"
@@ -139,6 +140,7 @@ awaitable<T> onDisk(const Context& context, awaitable<T> job) {
 }
 
 awaitable<Response> receive(const Context& context, const fs::path& directory, Exchange& exchange) {
+    if (auto refused = co_await context.senders.admit(exchange, texts::aCallHistory)) co_return *refused;
     const ServiceConfig& config = context.config;
     std::string body = co_await exchange.readBody(config.maxJsonBody);
     // A real call log is a few levels deep, and its layout a small multiple

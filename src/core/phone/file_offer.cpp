@@ -2,6 +2,8 @@
 
 #include "errors.hpp"
 #include "frontend_calls.hpp"
+#include "http/peer_gone.hpp"
+#include "pairing/sender_gate.hpp"
 #include "phone/json_document.hpp"
 #include "phone/json_within_budget.hpp"
 #include "text/charset.hpp"
@@ -49,6 +51,16 @@ FileOffer readOffer(const MemoryBudget& bodyBudget, std::string_view text) {
     return offer;
 }
 
+// What a question names: "files: a.jpg, b.jpg", cut after a few names.
+std::string describeOffer(const FileOffer& offer) {
+    constexpr std::size_t named = 3;
+    std::string what(texts::anOffer);
+    for (std::size_t i = 0; i < offer.files.size() && i < named; ++i)
+        what += (i ? ", " : "") + firstLineOf(offer.files[i].name);
+    if (offer.files.size() > named) what += " and " + std::to_string(offer.files.size() - named) + " more";
+    return what;
+}
+
 // Offers whose dialogs are open, bounded so that a flood of offers cannot
 // bury the window under dialogs.
 struct OpenOffers {
@@ -68,26 +80,15 @@ private:
     OpenOffers& m_open;
 };
 
-// While the dialog is open the phone only waits for the answer. When it
-// closes its connection instead, the offer is withdrawn and its dialog
-// closes. Ends without a word when `answered` is set first or the phone
-// sends more (a next request is left to the session).
-awaitable<void> withdrawWhenGone(Frontend& frontend, tcp::socket& socket, std::uint64_t id,
-                                 std::shared_ptr<bool> answered) {
-    auto [ec] = co_await socket.async_wait(tcp::socket::wait_read, net::as_tuple(net::use_awaitable));
-    if (*answered || ec == net::error::operation_aborted) co_return;
-    // Readable with nothing to read: the phone closed its end.
-    beast::error_code availableError;
-    if (!ec && socket.available(availableError) > 0 && !availableError) co_return;
-    frontend.withdrawOffer(id);
-}
-
 // Failures are left to the service's dispatcher on purpose (500 "Internal
 // Server Error", reported on standard error, nothing in the diagnostic log).
 awaitable<Response> receiveFileOffer(const Context& context, OpenOffers& open, Exchange& exchange) {
+    if (auto refused = context.senders.refusal(exchange.sender())) co_return *refused;
     std::string body = co_await exchange.readBody(context.config.maxJsonBody);
     // The body goes as soon as it is read: the dialog may stay open long.
     FileOffer offer = readOffer(context.bodyBudget, decodeBody(std::move(body), exchange.field("content-type")));
+    const std::string what = describeOffer(offer);
+    if (auto refused = co_await context.senders.admit(exchange, what)) co_return *refused;
 
     if (!context.frontend.attached()) co_return Response::ok(std::string(texts::widgetNotMounted));
     if (open.count >= context.config.maxOpenOffers)
@@ -97,7 +98,12 @@ awaitable<Response> receiveFileOffer(const Context& context, OpenOffers& open, E
     offer.id = ++open.lastId;
     tcp::socket& socket = exchange.stream().socket();
     const auto answered = std::make_shared<bool>(false);
-    net::co_spawn(socket.get_executor(), withdrawWhenGone(context.frontend, socket, offer.id, answered), net::detached);
+    // While the dialog is open the phone only waits for the answer; when it
+    // closes its connection instead, the offer is withdrawn.
+    net::co_spawn(
+        socket.get_executor(),
+        whenPeerGone(socket, answered, [&frontend = context.frontend, id = offer.id] { frontend.withdrawOffer(id); }),
+        net::detached);
 
     // The result (the accepted names) is not part of the answer.
     co_await askOfferFiles(context.executor, context.frontend, std::move(offer));

@@ -2,6 +2,7 @@
 
 #include "errors.hpp"
 #include "files/path_text.hpp"
+#include "pairing/sender_gate.hpp"
 #include "text/normal_form.hpp"
 #include "texts.hpp"
 #include "upload/block_pool.hpp"
@@ -240,13 +241,23 @@ std::uint64_t nextTransferId() {
     return ++last;
 }
 
+// What a question names before the body is read: its size, not yet its name.
+std::string describeUpload(std::int64_t contentLength) {
+    std::string what(texts::aFile);
+    if (contentLength > 0) what += " (" + formatFileSize(contentLength) + ")";
+    return what;
+}
+
 }  // namespace
 
 awaitable<Response> receiveUpload(const Context& context, Exchange& exchange) {
+    const std::int64_t announced = parseContentLength(exchange.field("content-length"));
+    const std::string what = describeUpload(announced);
+    if (auto refused = co_await context.senders.admit(exchange, what)) co_return *refused;
     const auto contentType = exchange.field("content-type");
     if (!contentType || contentType->find("multipart/form-data") == std::string::npos)
         co_return Response{http::status::bad_request, std::string(texts::invalidContentType)};
-    const std::int64_t contentLength = parseContentLength(exchange.field("content-length"));
+    const std::int64_t contentLength = announced;
     if (contentLength < 1) co_return Response{http::status::bad_request, std::string(texts::invalidContentLength)};
 
     TransferRow row{.id = nextTransferId(), .sender = exchange.peerAddress(), .speed = perSecond(0)};

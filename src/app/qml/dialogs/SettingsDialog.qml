@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -56,6 +58,28 @@ Dialog {
             onToggled: dialog.settings.openLinks = checked
             FocusRing { anchors.margins: 4 }
             Layout.fillWidth: true
+        }
+
+        Label {
+            id: unpairedLabel
+            text: "When a phone that is not paired sends"
+            color: Theme.textOnSurfaceVariant
+            Layout.topMargin: 8
+        }
+        Repeater {
+            model: [{ value: "ask", text: "Ask me" },
+                    { value: "receive", text: "Receive everything" },
+                    { value: "refuse", text: "Refuse" }]
+            delegate: RadioButton {
+                required property var modelData
+                objectName: "unpairedSenders_" + modelData.value
+                text: modelData.text
+                checked: dialog.settings.unpairedSenders === modelData.value
+                onToggled: if (checked) dialog.settings.unpairedSenders = modelData.value
+                Accessible.description: unpairedLabel.text
+                FocusRing { anchors.margins: 4 }
+                Layout.fillWidth: true
+            }
         }
 
         Label {
