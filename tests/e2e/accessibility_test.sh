@@ -16,6 +16,7 @@ e2e_link "$desk" 10.77.8.1/24 "$phone" 10.77.8.2/24 desk0 phone0
 e2e_window_session "$desk"
 mkdir -p "$E2E_TMP/home/.local/share/pelnor"
 printf 'not a database at all' >"$E2E_TMP/home/.local/share/pelnor/history.sqlite3"
+e2e_receive_unpaired
 e2e_start_window "$binary"
 
 tree() { e2e_in_window_session timeout 60 /usr/bin/python3 "$(dirname "$0")/accessibility_tree.py" "$@"; }

@@ -26,6 +26,7 @@ e2e_in_window_session /usr/bin/python3 "$(dirname "$0")/tray_host.py" serve "$E2
 E2E_PIDS+=("$!")
 wait_until grep -q "tray host ready" "$E2E_TMP/host.log" || e2e_fail "the tray host did not start: $(cat "$E2E_TMP/host.log")"
 
+e2e_receive_unpaired
 e2e_start_window "$binary"
 wait_until test -s "$E2E_TMP/items" || e2e_fail "the window registered no tray icon"
 icon=$(head -1 "$E2E_TMP/items")

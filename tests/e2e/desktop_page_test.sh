@@ -41,6 +41,7 @@ printf '%s\n' "\$*" >>"$E2E_TMP/opened"
 EOF2
   chmod +x "$E2E_TMP/bin/$program"
 done
+e2e_receive_unpaired
 desk_env=(env -i HOME="$E2E_TMP/home" PATH="$E2E_TMP/bin:$PATH")
 in_desk() { ip netns exec "$desk" "${desk_env[@]}" "$@"; }
 in_phone() { ip netns exec "$phone" "$@"; }

@@ -27,6 +27,7 @@ send() {
 }
 
 # 1. Kept across a restart, with the sender's address.
+e2e_receive_unpaired
 e2e_start_desktop "$desk" "$binary"
 send "before restart"
 head -c 1000 /dev/urandom >"$E2E_TMP/photo.jpg"

@@ -13,6 +13,7 @@ desk=$(e2e_namespace desk)
 phone=$(e2e_namespace phone)
 e2e_link "$desk" 10.77.7.1/24 "$phone" 10.77.7.2/24 desk0 phone0
 e2e_window_session "$desk"
+e2e_receive_unpaired
 e2e_start_window "$binary"
 
 phone_curl() { ip netns exec "$phone" curl -s --max-time 30 "$@"; }

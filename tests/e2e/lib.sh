@@ -62,6 +62,14 @@ e2e_link() {
     ip -n "$b" link set "$if_b" up
 }
 
+# e2e_receive_unpaired: the user's settings take what a phone that is not
+# paired sends without asking, as an upgraded Pelnor does; for the tests of
+# everything but that question.
+e2e_receive_unpaired() {
+    mkdir -p "$E2E_TMP/home/.config/pelnor"
+    printf '[General]\nunpairedSenders=receive\n' >"$E2E_TMP/home/.config/pelnor/pelnor.conf"
+}
+
 # e2e_start_desktop NS BINARY: runs "BINARY --headless" in NS with a fresh
 # HOME; its standard error goes to $E2E_TMP/desktop.log. Waits for the HTTP
 # service to come up.

@@ -29,6 +29,7 @@ printf '%s\n' "\$*" >>"$E2E_TMP/opened"
 EOF2
 chmod +x "$E2E_TMP/bin/xdg-open"
 touch "$E2E_TMP/opened"
+e2e_receive_unpaired
 desk_env=(env -i HOME="$E2E_TMP/home" PATH="$E2E_TMP/bin:$PATH")
 in_desk() { ip netns exec "$desk" "${desk_env[@]}" "$@"; }
 
