@@ -43,6 +43,9 @@ local_data="$WINEPREFIX/drive_c/users/$user/AppData/Local"
 profile="$WINEPREFIX/drive_c/users/$user"
 # The settings a run before changed from the page (the folder of received files) go too.
 rm -rf "$downloads" "$local_data/pelnor" "$local_data/Pelnor" "$profile/.config/pelnor" "$profile/Received"
+# What a phone that is not paired sends is received without asking, as an upgraded install does.
+mkdir -p "$profile/.config/pelnor"
+printf '[General]\nunpairedSenders=receive\n' >"$profile/.config/pelnor/pelnor.conf"
 opened="$E2E_TMP/opened"
 ln -s "$local_data/Pelnor/pelnor.log" "$E2E_TMP/desktop.log"  # shown when the test fails
 : >"$opened"
