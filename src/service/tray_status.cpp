@@ -39,6 +39,10 @@ TrayNote offerNote(const FileOffer& offer) {
     return {noteText(offer.androidName) + " wants to send you " + what, "Click here to answer."};
 }
 
+TrayNote questionNote(const SenderQuestion& question) {
+    return {noteText(question.address + " wants to send " + question.what), "Click here to answer."};
+}
+
 TrayNote keepsRunningNote() {
     return {"Pelnor keeps running", "It goes on receiving from phones. Quit it from the tray icon's menu."};
 }

@@ -41,6 +41,8 @@ private:
 
 // The note of an offer the user is to answer in the window.
 TrayNote offerNote(const FileOffer& offer);
+// The note of a question about a sender that is not paired, likewise.
+TrayNote questionNote(const SenderQuestion& question);
 // The note of the window's first close: Pelnor keeps running in the tray.
 TrayNote keepsRunningNote();
 

@@ -86,6 +86,7 @@ public:
         m_service.offerSettingsInDesktopPage(pageSettings());
         m_service.serveDesktopPageAsWindow(
             {.offerWaits = [this](const FileOffer& offer) { m_frontend.note(offerNote(offer)); },
+             .questionWaits = [this](const SenderQuestion& question) { m_frontend.note(questionNote(question)); },
              .pagesOpen = [this](std::size_t count) { m_window.pagesOpen(count); }});
         if (!m_tray.shown()) log.line("The tray icon could not be shown");
         m_serviceThread = std::thread([this] { m_service.run(); });

@@ -524,6 +524,32 @@ TEST(DesktopPage, WhereThePageIsTheWindowAnOfferWaitsForIt) {
     EXPECT_EQ(closed.get(), (std::vector<std::size_t>{1, 0}));
 }
 
+// Where the page is the window, a question about a sender waits for it too,
+// and the host tells the user.
+TEST(DesktopPage, WhereThePageIsTheWindowAQuestionWaitsForIt) {
+    std::promise<SenderQuestion> announced;
+    RunningService::Options options;
+    options.config.unpairedSenders = UnpairedSenders::ask;
+    options.pageHost = PageHost{.offerWaits = [](const FileOffer&) {},
+                                .questionWaits = [&](const SenderQuestion& q) { announced.set_value(q); }};
+    RunningService running(std::move(options));
+    auto phone = std::async(std::launch::async,
+                            [&] { return httpRequestFrom("127.0.4.1", running.port(), "POST", "/message", "hi"); });
+    auto told = announced.get_future();
+    ASSERT_EQ(told.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    const SenderQuestion question = told.get();
+    EXPECT_EQ(question.address, "127.0.4.1");
+    EXPECT_EQ(question.what, "a text");
+
+    const std::string cookie = logIn(running);
+    const std::uint16_t port = running.service().desktopPort();
+    const json waiting = PageEvents(port, cookie).next()["state"]["questions"];
+    ASSERT_EQ(waiting.size(), 1u);
+    const json answer = {{"id", waiting[0]["id"]}, {"answer", "accept"}};
+    EXPECT_EQ(httpRequest(port, "POST", "/api/answer-question", answer.dump(), page(port, cookie)).status, 200);
+    EXPECT_EQ(phone.get().body, "Message received");
+}
+
 // A program without the window offers the settings file's folder and link
 // setting in the page: each change is checked, kept in the file, and shown in
 // every open page; a change waits for the next start (restartNeeded).

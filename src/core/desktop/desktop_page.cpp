@@ -144,6 +144,7 @@ void DesktopPage::askSender(const SenderQuestion& question, std::function<void(S
     frame["type"] = "question";
     m_questions.emplace(question.id, PendingQuestion{question, std::move(done)});
     broadcast(frame);
+    if (m_host.questionWaits) m_host.questionWaits(question);
 }
 
 void DesktopPage::withdrawQuestion(std::uint64_t id) {

@@ -45,8 +45,9 @@ public:
 
 // What a program whose window is the page hears of it, on the service's loop.
 struct PageHost {
-    std::function<void(const FileOffer&)> offerWaits;  // an offer the pages have, opened or not
-    std::function<void(std::size_t)> pagesOpen;        // the number of open pages, on each change
+    std::function<void(const FileOffer&)> offerWaits;          // an offer the pages have, opened or not
+    std::function<void(const SenderQuestion&)> questionWaits;  // the same for a question about a sender
+    std::function<void(std::size_t)> pagesOpen;                // the number of open pages, on each change
 };
 
 // The user's settings where the page shows and changes them: the program's
