@@ -8,6 +8,7 @@
 #include "stored_settings.hpp"
 #include "test_files.hpp"
 
+#include "net/beast.hpp"
 #include "net/sha256.hpp"
 #include "pairing/accepted_senders.hpp"
 #include "pairing/pairing.hpp"
@@ -15,6 +16,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <boost/beast/websocket.hpp>
 #include <nlohmann/json.hpp>
 
 #include <fstream>
@@ -23,6 +25,7 @@ namespace pelnor::test {
 namespace {
 
 using nlohmann::json;
+namespace websocket = beast::websocket;
 
 enum class Kind { paired, noKey, forgotten, wrongKey, alwaysAccepted };
 enum class Route { file, message, callHistory, offer };
@@ -131,6 +134,41 @@ TEST(UnpairedSenders, WhoMaySendOnEachRoute) {
                 EXPECT_EQ(running.frontend.questions().size(), questions + asked);
             }
         }
+    }
+}
+
+// A text over the WebSocket meets the rule a posted text meets: the greeting
+// always, then the echo of a text received, or the refusal and nothing kept.
+TEST(UnpairedSenders, AWebSocketTextMeetsTheSameRule) {
+    RunningService running({.attached = true});  // its frontend declines every question
+    struct Case {
+        UnpairedSenders choice;
+        std::string answer;
+        bool asked;
+    };
+    const std::vector<Case> cases{
+        {UnpairedSenders::receive, "Server received: hi", false},
+        {UnpairedSenders::refuse, std::string(texts::onlyPairedSenders), false},
+        {UnpairedSenders::ask, std::string(texts::senderDeclined), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(settingText(c.choice));
+        running.service().unpairedSenders().set(c.choice);
+        const std::size_t questions = running.frontend.questions().size();
+        const std::size_t listed = running.frontend.screen().messages.size();
+        net::io_context ioc;
+        websocket::stream<beast::tcp_stream> ws{ioc};
+        beast::get_lowest_layer(ws).connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), running.port()));
+        ws.handshake("127.0.0.1:" + std::to_string(running.port()), "/ws");
+        beast::flat_buffer buffer;
+        ws.read(buffer);
+        EXPECT_EQ(beast::buffers_to_string(buffer.data()), texts::webSocketGreeting);
+        buffer.clear();
+        ws.write(net::buffer(std::string("hi")));
+        ws.read(buffer);
+        EXPECT_EQ(beast::buffers_to_string(buffer.data()), c.answer);
+        EXPECT_EQ(running.frontend.questions().size(), questions + c.asked);
+        EXPECT_EQ(running.frontend.screen().messages.size(), listed + c.answer.starts_with("Server received"));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "messages/message_text.hpp"
 #include "messages/websocket_upgrade.hpp"
 #include "net/websocket.hpp"
+#include "pairing/sender_gate.hpp"
 #include "texts.hpp"
 
 #include <optional>
@@ -38,7 +39,7 @@ awaitable<beast::error_code> readMessage(websocket::stream<UpgradeStream>& ws, b
 }
 
 awaitable<void> converse(const Context& context, const LoopbackClient& loopback, websocket::stream<UpgradeStream>& ws,
-                         Connection& connection, const std::string& peer, const std::string& sender) {
+                         Connection& connection, const std::string& peer, const Sender& sender) {
     const Log& log = context.log;
     auto [acceptError] = co_await ws.async_accept(requestForBeast("/ws"), net::as_tuple(net::use_awaitable));
     if (acceptError) co_return;
@@ -74,7 +75,18 @@ awaitable<void> converse(const Context& context, const LoopbackClient& loopback,
         // history holds; one it could not keep ends the conversation.
         if (!loopback.isOwnEndpoint(peer)) {
             held.resize(message.size());  // charged while it waits for the history, where the budget allows
-            const bool kept = co_await context.receiveText(message, sender);
+            // A sender that is not paired meets the rule it meets on POST
+            // /message; refused or declined, it is told so, and nothing is kept.
+            const std::string firstLine = firstLineOf(message);
+            if (const auto refused = co_await context.senders.admit(sender, texts::aText, firstLine)) {
+                held.resize(0);
+                ws.text(true);
+                auto [writeError, written] =
+                    co_await ws.async_write(net::buffer(refused->body), net::as_tuple(net::use_awaitable));
+                if (writeError) break;
+                continue;
+            }
+            const bool kept = co_await context.receiveText(message, sender.address);
             held.resize(0);
             if (!kept) {
                 co_await ws.async_close(websocket::close_code::internal_error, net::as_tuple(net::use_awaitable));
@@ -103,7 +115,7 @@ awaitable<Response> serveWebSocket(const Context& context, const LoopbackClient&
     std::string answer =
         std::string(texts::switchingProtocols) + acceptValue(*exchange.field("sec-websocket-key")) + "\r\n\r\n";
     const std::string peer = endpointText(exchange.stream().socket());
-    const std::string sender = exchange.peerAddress();
+    const Sender sender = exchange.sender();
     // The service's own client reconnects only after a while: others make room first.
     if (loopback.isOwnEndpoint(peer)) exchange.connection().spareLast();
     std::string leftover = beast::buffers_to_string(exchange.buffer().data());

@@ -54,6 +54,16 @@ std::optional<Response> SenderGate::refusal(const Sender& sender) const {
 awaitable<std::optional<Response>> SenderGate::admit(Exchange& exchange, std::string_view what,
                                                      std::string_view firstLine) {
     const Sender sender = exchange.sender();
+    co_return co_await admitWatching(sender, &exchange.stream().socket(), what, firstLine);
+}
+
+awaitable<std::optional<Response>> SenderGate::admit(const Sender& sender, std::string_view what,
+                                                     std::string_view firstLine) {
+    co_return co_await admitWatching(sender, nullptr, what, firstLine);
+}
+
+awaitable<std::optional<Response>> SenderGate::admitWatching(const Sender& sender, tcp::socket* watched,
+                                                             std::string_view what, std::string_view firstLine) {
     if (auto answer = refusal(sender)) co_return answer;
     if (trusted(sender) || m_setting.get() == UnpairedSenders::receive) co_return std::nullopt;
     if (!m_frontend.attached()) {
@@ -75,23 +85,24 @@ awaitable<std::optional<Response>> SenderGate::admit(Exchange& exchange, std::st
         // A named question, passed by reference: GCC 12 destroys a temporary
         // handed to a coroutine inside a co_await expression twice.
         const SenderQuestion asked{++m_lastId, sender.address, std::string(what), std::string(firstLine)};
-        co_await ask(exchange, asked, *question);
+        co_await ask(watched, asked, *question);
     }
     while (!question->accepted) co_await question->answered.async_wait(net::as_tuple(net::use_awaitable));
     if (*question->accepted) co_return std::nullopt;
     co_return refused(texts::senderDeclined);
 }
 
-awaitable<void> SenderGate::ask(Exchange& exchange, const SenderQuestion& asked, Question& question) {
+awaitable<void> SenderGate::ask(tcp::socket* watched, const SenderQuestion& asked, Question& question) {
     // Withdrawn when its time runs out, or when the sender goes away.
     const auto settled = std::make_shared<bool>(false);
     const auto due = std::make_shared<net::steady_timer>(m_loop, m_config.senderQuestionTimeout);
     net::co_spawn(m_loop, withdrawWhenDue(due, settled, m_frontend, asked.id), net::detached);
-    tcp::socket& socket = exchange.stream().socket();
-    net::co_spawn(
-        m_loop,
-        whenPeerGone(socket, settled, [&frontend = m_frontend, id = asked.id] { frontend.withdrawQuestion(id); }),
-        net::detached);
+    if (watched) {
+        net::co_spawn(
+            m_loop,
+            whenPeerGone(*watched, settled, [&frontend = m_frontend, id = asked.id] { frontend.withdrawQuestion(id); }),
+            net::detached);
+    }
 
     const std::string address = asked.address;
     const SenderAnswer answer = co_await askWindow<SenderAnswer>(
@@ -99,7 +110,7 @@ awaitable<void> SenderGate::ask(Exchange& exchange, const SenderQuestion& asked,
     *settled = true;
     due->cancel();
     beast::error_code ignored;
-    socket.cancel(ignored);  // ends the watch
+    if (watched) watched->cancel(ignored);  // ends the watch
 
     if (answer == SenderAnswer::alwaysAccept) m_accepted.accept(address);
     question.accepted = answer != SenderAnswer::decline;

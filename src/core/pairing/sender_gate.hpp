@@ -49,13 +49,19 @@ public:
     // text", "photo.jpg (2.0 MB)"), `firstLine` a text's start.
     awaitable<std::optional<Response>> admit(Exchange& exchange, std::string_view what,
                                              std::string_view firstLine = {});
+    // The same for what comes over a connection that is no request (a
+    // WebSocket's text): no watch for the peer going, only the time.
+    awaitable<std::optional<Response>> admit(const Sender& sender, std::string_view what,
+                                             std::string_view firstLine = {});
 
 private:
     struct Question;
     bool trusted(const Sender& sender) const;
     // Puts the question to the frontend and waits for its answer, then
     // wakes the requests that wait for it.
-    awaitable<void> ask(Exchange& exchange, const SenderQuestion& asked, Question& question);
+    awaitable<std::optional<Response>> admitWatching(const Sender& sender, tcp::socket* watched, std::string_view what,
+                                                     std::string_view firstLine);
+    awaitable<void> ask(tcp::socket* watched, const SenderQuestion& asked, Question& question);
 
     net::io_context::executor_type m_loop;
     Frontend& m_frontend;
