@@ -20,6 +20,7 @@
 #include "pairing/pairing.hpp"
 #include "pairing/sender_gate.hpp"
 #include "routes.hpp"
+#include "sharing/shared_items.hpp"
 #include "texts.hpp"
 #include "upload/block_pool.hpp"
 #include "upload/disk_writer.hpp"
@@ -47,6 +48,7 @@ struct Service::Impl {
           listInterfaces(std::move(lister)),
           loginCodes(clock),
           pairing(clock),
+          sharing(clock),
           links(clock, [this] { return thisComputer(listInterfaces); }),
           page(frontend, loginCodes, pairing.phones, log),
           senders(ioc.get_executor(), page, this->config, log, pairing.accepted),
@@ -71,6 +73,7 @@ struct Service::Impl {
           discovery(ioc.get_executor(), this->config, log, state, context.update),
           loopback(ioc.get_executor(), this->config, log, page, state, context.update, listInterfaces) {
         pairing.phones.tellTo(context.update);
+        sharing.tellTo(context.update);
     }
 
     // The desktop listener's outcome: its port once bound (0: it could not
@@ -121,7 +124,8 @@ struct Service::Impl {
     ServiceState state;
     LoginCodes loginCodes;
     Pairing pairing;
-    LinkOpening links;  // which received links open on their own
+    SharedItems sharing;  // what the paired phones may fetch
+    LinkOpening links;    // which received links open on their own
     // The core's frontend: the window it was given, and the desktop page.
     DesktopPage page;
     SenderGate senders;
@@ -382,6 +386,7 @@ const Context& Service::context() const { return m->context; }
 LoopbackClient& Service::loopback() { return m->loopback; }
 LinkOpening& Service::linkOpening() { return m->links; }
 Pairing& Service::pairing() { return m->pairing; }
+SharedItems& Service::sharedItems() { return m->sharing; }
 
 UnpairedSendersSetting& Service::unpairedSenders() { return m->senders.setting(); }
 

@@ -31,6 +31,7 @@ struct Context;
 class HttpServer;
 class LinkOpening;
 struct Pairing;
+class SharedItems;
 class LoginCodes;
 class LoopbackClient;
 struct PageHost;
@@ -120,7 +121,8 @@ public:
     const Context& context() const;
     LoopbackClient& loopback();
     LinkOpening& linkOpening();
-    Pairing& pairing();  // paired phones, pairing codes, guess limits: service thread only
+    Pairing& pairing();          // paired phones, pairing codes, guess limits: service thread only
+    SharedItems& sharedItems();  // service thread only
     HttpServer* httpServer();
 
 private:

@@ -34,6 +34,25 @@ struct PairedPhone {
     bool operator==(const PairedPhone&) const = default;
 };
 
+// An item shared with the paired phones: a file, shared in place and read
+// from its path when a phone fetches it, or a text kept whole.
+struct SharedItem {
+    enum class Kind { File, Text };
+
+    std::string id;  // 32 random hex digits, the only name a phone ever gives
+    Kind kind = Kind::File;
+    std::string name;             // a file's name (its path's last part); a text's first line, cut
+    std::string path;             // a file's, UTF-8; empty for a text
+    std::string text;             // a text's whole; empty for a file
+    std::uint64_t size = 0;       // bytes of the file or the text
+    std::int64_t modifiedNs = 0;  // the file's modification time as shared
+    std::int64_t sharedMs = 0;    // milliseconds since the Unix epoch
+    std::uint64_t fetches = 0;    // downloads begun, or times the text was given
+    bool unavailable = false;     // the file changed or went since it was shared: not served
+
+    bool operator==(const SharedItem&) const = default;
+};
+
 // One upload's row in the transfer panel. Several uploads run at once, each
 // with its own row, named by an id the service gives it.
 struct TransferRow {
@@ -84,6 +103,11 @@ struct StateUpdate {
     std::optional<PairedPhone> pairedPhone;
     // ... and one forgotten, by its key's hash.
     std::optional<std::string> forgottenPhone;
+    // A shared item, new or changed: its row is added or replaced (by id) ...
+    std::optional<SharedItem> sharedItem;
+    // ... one removed, by id, or all of them.
+    std::optional<std::string> unsharedItem;
+    bool sharedCleared = false;
 };
 
 // Where a subsystem sends its updates: the service applies the fields it

@@ -1,0 +1,76 @@
+#pragma once
+// What the user shares with the paired phones: files, shared in place (never
+// copied) and read from their paths when a phone fetches them, and texts.
+// A phone names an item only by its id, so nothing but what the user put
+// here is ever served. A file whose size or modification time is no longer
+// what it was when shared, or that is gone, is marked unavailable and not
+// served until the user shares it again. Each change is told as a state
+// update (StateUpdate::sharedItem, unsharedItem, sharedCleared). Service
+// thread only.
+
+#include "clock.hpp"
+#include "state_update.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pelnor {
+
+class SharedItems {
+public:
+    static constexpr std::size_t capacity = 256;         // items shared at once
+    static constexpr std::size_t textBytes = 64 * 1024;  // of one shared text
+    static constexpr std::size_t nameBytes = 80;         // of a text's name, its first line cut
+
+    explicit SharedItems(Clock& clock) : m_clock(clock) {}
+
+    // Where the changes are told from now on.
+    void tellTo(StateUpdater told) { m_told = std::move(told); }
+
+    // The new item's id, or, when nothing was shared, why: a text for the
+    // user.
+    struct Result {
+        std::string id;
+        std::string refusal;
+    };
+    // Shares the regular file at `path` in place. A file shared already
+    // keeps its item and id, taken as it is now (available again).
+    Result shareFile(const std::filesystem::path& path);
+    // Shares a text of at most textBytes (control characters but line
+    // breaks and tabs dropped).
+    Result shareText(std::string_view text);
+
+    // False for an unknown id.
+    bool remove(std::string_view id);
+    void removeAll();
+
+    // The items, the first shared first.
+    const std::vector<SharedItem>& list() const { return m_items; }
+    // The item of that id, as last looked at; null for an unknown id.
+    const SharedItem* find(std::string_view id) const;
+
+    // The item to serve now: a text, or a file still as it was shared
+    // (looked at on the disk now; one that is not is marked unavailable).
+    // Null for an unknown id or an unavailable file.
+    const SharedItem* available(std::string_view id);
+    // One more fetch of the item (a download begun, a text given).
+    void countFetch(std::string_view id);
+    // Looks at every shared file on the disk again; an item whose answer
+    // changed is told.
+    void recheck();
+
+private:
+    SharedItem* item(std::string_view id);
+    void put(const SharedItem& item);  // tells it
+    std::int64_t nowMs() const { return m_clock.nowMicros() / 1000; }
+
+    Clock& m_clock;
+    StateUpdater m_told;
+    std::vector<SharedItem> m_items;  // the first shared first
+};
+
+}  // namespace pelnor

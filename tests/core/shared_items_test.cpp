@@ -1,0 +1,167 @@
+// The items shared with the paired phones: what is kept of a file and of a
+// text, when a file stops being served, and what each change tells.
+
+#include "sharing/shared_items.hpp"
+#include "running_service.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+
+namespace pelnor {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SharedItemsTest : public ::testing::Test {
+protected:
+    SharedItemsTest() {
+        items.tellTo([this](const StateUpdate& update) { told.push_back(update); });
+    }
+
+    fs::path write(const std::string& name, const std::string& content) {
+        const fs::path path = dir.path() / name;
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    }
+
+    test::TempDir dir;
+    ManualClock clock;
+    SharedItems items{clock};
+    std::vector<StateUpdate> told;
+};
+
+TEST_F(SharedItemsTest, AFileIsSharedInPlaceAndOnceByItsPath) {
+    const fs::path path = write("report.pdf", "twelve bytes");
+    const auto first = items.shareFile(path);
+    ASSERT_EQ(first.refusal, "");
+    ASSERT_EQ(first.id.size(), 32u);
+
+    const SharedItem* item = items.available(first.id);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->kind, SharedItem::Kind::File);
+    EXPECT_EQ(item->name, "report.pdf");
+    EXPECT_EQ(item->path, path.string());
+    EXPECT_EQ(item->size, 12u);
+    EXPECT_EQ(item->sharedMs, clock.nowMicros() / 1000);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].sharedItem, *item);
+
+    // Shared again: the same item, taken as the file is now.
+    std::ofstream(path, std::ios::app) << "!";
+    const auto again = items.shareFile(path);
+    EXPECT_EQ(again.id, first.id);
+    EXPECT_EQ(items.list().size(), 1u);
+    EXPECT_EQ(items.find(first.id)->size, 13u);
+    EXPECT_NE(items.shareText("other").id, items.shareText("other").id) << "texts are never merged";
+}
+
+TEST_F(SharedItemsTest, WhatIsNoFileIsNotShared) {
+    for (const fs::path& path : {dir.path() / "absent.txt", dir.path()}) {
+        SCOPED_TRACE(path.string());
+        const auto result = items.shareFile(path);
+        EXPECT_EQ(result.id, "");
+        EXPECT_NE(result.refusal, "");
+    }
+    EXPECT_TRUE(items.list().empty());
+    EXPECT_TRUE(told.empty());
+}
+
+TEST_F(SharedItemsTest, AFileThatChangedOrWentIsNotServedUntilItIsAsSharedAgain) {
+    const fs::path changed = write("changed.txt", "before");
+    const fs::path gone = write("gone.txt", "here");
+    const std::string changedId = items.shareFile(changed).id;
+    const std::string goneId = items.shareFile(gone).id;
+    told.clear();
+
+    std::ofstream(changed, std::ios::trunc) << "after!";  // same size, a later time
+    fs::last_write_time(changed, fs::last_write_time(changed) + std::chrono::seconds(5));
+    fs::rename(gone, dir.path() / "moved.txt");
+
+    EXPECT_EQ(items.available(changedId), nullptr);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told[0].sharedItem->unavailable);
+    items.recheck();
+    EXPECT_TRUE(items.find(goneId)->unavailable);
+    EXPECT_EQ(told.size(), 2u);
+    items.recheck();
+    EXPECT_EQ(told.size(), 2u) << "nothing changed, nothing told";
+
+    fs::rename(dir.path() / "moved.txt", gone);  // back as it was
+    items.recheck();
+    EXPECT_NE(items.available(goneId), nullptr);
+    EXPECT_EQ(items.available(changedId), nullptr) << "a changed file needs sharing again";
+    items.shareFile(changed);
+    EXPECT_NE(items.available(changedId), nullptr);
+}
+
+TEST_F(SharedItemsTest, ATextIsKeptWholeAndNamedByItsFirstLine) {
+    struct Case {
+        std::string text;
+        std::string name;  // empty: refused
+        std::string kept;
+    };
+    const std::string longLine(200, 'a');
+    const std::string cutCharacter = std::string(79, 'b') + "\xC3\xA9";  // é across the 80th byte
+    const Case cases[] = {
+        {"Wi-Fi password: hunter2", "Wi-Fi password: hunter2", "Wi-Fi password: hunter2"},
+        {"\n  \t\r\n  first real line  \nsecond", "first real line", "\n  \t\r\n  first real line  \nsecond"},
+        {"bell\a and escape\x1b[0m", "bell and escape[0m", "bell and escape[0m"},
+        {longLine, std::string(80, 'a'), longLine},
+        {cutCharacter, std::string(79, 'b'), cutCharacter},
+        {"", "", ""},
+        {" \n\t\r\n", "", ""},
+        {std::string(SharedItems::textBytes + 1, 'x'), "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        const auto result = items.shareText(c.text);
+        if (c.name.empty()) {
+            EXPECT_EQ(result.id, "");
+            EXPECT_NE(result.refusal, "");
+            continue;
+        }
+        const SharedItem* item = items.available(result.id);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->kind, SharedItem::Kind::Text);
+        EXPECT_EQ(item->name, c.name);
+        EXPECT_EQ(item->text, c.kept);
+        EXPECT_EQ(item->size, c.kept.size());
+    }
+}
+
+TEST_F(SharedItemsTest, RemovalsAndFetchesAreTold) {
+    const std::string a = items.shareText("a").id;
+    const std::string b = items.shareText("b").id;
+    told.clear();
+
+    items.countFetch(a);
+    items.countFetch(a);
+    EXPECT_EQ(items.find(a)->fetches, 2u);
+    EXPECT_EQ(told.back().sharedItem->fetches, 2u);
+
+    EXPECT_TRUE(items.remove(a));
+    EXPECT_FALSE(items.remove(a));
+    EXPECT_EQ(told.back().unsharedItem, a);
+    EXPECT_EQ(items.find(a), nullptr);
+    EXPECT_EQ(items.available(a), nullptr);
+
+    items.removeAll();
+    EXPECT_TRUE(told.back().sharedCleared);
+    EXPECT_EQ(items.find(b), nullptr);
+    const std::size_t before = told.size();
+    items.removeAll();
+    EXPECT_EQ(told.size(), before) << "nothing to remove, nothing told";
+}
+
+TEST_F(SharedItemsTest, BeyondItsCapacityNothingMoreIsShared) {
+    for (std::size_t i = 0; i < SharedItems::capacity; ++i) ASSERT_NE(items.shareText("t").id, "");
+    const auto result = items.shareText("one too many");
+    EXPECT_EQ(result.id, "");
+    EXPECT_NE(result.refusal, "");
+    EXPECT_EQ(items.list().size(), SharedItems::capacity);
+}
+
+}  // namespace
+}  // namespace pelnor
