@@ -4,6 +4,7 @@
 #include "files/new_file.hpp"
 #include "files/path_text.hpp"
 #include "net/secure_random.hpp"
+#include "text/utf8.hpp"
 #include "texts.hpp"
 
 #include <cstdlib>
@@ -24,26 +25,6 @@ constexpr auto pageFolderKey = "downloadDirectory";
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-void appendUtf8(std::string& out, unsigned code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
 
 // One logical line: a backslash before a line end continues it, a line end
 // inside quotes belongs to it, and a ';' outside quotes ends it.
@@ -88,9 +69,9 @@ std::string unescapedValue(std::string_view raw) {
             static constexpr std::string_view from = "abfnrtv\"?'\\", to = "\a\b\f\n\r\t\v\"?'\\";
             if (const auto k = from.find(e); k != std::string_view::npos) {
                 out += to[k];
-            } else if (e == 'x' && i < raw.size() && hexDigit(raw[i]) >= 0) {
+            } else if (e == 'x' && i < raw.size() && hexValue(raw[i]) >= 0) {
                 unsigned code = 0;
-                while (i < raw.size() && hexDigit(raw[i]) >= 0) code = ((code << 4) | hexDigit(raw[i++])) & 0xFFFF;
+                while (i < raw.size() && hexValue(raw[i]) >= 0) code = ((code << 4) | hexValue(raw[i++])) & 0xFFFF;
                 appendUtf8(out, code);
             } else if (e >= '0' && e <= '7') {
                 unsigned code = e - '0';
@@ -194,7 +175,7 @@ std::string iniValueText(std::string_view value) {
     bool needsQuotes = false;
     for (const char c : value) {
         if (c == ';' || c == ',' || c == '=') needsQuotes = true;
-        if (escapeHexDigit && hexDigit(c) >= 0) {
+        if (escapeHexDigit && hexValue(c) >= 0) {
             out += hexEscape(c);
             continue;
         }

@@ -4,6 +4,7 @@
 #include "messages/message_text.hpp"
 #include "messages/uri_reference.hpp"
 #include "text/charset.hpp"
+#include "text/utf8.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -65,6 +66,53 @@ TEST(DecodeBody, RefusesWhatIsNotTextInItsCharset) {
             EXPECT_THAT(e.what(), HasSubstr(c.failure));
         }
     }
+}
+
+// The one reading of UTF-8: a well-formed sequence's length, or the start of
+// an ill-formed one that a lossy reading replaces once.
+TEST(Utf8, ReadsSequencesAndTheirLongestWellFormedStarts) {
+    struct Case {
+        std::string bytes;
+        std::size_t length;
+        bool wellFormed;
+    } cases[] = {
+        {"a", 1, true},
+        {"\xc3\xa9", 2, true},
+        {"\xe2\x82\xac", 3, true},
+        {"\xf0\x9f\x98\x80", 4, true},
+        {"\xf4\x8f\xbf\xbf", 4, true},  // U+10FFFF
+        {"\xc3", 1, false},             // cut by the end
+        {"\xf0\x9f\x98", 3, false},
+        {"\xe2\x82"
+         "A",
+         2, false},              // broken by the byte after
+        {"\x80", 1, false},      // a stray continuation
+        {"\xc0\xaf", 1, false},  // overlong
+        {"\xe0\x80\x80", 1, false},
+        {"\xed\xa0\x80", 1, false},      // a surrogate
+        {"\xf4\x90\x80\x80", 1, false},  // past U+10FFFF
+        {"\xff", 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.bytes));
+        const Utf8Sequence sequence = utf8SequenceAt(c.bytes, 0);
+        EXPECT_EQ(sequence.length, c.length);
+        EXPECT_EQ(sequence.wellFormed, c.wellFormed);
+    }
+    for (const std::uint32_t codePoint :
+         {0x41u, 0x7fu, 0x80u, 0xe9u, 0x7ffu, 0x800u, 0x20acu, 0xffffu, 0x10000u, 0x1f600u, 0x10ffffu}) {
+        SCOPED_TRACE(codePoint);
+        std::string bytes;
+        appendUtf8(bytes, codePoint);
+        EXPECT_EQ(bytes.size(), utf8Length(codePoint));
+        EXPECT_EQ(utf8SequenceAt(bytes, 0).length, bytes.size());
+        EXPECT_TRUE(utf8SequenceAt(bytes, 0).wellFormed);
+    }
+    std::string e;
+    appendUtf8(e, 0xe9);
+    EXPECT_EQ(e, "\xc3\xa9");
+    appendUtf8(e, 0x1f600);
+    EXPECT_EQ(e, "\xc3\xa9\xf0\x9f\x98\x80");
 }
 
 TEST(ParseUriReference, TakesTheWholeTextLeniently) {

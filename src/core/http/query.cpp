@@ -1,14 +1,9 @@
 #include "http/query.hpp"
 
+#include "text/utf8.hpp"
+
 namespace pelnor {
 namespace {
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 std::optional<std::string> percentDecoded(std::string_view text) {
     std::string decoded;
@@ -20,7 +15,7 @@ std::optional<std::string> percentDecoded(std::string_view text) {
             decoded.push_back(text[i]);
         } else {
             if (i + 2 >= text.size()) return std::nullopt;
-            const int high = hexDigit(text[i + 1]), low = hexDigit(text[i + 2]);
+            const int high = hexValue(text[i + 1]), low = hexValue(text[i + 2]);
             if (high < 0 || low < 0) return std::nullopt;
             decoded.push_back(static_cast<char>(high * 16 + low));
             i += 2;

@@ -4,6 +4,7 @@
 #include "messages/uri_reference.hpp"
 #include "net/system_sockets.hpp"
 #include "text/normal_form.hpp"
+#include "text/utf8.hpp"
 
 #include <algorithm>
 #include <array>
@@ -46,11 +47,6 @@ std::string_view authorityOf(std::string_view uri) {
     uri.remove_prefix(std::min(uri.find(':') + 1, uri.size()));
     uri.remove_prefix(std::min(uri.find_first_not_of('/'), uri.size()));
     return uri.substr(0, uri.find_first_of("/?#"));
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    return std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
 }
 
 std::string percentDecoded(std::string_view text) {

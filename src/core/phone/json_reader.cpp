@@ -5,6 +5,7 @@
 
 #include "phone/json_document.hpp"
 #include "phone/json_tape.hpp"
+#include "text/utf8.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -68,55 +69,6 @@ std::string_view nameOf(Context context) {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::size_t utf8Length(std::uint32_t codePoint) {
-    return codePoint < 0x80 ? 1 : codePoint < 0x800 ? 2 : codePoint < 0x10000 ? 3 : 4;
-}
-
-void appendUtf8(std::string& out, std::uint32_t codePoint) {
-    if (codePoint < 0x80) {
-        out += static_cast<char>(codePoint);
-    } else if (codePoint < 0x800) {
-        out += static_cast<char>(0xc0 | codePoint >> 6);
-        out += static_cast<char>(0x80 | (codePoint & 0x3f));
-    } else if (codePoint < 0x10000) {
-        out += static_cast<char>(0xe0 | codePoint >> 12);
-        out += static_cast<char>(0x80 | (codePoint >> 6 & 0x3f));
-        out += static_cast<char>(0x80 | (codePoint & 0x3f));
-    } else {
-        out += static_cast<char>(0xf0 | codePoint >> 18);
-        out += static_cast<char>(0x80 | (codePoint >> 12 & 0x3f));
-        out += static_cast<char>(0x80 | (codePoint >> 6 & 0x3f));
-        out += static_cast<char>(0x80 | (codePoint & 0x3f));
-    }
-}
-
-// Bytes of the well-formed UTF-8 sequence of two or more bytes at `at`
-// (RFC 3629: no overlong forms, no surrogates, nothing past U+10FFFF), or 0.
-std::size_t multiByteSequence(std::string_view text, std::size_t at) {
-    const auto byte = [&](std::size_t k) -> unsigned {
-        return at + k < text.size() ? static_cast<unsigned char>(text[at + k]) : 0;
-    };
-    const auto follows = [&](std::size_t k, unsigned low = 0x80, unsigned high = 0xbf) {
-        return byte(k) >= low && byte(k) <= high;
-    };
-    const unsigned lead = byte(0);
-    if (lead >= 0xc2 && lead <= 0xdf) return follows(1) ? 2 : 0;
-    if (lead == 0xe0) return follows(1, 0xa0) && follows(2) ? 3 : 0;
-    if (lead == 0xed) return follows(1, 0x80, 0x9f) && follows(2) ? 3 : 0;
-    if (lead >= 0xe1 && lead <= 0xef) return follows(1) && follows(2) ? 3 : 0;
-    if (lead == 0xf0) return follows(1, 0x90) && follows(2) && follows(3) ? 4 : 0;
-    if (lead >= 0xf1 && lead <= 0xf3) return follows(1) && follows(2) && follows(3) ? 4 : 0;
-    if (lead == 0xf4) return follows(1, 0x80, 0x8f) && follows(2) && follows(3) ? 4 : 0;
-    return 0;
-}
 
 // Whether a number that is out of a double's range is too large for it;
 // otherwise it is too small and reads as zero.
@@ -298,10 +250,10 @@ private:
                 ++m_at;
                 ++m_decodedLength;
             } else {
-                const std::size_t length = multiByteSequence(m_text, m_at);
-                if (length == 0) failAfter(m_at, "invalid string: ill-formed UTF-8 byte");
-                m_at += length;
-                m_decodedLength += length;
+                const Utf8Sequence sequence = utf8SequenceAt(m_text, m_at);
+                if (!sequence.wellFormed) failAfter(m_at, "invalid string: ill-formed UTF-8 byte");
+                m_at += sequence.length;
+                m_decodedLength += sequence.length;
             }
         }
     }
@@ -353,7 +305,8 @@ private:
         while (m_at < m_text.size() && isBlank(m_text[m_at])) ++m_at;
         if (m_at == m_text.size()) return;
         m_tokenStart = m_at;
-        m_at += std::max<std::size_t>(1, multiByteSequence(m_text, m_at));
+        const Utf8Sequence character = utf8SequenceAt(m_text, m_at);
+        m_at += character.wellFormed ? character.length : 1;
         fail("expected end of input");
     }
 

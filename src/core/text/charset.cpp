@@ -1,5 +1,7 @@
 #include "text/charset.hpp"
 
+#include "text/utf8.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -138,36 +140,16 @@ void checkAscii(std::string_view bytes) {
 }  // namespace
 
 void checkUtf8(std::string_view bytes) {
-    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const unsigned char lead = at(i);
-        if (lead < 0x80) {
-            ++i;
-            continue;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const Utf8Sequence sequence = utf8SequenceAt(bytes, i);
+        if (!sequence.wellFormed) {
+            const auto lead = static_cast<unsigned char>(bytes[i]);
+            const char* what = lead < 0xc2 || lead > 0xf4            ? "Invalid UTF-8 byte at offset "
+                               : i + sequence.length == bytes.size() ? "Unfinished UTF-8 sequence at offset "
+                                                                     : "Invalid UTF-8 sequence at offset ";
+            throw DecodeError(what + std::to_string(i));
         }
-        std::size_t length = 0;
-        unsigned char low = 0x80, high = 0xbf;  // allowed range of the second byte
-        if (lead >= 0xc2 && lead <= 0xdf) {
-            length = 2;
-        } else if (lead >= 0xe0 && lead <= 0xef) {
-            length = 3;
-            if (lead == 0xe0) low = 0xa0;   // overlong
-            if (lead == 0xed) high = 0x9f;  // surrogates
-        } else if (lead >= 0xf0 && lead <= 0xf4) {
-            length = 4;
-            if (lead == 0xf0) low = 0x90;   // overlong
-            if (lead == 0xf4) high = 0x8f;  // past U+10FFFF
-        } else {
-            throw DecodeError("Invalid UTF-8 byte at offset " + std::to_string(i));
-        }
-        for (std::size_t k = 1; k < length; ++k) {
-            if (i + k >= bytes.size()) throw DecodeError("Unfinished UTF-8 sequence at offset " + std::to_string(i));
-            const unsigned char next = at(i + k);
-            const unsigned char min = k == 1 ? low : 0x80, max = k == 1 ? high : 0xbf;
-            if (next < min || next > max) throw DecodeError("Invalid UTF-8 sequence at offset " + std::to_string(i));
-        }
-        i += length;
+        i += sequence.length;
     }
 }
 

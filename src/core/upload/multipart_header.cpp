@@ -1,6 +1,7 @@
 #include "upload/multipart_header.hpp"
 
 #include "errors.hpp"
+#include "text/utf8.hpp"
 #include "texts.hpp"
 #include "upload/platform_names.hpp"
 #include "upload/upload_file.hpp"
@@ -164,50 +165,12 @@ std::string decodeUtf8Lossy(std::string_view bytes) {
     static constexpr std::string_view replacement = "\xEF\xBF\xBD";
     std::string out;
     out.reserve(bytes.size());
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        if (lead < 0x80) {
-            out.push_back(static_cast<char>(lead));
-            ++i;
-            continue;
-        }
-        std::size_t need = 0;
-        unsigned char lower = 0x80, upper = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            need = 1;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            need = 2;
-            if (lead == 0xE0) lower = 0xA0;
-            if (lead == 0xED) upper = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            need = 3;
-            if (lead == 0xF0) lower = 0x90;
-            if (lead == 0xF4) upper = 0x8F;
-        } else {
-            out.append(replacement);
-            ++i;
-            continue;
-        }
-        std::size_t j = i + 1;
-        bool valid = true;
-        for (std::size_t k = 0; k < need; ++k, ++j) {
-            const auto next = j < bytes.size() ? static_cast<unsigned char>(bytes[j]) : 0;
-            if (j >= bytes.size() || next < lower || next > upper) {
-                valid = false;
-                break;
-            }
-            lower = 0x80;
-            upper = 0xBF;
-        }
+    for (std::size_t i = 0; i < bytes.size();) {
         // A malformed sequence is replaced once; the byte that broke it is
         // looked at again as the start of the next one.
-        if (valid) {
-            out.append(bytes.substr(i, j - i));
-        } else {
-            out.append(replacement);
-        }
-        i = j;
+        const Utf8Sequence sequence = utf8SequenceAt(bytes, i);
+        out.append(sequence.wellFormed ? bytes.substr(i, sequence.length) : replacement);
+        i += sequence.length;
     }
     return out;
 }
