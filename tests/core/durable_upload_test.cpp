@@ -49,15 +49,6 @@ using ::testing::ElementsAre;
 
 const Headers multipart = {{"Content-Type", "multipart/form-data; boundary=XYZ"}};
 
-std::vector<std::string> namesIn(const std::filesystem::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        if (entry.path().filename() != "lost+found") names.push_back(entry.path().filename());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // Pages of the file in the page cache.
 std::size_t cachedPages(const std::filesystem::path& path) {
     const auto size = std::filesystem::file_size(path);

@@ -475,14 +475,6 @@ TEST(UploadFileName, IsKeptInComposedForm) {
     for (const auto& [sent, kept] : cases) EXPECT_EQ(composedNormalForm(sent), kept) << sent;
 }
 
-std::vector<std::string> namesIn(const std::filesystem::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        names.push_back(utf8Text(entry.path().filename()));
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // A name in use is never replaced: the same bytes again are the file that
 // is there, other bytes go beside it under the first free numbered name.
 TEST(UploadFile, NeverReplacesAFile) {

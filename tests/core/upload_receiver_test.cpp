@@ -39,14 +39,6 @@ void writeFile(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::vector<std::string> namesIn(const std::filesystem::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        names.push_back(utf8Text(entry.path().filename()));
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // A client that sends a request in pieces, on its own connection.
 class PieceClient {
 public:

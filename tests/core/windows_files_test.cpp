@@ -22,13 +22,6 @@ namespace {
 
 using ::testing::IsEmpty;
 
-std::vector<std::string> namesIn(const std::filesystem::path& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(directory))
-        names.push_back(utf8Text(entry.path().filename()));
-    return names;
-}
-
 bool refused(const std::string& name, const std::filesystem::path& directory) {
     try {
         checkFileName(name, directory);

@@ -1,5 +1,8 @@
 #include "test_files.hpp"
 
+#include "files/path_text.hpp"
+
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -21,6 +24,14 @@ std::string randomBytes(std::size_t size, unsigned seed) {
 std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> namesIn(const std::filesystem::path& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        if (entry.path().filename() != "lost+found") names.push_back(utf8Text(entry.path().filename()));
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace pelnor::test

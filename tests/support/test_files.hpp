@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace pelnor::test {
 
@@ -15,5 +16,9 @@ std::string randomBytes(std::size_t size, unsigned seed);
 
 // The whole content of a file; empty when it cannot be read.
 std::string readFile(const std::filesystem::path& path);
+
+// The names in a directory (UTF-8), sorted; a file system's lost+found is
+// not among them.
+std::vector<std::string> namesIn(const std::filesystem::path& directory);
 
 }  // namespace pelnor::test
