@@ -158,6 +158,7 @@ void Service::keepHistoryIn(HistoryStore& store, const History& restored) {
     m->history = &store;
     m->pairing.phones.keepIn(store);
     m->pairing.accepted.keepIn(store);
+    m->sharing.keepIn(store);
     m->gate.keepIn(store);
     store.onWritten([impl = m.get()](HistoryStore::Written report) {
         net::post(impl->ioc, [impl, report] { impl->gate.written(report); });
