@@ -330,7 +330,7 @@ TEST(DesktopPage, ItemsSharedFromThePageOrTheWindowShowLive) {
     EXPECT_EQ(snapshot["state"]["shared"][0]["kind"], "text");
     EXPECT_EQ(snapshot["state"]["shared"][0]["name"], "Wi-Fi password: hunter2");
 
-    EXPECT_EQ(act("share-file", {{"path", utf8Text(report)}}).status, 200);
+    EXPECT_EQ(act("share-path", {{"path", utf8Text(report)}}).status, 200);
     const json file = events.until([](const json& f) { return f.contains("shared"); })["shared"];
     EXPECT_EQ(file["name"], "report.pdf");
     EXPECT_EQ(file["sizeText"], "2.0 KB");
@@ -352,21 +352,21 @@ TEST(DesktopPage, ItemsSharedFromThePageOrTheWindowShowLive) {
         std::string bar;
     } refused[] = {
         {"no such file",
-         "share-file",
+         "share-path",
          {{"path", utf8Text(running.downloads.path() / "absent.pdf")}},
          422,
          "Not a file that can be shared: absent.pdf"},
         {"a folder",
-         "share-file",
+         "share-path",
          {{"path", utf8Text(running.downloads.path())}},
          422,
          "Not a file that can be shared"},
         {"a path from wherever the service started",
-         "share-file",
+         "share-path",
          {{"path", "report.pdf"}},
          422,
          "Give the file's whole path"},
-        {"no path", "share-file", json::object(), 400, "No file was named"},
+        {"no path", "share-path", json::object(), 400, "No file was named"},
         {"an empty text", "share-text", {{"text", " \n "}}, 422, "There is no text to share."},
         {"a text that is no text", "share-text", {{"text", 7}}, 400, "No text was given"},
         {"no item named", "unshare", json::object(), 400, "No shared item was named"},

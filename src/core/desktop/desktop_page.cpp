@@ -254,7 +254,7 @@ DesktopPage::ActionAnswer DesktopPage::share(std::string_view action, const json
         const auto shared = text("text");
         if (!shared) return {400, bar("error", "No text was given")};
         result = m_sharing.shareText(*shared);
-    } else if (action == "share-file") {
+    } else if (action == "share-path") {
         const auto path = text("path");
         if (!path) return {400, bar("error", "No file was named")};
         // A path the page's user typed: only a whole one names a file; a
@@ -292,7 +292,7 @@ DesktopPage::ActionAnswer DesktopPage::act(std::string_view action, const json& 
         m_sharing.recheck();
         return {};
     }
-    if (action == "share-text" || action == "share-file" || action == "unshare" || action == "unshare-all")
+    if (action == "share-text" || action == "share-path" || action == "unshare" || action == "unshare-all")
         return share(action, arguments);
     if (action == "forget-phone") {
         const auto keyHash = arguments.find("keyHash");
