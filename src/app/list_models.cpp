@@ -1,6 +1,7 @@
 #include "list_models.hpp"
 
 #include "messages/uri_reference.hpp"
+#include "sharing/shared_items.hpp"
 #include "text/percent_text.hpp"
 #include "texts.hpp"
 #include "thumbnails.hpp"
@@ -158,6 +159,34 @@ QVariant PairedPhonesModel::data(const QModelIndex& index, int role) const {
 
 QHash<int, QByteArray> PairedPhonesModel::roleNames() const {
     return {{KeyHashRole, "keyHash"}, {NameRole, "name"}, {LastSeenRole, "lastSeen"}};
+}
+
+QString fetchesText(std::uint64_t fetches) {
+    if (fetches == 0) return "Not fetched yet";
+    if (fetches == 1) return "Fetched once";
+    return "Fetched " + QString::number(fetches) + " times";
+}
+
+QVariant SharedItemsModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= count()) return {};
+    const SharedItem& row = m_lists.shared()[static_cast<std::size_t>(index.row())];
+    switch (role) {
+    case IdRole: return QString::fromStdString(row.id);
+    case KindRole: return row.kind == SharedItem::Kind::Text ? QStringLiteral("text") : QStringLiteral("file");
+    case NameRole: return QString::fromStdString(row.name);
+    case SizeRole: return QString::fromStdString(formatFileSize(static_cast<std::int64_t>(row.size)));
+    case FetchesRole: return fetchesText(row.fetches);
+    case StateRole: {
+        const std::string_view state = sharedStateText(row);
+        return QString::fromUtf8(state.data(), static_cast<qsizetype>(state.size()));
+    }
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> SharedItemsModel::roleNames() const {
+    return {{IdRole, "itemId"}, {KindRole, "kind"},       {NameRole, "name"},
+            {SizeRole, "size"}, {FetchesRole, "fetches"}, {StateRole, "state"}};
 }
 
 }  // namespace pelnor

@@ -173,4 +173,26 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 };
 
+// What is shared with the paired phones, the first shared first; an item
+// fetched or looked at again changes its row in place. A row says what it
+// is ("file" or "text"), its name, its size, how often it was fetched and,
+// for a file no longer served, why.
+class SharedItemsModel : public pelnor::ScreenListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the application")
+
+public:
+    enum Role { IdRole = Qt::UserRole + 1, KindRole, NameRole, SizeRole, FetchesRole, StateRole };
+
+    explicit SharedItemsModel(ScreenLists& lists, QObject* parent = nullptr)
+        : ScreenListModel(lists, RowChange::List::Shared, parent) {}
+
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+};
+
+// "Not fetched yet", "Fetched once", "Fetched 3 times".
+QString fetchesText(std::uint64_t fetches);
+
 }  // namespace pelnor

@@ -2,12 +2,16 @@
 
 #include "config.hpp"
 #include "desktop_services.hpp"
+#include "files/path_text.hpp"
 #include "history/history_store.hpp"
 #include "messages/uri_reference.hpp"
 #include "screen_state.hpp"
+#include "service.hpp"
 #include "texts.hpp"
 
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QSaveFile>
 #include <QThread>
 
@@ -125,6 +129,48 @@ void ScreenActions::clearFiles() {
 void ScreenActions::forgetPhone(const QString& keyHash) {
     m_state.forgetPhone(keyHash);
     if (m_forget) m_forget(keyHash.toStdString());
+}
+
+std::function<void(std::string)> ScreenActions::refusalBar() {
+    return [this](std::string refusal) {
+        QMetaObject::invokeMethod(
+            this, [this, text = QString::fromStdString(refusal)] { m_state.showMessageBar(text); },
+            Qt::QueuedConnection);
+    };
+}
+
+void ScreenActions::shareUrls(const QList<QUrl>& urls) {
+    std::vector<std::string> paths;
+    for (const QUrl& url : urls) {
+        if (url.isLocalFile()) paths.push_back(utf8Text(toPath(url.toLocalFile())));
+    }
+    if (m_sharing && !paths.empty()) m_sharing->shareFiles(std::move(paths), refusalBar());
+}
+
+void ScreenActions::shareText(const QString& text) {
+    if (m_sharing) m_sharing->shareText(text.toStdString(), refusalBar());
+}
+
+void ScreenActions::chooseFilesToShare() {
+    auto* chooser = new QFileDialog(nullptr, tr("Share with Phones"), QDir::homePath());
+    chooser->setFileMode(QFileDialog::ExistingFiles);
+    chooser->setAttribute(Qt::WA_DeleteOnClose);
+    // As the folder chooser of the settings: the choice is read on accepted,
+    // whichever chooser the desktop gives.
+    connect(chooser, &QFileDialog::accepted, this, [this, chooser] { shareUrls(chooser->selectedUrls()); });
+    chooser->open();
+}
+
+void ScreenActions::unshare(const QString& id) {
+    if (m_sharing) m_sharing->unshare(id.toStdString());
+}
+
+void ScreenActions::unshareAll() {
+    if (m_sharing) m_sharing->unshareAll();
+}
+
+void ScreenActions::recheckShared() {
+    if (m_sharing) m_sharing->recheckShared();
 }
 
 std::filesystem::path ScreenActions::apkTarget() const {

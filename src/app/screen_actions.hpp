@@ -1,15 +1,18 @@
 #pragma once
 // The screen's own actions, run on the user's clicks: copy and open a
 // message, reveal, share and delete a file, clear the lists, forget a paired
-// phone, and hand out the companion app ("Get App"). Outcomes are message
+// phone, share files and texts with the paired phones, and hand out the
+// companion app ("Get App"). Outcomes are message
 // bars (through ScreenState) and diagnostic log lines. UI thread only.
 
 #include "log.hpp"
 #include "state_update.hpp"
 
 #include <QtQml/qqmlregistration.h>
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 
 #include <filesystem>
 #include <functional>
@@ -19,6 +22,7 @@ namespace pelnor {
 class DesktopServices;
 class HistoryStore;
 class ScreenState;
+class Service;
 
 class ScreenActions : public QObject {
     Q_OBJECT
@@ -39,6 +43,9 @@ public:
     void tellChangesTo(std::function<void(StateUpdate)> told) { m_told = std::move(told); }
     // Where a phone to forget goes (the service, by its key's hash).
     void forgetPhonesThrough(std::function<void(std::string keyHash)> forget) { m_forget = std::move(forget); }
+    // Where sharing with the paired phones goes (which must outlive the
+    // actions' calls); without it nothing is shared.
+    void shareThrough(Service& service) { m_sharing = &service; }
 
     // While the companion app is being copied (the progress dialog is open).
     bool preparingApp() const { return m_preparingApp; }
@@ -60,6 +67,18 @@ public:
     // The paired phone leaves the list at once, and the service forgets it:
     // its key stops working on its next request.
     Q_INVOKABLE void forgetPhone(const QString& keyHash);
+    // Shares the files of these local URLs (a drop, the chooser) in place,
+    // or a text, with the paired phones; the list shows them once the
+    // service has them, and a refusal is a message bar. Other URLs are left
+    // out.
+    Q_INVOKABLE void shareUrls(const QList<QUrl>& urls);
+    Q_INVOKABLE void shareText(const QString& text);
+    // The desktop's file chooser, several files at once; the chosen are shared.
+    Q_INVOKABLE void chooseFilesToShare();
+    Q_INVOKABLE void unshare(const QString& id);
+    Q_INVOKABLE void unshareAll();
+    // Looks at the shared files on the disk again.
+    Q_INVOKABLE void recheckShared();
     // "Get App": copies the companion app once into Downloads/Pelnor, then reveals it.
     Q_INVOKABLE void openApkFolder();
 
@@ -81,10 +100,13 @@ private:
     HistoryStore* m_history = nullptr;
     std::function<void(StateUpdate)> m_told;
     std::function<void(std::string)> m_forget;
+    Service* m_sharing = nullptr;
 
     void setPreparingApp(bool preparing);
     void bar(std::string_view prefix, const QString& detail = {});
     void revealApk();
+    // Shows the service's refusal, which comes on its thread.
+    std::function<void(std::string)> refusalBar();
 };
 
 }  // namespace pelnor

@@ -149,6 +149,7 @@ int runWindow(int argc, char** argv, PageRequest page) {
     }
     actions.tellChangesTo([&service](StateUpdate change) { service.userChanged(std::move(change)); });
     actions.forgetPhonesThrough([&service](std::string keyHash) { service.forgetPhone(std::move(keyHash)); });
+    actions.shareThrough(service);
     std::thread serviceThread([&] { service.run(); });
     const auto stopService = [&] {
         frontend.setAttached(false);

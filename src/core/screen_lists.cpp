@@ -43,6 +43,9 @@ void ScreenLists::apply(const StateUpdate& update) {
     if (update.removedTransfer) removeTransfer(update.removedTransfer);
     if (update.pairedPhone) putPhone(*update.pairedPhone);
     if (update.forgottenPhone) forgetPhone(*update.forgottenPhone);
+    if (update.sharedItem) putShared(*update.sharedItem);
+    if (update.unsharedItem) unshare(*update.unsharedItem);
+    if (update.sharedCleared) clearShared();
 }
 
 void ScreenLists::restore(const History& history) {
@@ -50,6 +53,7 @@ void ScreenLists::restore(const History& history) {
         appendMessage(message.preview, message.id, static_cast<std::size_t>(message.bytes));
     for (const StoredFile& file : history.files) storeFile(file.name, file.info);
     for (const PairedPhone& phone : history.pairedPhones) putPhone(phone);
+    for (const SharedItem& item : history.sharedItems) putShared(item);
 }
 
 void ScreenLists::appendMessage(std::string_view text, std::int64_t id, std::size_t bytes) {
@@ -145,6 +149,28 @@ void ScreenLists::forgetPhone(std::string_view keyHash) {
     change({List::PairedPhones, Kind::Removed, at, at}, [&] { m_pairedPhones.erase(known); });
 }
 
+void ScreenLists::putShared(const SharedItem& item) {
+    const auto known = std::ranges::find(m_shared, item.id, &SharedItem::id);
+    const auto at = static_cast<std::size_t>(known - m_shared.begin());
+    if (known != m_shared.end()) {
+        change({List::Shared, Kind::Changed, at, at}, [&] { *known = item; });
+        return;
+    }
+    change({List::Shared, Kind::Inserted, at, at}, [&] { m_shared.push_back(item); });
+}
+
+void ScreenLists::unshare(std::string_view id) {
+    const auto known = std::ranges::find(m_shared, id, &SharedItem::id);
+    if (known == m_shared.end()) return;
+    const auto at = static_cast<std::size_t>(known - m_shared.begin());
+    change({List::Shared, Kind::Removed, at, at}, [&] { m_shared.erase(known); });
+}
+
+void ScreenLists::clearShared() {
+    if (m_shared.empty()) return;
+    change({List::Shared, Kind::Cleared, 0, m_shared.size() - 1}, [&] { m_shared.clear(); });
+}
+
 std::size_t ScreenLists::rows(RowChange::List list) const {
     switch (list) {
     case List::Devices: return m_devices.size();
@@ -152,6 +178,7 @@ std::size_t ScreenLists::rows(RowChange::List list) const {
     case List::Files: return m_files.size();
     case List::Transfers: return m_transfers.size();
     case List::PairedPhones: return m_pairedPhones.size();
+    case List::Shared: return m_shared.size();
     }
     return 0;
 }

@@ -50,7 +50,7 @@ struct Service::Impl {
           pairing(clock),
           sharing(clock),
           links(clock, [this] { return thisComputer(listInterfaces); }),
-          page(frontend, loginCodes, pairing.phones, log),
+          page(frontend, loginCodes, pairing.phones, sharing, log),
           senders(ioc.get_executor(), page, this->config, log, pairing.accepted),
           context{.executor = ioc.get_executor(),
                   .diskThreads = diskThreads,
@@ -158,6 +158,7 @@ void Service::keepHistoryIn(HistoryStore& store, const History& restored) {
     m->history = &store;
     m->pairing.phones.keepIn(store);
     m->pairing.accepted.keepIn(store);
+    m->sharing.keepIn(store);
     m->gate.keepIn(store);
     store.onWritten([impl = m.get()](HistoryStore::Written report) {
         net::post(impl->ioc, [impl, report] { impl->gate.written(report); });
@@ -316,6 +317,38 @@ void Service::userChanged(StateUpdate change) {
 
 void Service::forgetPhone(std::string keyHash) {
     net::post(m->ioc, [impl = m.get(), keyHash = std::move(keyHash)] { impl->pairing.phones.forget(keyHash); });
+}
+
+void Service::shareFiles(std::vector<std::string> utf8Paths, Refused refused) {
+    net::post(m->ioc, [impl = m.get(), paths = std::move(utf8Paths), refused = std::move(refused)] {
+        std::vector<std::string> refusals;
+        for (const std::string& path : paths) {
+            std::string refusal = impl->sharing.shareFile(pathFromUtf8(path)).refusal;
+            if (!refusal.empty()) refusals.push_back(std::move(refusal));
+        }
+        if (refusals.empty() || !refused) return;
+        if (refusals.size() == 1) return refused(std::move(refusals.front()));
+        refused(refusals.front() + " (and " + std::to_string(refusals.size() - 1) + " more not shared)");
+    });
+}
+
+void Service::shareText(std::string text, Refused refused) {
+    net::post(m->ioc, [impl = m.get(), text = std::move(text), refused = std::move(refused)] {
+        std::string refusal = impl->sharing.shareText(text).refusal;
+        if (!refusal.empty() && refused) refused(std::move(refusal));
+    });
+}
+
+void Service::unshare(std::string id) {
+    net::post(m->ioc, [impl = m.get(), id = std::move(id)] { impl->sharing.remove(id); });
+}
+
+void Service::unshareAll() {
+    net::post(m->ioc, [impl = m.get()] { impl->sharing.removeAll(); });
+}
+
+void Service::recheckShared() {
+    net::post(m->ioc, [impl = m.get()] { impl->sharing.recheck(); });
 }
 
 void Service::initializeWebSocket() { m->loopback.initialize(httpPort()); }

@@ -17,9 +17,11 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace boost::asio {
 class io_context;
@@ -90,6 +92,20 @@ public:
     // Any thread: forgets the paired phone whose key has this hash (see
     // PairedPhones::forget); every face hears of it as a state update.
     void forgetPhone(std::string keyHash);
+
+    // Any thread: shares with the paired phones (see SharedItems) the files
+    // at these paths (UTF-8), each in place, or a text. What could not be
+    // shared reaches `refused`, on the service's thread, as one text for the
+    // user; every face hears of what was shared as state updates.
+    using Refused = std::function<void(std::string refusal)>;
+    void shareFiles(std::vector<std::string> utf8Paths, Refused refused = {});
+    void shareText(std::string text, Refused refused = {});
+    // Any thread: unshares the item of this id (none: nothing to do), or all.
+    void unshare(std::string id);
+    void unshareAll();
+    // Any thread: looks at the shared files on the disk again (a face asks
+    // when the user looks at it again).
+    void recheckShared();
 
     // The HTTP port actually bound (the configured one unless that was 0).
     std::uint16_t httpPort() const;

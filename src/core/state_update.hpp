@@ -49,6 +49,7 @@ struct SharedItem {
     std::int64_t sharedMs = 0;    // milliseconds since the Unix epoch
     std::uint64_t fetches = 0;    // downloads begun, or times the text was given
     bool unavailable = false;     // the file changed or went since it was shared: not served
+    bool gone = false;            // unavailable, and nothing is at its path any more
 
     bool operator==(const SharedItem&) const = default;
 };

@@ -166,7 +166,7 @@ void Screen::clickInTopDialog(const QString& name) {
 }
 
 void Screen::selectTab(int index) {
-    static const char* tabs[] = {"devicesTab", "messagesTab", "filesTab"};
+    static const char* tabs[] = {"devicesTab", "messagesTab", "filesTab", "sharedTab"};
     click(tabs[index]);
 }
 

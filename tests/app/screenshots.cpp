@@ -230,6 +230,27 @@ int main(int argc, char** argv) {
         save(screen, "23-keyboard-button-focus");
     }
     {
+        // The Shared tab: empty, then a file fetched twice, a text and a file
+        // changed since it was shared; Remove All asks first.
+        Screen screen;
+        screen.state.apply(base());
+        screen.selectTab(3);
+        save(screen, "25-shared-empty");
+        StateUpdate report;
+        report.sharedItem = SharedItem{.id = "1", .name = "Quarterly report.pdf", .size = 2'483'200, .fetches = 2};
+        screen.state.apply(report);
+        StateUpdate text;
+        text.sharedItem =
+            SharedItem{.id = "2", .kind = SharedItem::Kind::Text, .name = "Wi-Fi password: correct horse", .size = 29};
+        screen.state.apply(text);
+        StateUpdate changed;
+        changed.sharedItem = SharedItem{.id = "3", .name = "holiday.mp4", .size = 48'300'000, .unavailable = true};
+        screen.state.apply(changed);
+        save(screen, "26-shared");
+        screen.click(screen.visibleItems("clearAllButton").first());
+        save(screen, "27-unshare-all-dialog");
+    }
+    {
         // The narrowest window: the top bar's buttons as icons; the
         // settings button with its keyboard ring.
         Screen screen;

@@ -7,6 +7,7 @@
 #include "qt_frontend.hpp"
 #include "screen_fixture.hpp"
 #include "service.hpp"
+#include "sharing/shared_items.hpp"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
@@ -143,7 +144,7 @@ private slots:
         QCOMPARE(screen->text("statusTitle"), QString("Server Running"));
         QCOMPARE(screen->text("statusSubtitle"), QString("Your device is discoverable and ready to share files"));
         QCOMPARE(screen->text("connectionText"), QString("Disconnected"));
-        QCOMPARE(texts(screen->visibleItems("count")), (QStringList{"0", "0", "0"}));
+        QCOMPARE(texts(screen->visibleItems("count")), (QStringList{"0", "0", "0", "0"}));
         QVERIFY(!screen->shown("transferPanel"));
         QCOMPARE(screen->text("emptyTitle"), QString("No devices discovered"));
         QCOMPARE(screen->text("emptySubtitle"), QString("Waiting for nearby devices to connect..."));
@@ -255,7 +256,7 @@ private slots:
         screen->state.apply(message("hello"));
         screen->state.apply(message("again"));
         screen->state.apply(storedFile("a.txt", "/tmp/a.txt"));
-        QCOMPARE(texts(screen->visibleItems("count")), (QStringList{"1", "2", "1"}));
+        QCOMPARE(texts(screen->visibleItems("count")), (QStringList{"1", "2", "1", "0"}));
         QVERIFY(screen->shown("filesView"));
         QVERIFY(!screen->shown("messagesView"));
 
@@ -314,6 +315,12 @@ private slots:
         check("openButton", QAccessible::Button, "Open");
         check("shareButton", QAccessible::Button, "Share");
         check("deleteButton", QAccessible::Button, "Delete");
+
+        screen->selectTab(3);
+        check("sharedTab", QAccessible::PageTab, "Shared, 0");
+        check("shareFilesButton", QAccessible::Button, "Share Files…");
+        check("shareTextField", QAccessible::EditableText, "Text to share");
+        check("shareTextButton", QAccessible::Button, "Share Text");
     }
 
     // Tab walks the controls in reading order, round and round, each with its
@@ -321,8 +328,9 @@ private slots:
     void tabReachesEveryControlInReadingOrder() {
         screen->state.apply(message("https://example.org"));
         screen->selectTab(1);
-        const QStringList expected{"sendFromPhoneButton", "settingsButton", "devicesTab", "messagesTab", "filesTab",
-                                   "clearAllButton",      "messagesList",   "copyButton", "openButton"};
+        const QStringList expected{
+            "sendFromPhoneButton", "settingsButton", "devicesTab",   "messagesTab", "filesTab",
+            "sharedTab",           "clearAllButton", "messagesList", "copyButton",  "openButton"};
         // The named item that holds the focus (the list when its row has it).
         const auto stop = [&] {
             QQuickItem* item = screen->focused();
@@ -989,6 +997,96 @@ private slots:
         const bool recognized =
             onService([&] { return service.pairing().phones.recognize(key, "10.0.0.7").has_value(); });
         QCOMPARE(recognized, !forgotten);
+    }
+
+    // Sharing with the paired phones in the Shared tab: a file and a text
+    // are listed with their sizes and fetches, what is no file is refused in
+    // a bar, a file changed or gone on the disk says so after a look again,
+    // Remove takes one item away and Remove All, once confirmed, every one.
+    void sharingFilesAndTextsWithThePhones() {
+        QtFrontend frontend(screen->state, screen->desktop);
+        ServiceConfig config;
+        config.downloadDirectory = screen->downloads();
+        config.startDelay = std::chrono::milliseconds(60000);  // nothing binds during this test
+        const Log log([](std::string_view) {}, [](std::string_view) {});
+        Service service(config, frontend, log);
+        screen->actions->shareThrough(service);
+        std::thread serviceThread([&] { service.run(); });
+        const auto stop = qScopeGuard([&] {
+            service.stop();
+            serviceThread.join();
+        });
+        const auto onService = [&service](auto work) {
+            std::promise<decltype(work())> done;
+            boost::asio::post(service.ioContext(), [&] { done.set_value(work()); });
+            return done.get_future().get();
+        };
+        const std::filesystem::path report = screen->downloads() / "report.pdf";
+        writeFile(report, std::string(2048, 'r'));
+
+        screen->selectTab(3);
+        QCOMPARE(screen->text("emptyTitle"), QString("Nothing shared"));
+        QCOMPARE(screen->text("emptySubtitle"), QString("Files and texts you share here can be fetched by your "
+                                                        "paired phones from their send page."));
+        QVERIFY(!screen->item("shareTextButton")->isEnabled());
+
+        screen->actions->shareUrls(
+            {QUrl::fromLocalFile(QString::fromStdString(report.string())), QUrl("https://example.com/not-a-file")});
+        QTRY_COMPARE(screen->state.shared()->count(), 1);
+        QCOMPARE(screen->text("sharedName"), QString("report.pdf"));
+        QCOMPARE(screen->text("sharedDetails"), QString("2.0 KB · Not fetched yet"));
+        QVERIFY(!screen->shown("sharedState"));
+
+        // A text typed into the box and shared with the button.
+        screen->click("shareTextField");
+        for (const QChar c : QString("Wi-Fi password: hunter2")) QTest::keyClick(screen->window(), c.toLatin1());
+        QVERIFY(screen->item("shareTextButton")->isEnabled());
+        screen->click("shareTextButton");
+        QTRY_COMPARE(screen->state.shared()->count(), 2);
+        QCOMPARE(texts(screen->visibleItems("sharedName")), (QStringList{"report.pdf", "Wi-Fi password: hunter2"}));
+        QCOMPARE(texts(screen->visibleItems("sharedDetails"))[1], QString("23 B · Not fetched yet"));
+        QCOMPARE(screen->text("shareTextField"), QString());
+
+        screen->actions->shareUrls({QUrl::fromLocalFile(QString::fromStdString(screen->downloads().string()))});
+        QTRY_COMPARE(screen->messageBar(), QString("Not a file that can be shared: Downloads"));
+
+        const auto ids = onService([&] {
+            std::vector<std::string> all;
+            for (const SharedItem& item : service.sharedItems().list()) all.push_back(item.id);
+            service.sharedItems().countFetch(all[0]);
+            service.sharedItems().countFetch(all[0]);
+            return all;
+        });
+        QTRY_COMPARE(texts(screen->visibleItems("sharedDetails"))[0], QString("2.0 KB · Fetched 2 times"));
+
+        // Changed behind the window's back, then gone: each shows after a look again.
+        writeFile(report, "changed");
+        screen->actions->recheckShared();
+        QTRY_COMPARE(screen->text("sharedState"), QString("Changed since shared"));
+        std::filesystem::remove(report);
+        screen->actions->recheckShared();
+        QTRY_COMPARE(screen->text("sharedState"), QString("No longer there"));
+
+        QQuickItem* remove = screen->visibleItems("unshareButton").value(0);
+        QVERIFY(remove);
+        QCOMPARE(QAccessible::queryAccessibleInterface(remove)->text(QAccessible::Name), QString("Remove report.pdf"));
+        screen->click(remove);
+        QTRY_COMPARE(texts(screen->visibleItems("sharedName")), QStringList{"Wi-Fi password: hunter2"});
+        QVERIFY(onService([&] { return service.sharedItems().find(ids[0]) == nullptr; }));
+
+        // Remove All asks first.
+        screen->click("clearAllButton");
+        QObject* dialog = screen->object("unshareAllDialog");
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        screen->clickInTopDialog("cancelButton");
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QCOMPARE(screen->state.shared()->count(), 1);
+        screen->click("clearAllButton");
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        screen->clickInTopDialog("confirmButton");
+        QTRY_COMPARE(screen->state.shared()->count(), 0);
+        QVERIFY(onService([&] { return service.sharedItems().list().empty(); }));
+        QVERIFY(screen->shown("dropHint"));
     }
 
     void serviceStartHookShowsTheServerRunningBeforeAnythingBinds() {

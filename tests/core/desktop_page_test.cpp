@@ -11,6 +11,7 @@
 #include "pairing/guess_limits.hpp"
 #include "pairing/pairing.hpp"
 #include "running_service.hpp"
+#include "sharing/shared_items.hpp"
 #include "stored_settings.hpp"
 #include "test_files.hpp"
 #include "texts.hpp"
@@ -305,6 +306,94 @@ TEST(DesktopPage, PairedPhonesShowLiveAndAForgottenKeyFailsAtOnce) {
 
     PageEvents later(port, cookie);
     EXPECT_TRUE(later.next()["state"]["pairedPhones"].empty());
+}
+
+// Sharing with the paired phones from the page: the snapshot lists what is
+// shared, a file or a text shared from the page (or the window) shows live
+// in every face, a path that names no file answers the refusal, and Remove
+// and Remove All take items away.
+TEST(DesktopPage, ItemsSharedFromThePageOrTheWindowShowLive) {
+    RunningService running;
+    const std::filesystem::path report = running.downloads.path() / "report.pdf";
+    std::ofstream(report, std::ios::binary) << std::string(2048, 'r');
+    const std::string before = running.onServiceThread(
+        [&] { return running.service().sharedItems().shareText("Wi-Fi password: hunter2").id; });
+    const std::string cookie = logIn(running);
+    const std::uint16_t port = running.service().desktopPort();
+    const auto act = [&](const std::string& action, const json& body) {
+        return httpRequest(port, "POST", "/api/" + action, body.dump(), page(port, cookie));
+    };
+    PageEvents events(port, cookie);
+    const json snapshot = events.next();
+    ASSERT_EQ(snapshot["state"]["shared"].size(), 1u);
+    EXPECT_EQ(snapshot["state"]["shared"][0]["id"], before);
+    EXPECT_EQ(snapshot["state"]["shared"][0]["kind"], "text");
+    EXPECT_EQ(snapshot["state"]["shared"][0]["name"], "Wi-Fi password: hunter2");
+
+    EXPECT_EQ(act("share-path", {{"path", utf8Text(report)}}).status, 200);
+    const json file = events.until([](const json& f) { return f.contains("shared"); })["shared"];
+    EXPECT_EQ(file["name"], "report.pdf");
+    EXPECT_EQ(file["sizeText"], "2.0 KB");
+    EXPECT_EQ(file["state"], "");
+    EXPECT_TRUE(std::ranges::any_of(running.frontend.updates(), [](const StateUpdate& u) {
+        return u.sharedItem && u.sharedItem->name == "report.pdf";
+    })) << "the window hears of it too";
+
+    EXPECT_EQ(act("share-text", {{"text", "line one\nline two"}}).status, 200);
+    EXPECT_EQ(events.until([](const json& f) { return f.contains("shared"); })["shared"]["name"], "line one");
+    running.service().shareText("from the window");
+    EXPECT_EQ(events.until([](const json& f) { return f.contains("shared"); })["shared"]["name"], "from the window");
+
+    struct Case {
+        const char* name;
+        std::string action;
+        json body;
+        unsigned status;
+        std::string bar;
+    } refused[] = {
+        {"no such file",
+         "share-path",
+         {{"path", utf8Text(running.downloads.path() / "absent.pdf")}},
+         422,
+         "Not a file that can be shared: absent.pdf"},
+        {"a folder",
+         "share-path",
+         {{"path", utf8Text(running.downloads.path())}},
+         422,
+         "Not a file that can be shared"},
+        {"a path from wherever the service started",
+         "share-path",
+         {{"path", "report.pdf"}},
+         422,
+         "Give the file's whole path"},
+        {"no path", "share-path", json::object(), 400, "No file was named"},
+        {"an empty text", "share-text", {{"text", " \n "}}, 422, "There is no text to share."},
+        {"a text that is no text", "share-text", {{"text", 7}}, 400, "No text was given"},
+        {"no item named", "unshare", json::object(), 400, "No shared item was named"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        const HttpReply reply = act(c.action, c.body);
+        EXPECT_EQ(reply.status, c.status);
+        EXPECT_THAT(json::parse(reply.body)["bar"]["text"].get<std::string>(), StartsWith(c.bar));
+    }
+
+    EXPECT_EQ(act("unshare", {{"id", before}}).status, 200);
+    EXPECT_EQ(events.until([](const json& f) { return f.contains("unshared"); })["unshared"], before);
+    EXPECT_EQ(act("unshare", {{"id", before}}).status, 200) << "gone already: nothing to do";
+
+    // The file changes behind the program's back: a look again shows it.
+    std::ofstream(report, std::ios::app) << "more";
+    EXPECT_EQ(act("recheck-files", json::object()).status, 200);
+    const json changed = events.until([](const json& f) { return f.contains("shared"); })["shared"];
+    EXPECT_EQ(changed["name"], "report.pdf");
+    EXPECT_EQ(changed["state"], "Changed since shared");
+
+    EXPECT_EQ(act("unshare-all", json::object()).status, 200);
+    EXPECT_EQ(events.until([](const json& f) { return f.contains("sharedCleared"); })["sharedCleared"], true);
+    EXPECT_TRUE(running.onServiceThread([&] { return running.service().sharedItems().list().empty(); }));
+    PageEvents later(port, cookie);
+    EXPECT_TRUE(later.next()["state"]["shared"].empty());
 }
 
 // A row's thumbnail is the received picture itself, for the browser to

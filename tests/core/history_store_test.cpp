@@ -216,7 +216,7 @@ TEST(History, WhatTheServiceReceivedIsThereAfterARestart) {
 
     RawDatabase raw(file);
     EXPECT_EQ(raw.text("PRAGMA journal_mode"), "wal");
-    EXPECT_EQ(raw.text("PRAGMA user_version"), "4");
+    EXPECT_EQ(raw.text("PRAGMA user_version"), "5");
 }
 
 TEST(History, ChangesHoldAfterReopening) {
@@ -416,7 +416,7 @@ TEST(History, AnEarlierSchemaIsBroughtUpToDate) {
         }
         HistoryStore store(file, log.log());
         EXPECT_FALSE(store.movedAside());
-        EXPECT_EQ(RawDatabase(file).text("PRAGMA user_version"), "4");
+        EXPECT_EQ(RawDatabase(file).text("PRAGMA user_version"), "5");
         const History history = store.takeRestored();
         ASSERT_EQ(history.messages.size(), static_cast<std::size_t>(c.kept));
         for (int i = 0; i < c.kept; i += std::max(1, c.kept / 7)) {
@@ -435,6 +435,100 @@ TEST(History, AnEarlierSchemaIsBroughtUpToDate) {
         // Left over from the old texts: no more free space than the texts may hold.
         EXPECT_LT(std::filesystem::file_size(file), 2 * HistoryLimits{}.messageBytes);
     }
+}
+
+// The shared items: each change holds after reopening, in the order the
+// items were first shared; whether a file is still as shared is not kept.
+TEST(History, SharedItemsHoldAfterReopening) {
+    const SharedItem file{.id = "f1",
+                          .kind = SharedItem::Kind::File,
+                          .name = "report.pdf",
+                          .path = "/home/u/report.pdf",
+                          .size = 12,
+                          .modifiedNs = 1'700'000'000'123'456'789,
+                          .sharedMs = 1000};
+    const SharedItem text{.id = "t1",
+                          .kind = SharedItem::Kind::Text,
+                          .name = "Wi-Fi",
+                          .text = "Wi-Fi\nhunter2",
+                          .size = 13,
+                          .sharedMs = 2000};
+    SharedItem fetched = file;
+    fetched.fetches = 3;
+    fetched.size = 13;
+    fetched.modifiedNs += 1;
+    SharedItem unavailable = text;
+    unavailable.unavailable = unavailable.gone = true;
+    struct Case {
+        const char* name;
+        std::function<void(HistoryStore&)> change;
+        std::vector<SharedItem> kept;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](HistoryStore&) {}, {file, text}},
+        {"kept again: its place, new size, time and fetches",
+         [&](HistoryStore& s) { s.keepSharedItem(fetched); },
+         {fetched, text}},
+        {"unavailable is not kept", [&](HistoryStore& s) { s.keepSharedItem(unavailable); }, {file, text}},
+        {"one unshared", [](HistoryStore& s) { s.unshareItem("f1"); }, {text}},
+        {"an unknown one unshared", [](HistoryStore& s) { s.unshareItem("zz"); }, {file, text}},
+        {"all unshared, then one more",
+         [&](HistoryStore& s) {
+             s.unshareAll();
+             s.keepSharedItem(file);
+         },
+         {file}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir data;
+        CapturingLog log;
+        const auto db = data.path() / "history.sqlite3";
+        {
+            HistoryStore store(db, log.log());
+            store.keepSharedItem(file);
+            store.flush();  // the change comes in a later batch
+            store.keepSharedItem(text);
+            c.change(store);
+        }
+        HistoryStore reopened(db, log.log());
+        EXPECT_EQ(reopened.sharedItems(), c.kept);
+        EXPECT_EQ(reopened.takeRestored().sharedItems, c.kept);
+    }
+}
+
+// A database of the schema before the shared items keeps all it held.
+TEST(History, TheSchemaBeforeSharedItemsKeepsEverything) {
+    TempDir data;
+    CapturingLog log;
+    const auto file = data.path() / "history.sqlite3";
+    const PairedPhone phone{"ab12", "Pixel", "10.0.0.7", 5, 4};
+    {
+        HistoryStore store(file, log.log());
+        store.addMessage("kept text", 1, "10.0.0.2");
+        store.storeFile("a.jpg", {"/d/a.jpg", "1 B", "1 B", "1 B"}, 2, "10.0.0.2");
+        store.keepPairedPhone(phone);
+        store.keepAcceptedSender({"10.0.0.9", 3});
+    }
+    {
+        RawDatabase v4(file);
+        v4.execute("DROP TABLE shared_items");
+        v4.execute("PRAGMA user_version = 4");
+    }
+    HistoryStore store(file, log.log());
+    EXPECT_FALSE(store.movedAside());
+    EXPECT_EQ(RawDatabase(file).text("PRAGMA user_version"), "5");
+    const History history = store.takeRestored();
+    EXPECT_THAT(texts(history), ElementsAre("kept text"));
+    EXPECT_EQ(files(history),
+              (std::vector<std::pair<std::string, FileInfo>>{{"a.jpg", {"/d/a.jpg", "1 B", "1 B", "1 B"}}}));
+    EXPECT_THAT(history.pairedPhones, ElementsAre(phone));
+    EXPECT_THAT(store.acceptedSenders(), ElementsAre(AcceptedSender{"10.0.0.9", 3}));
+    EXPECT_THAT(history.sharedItems, IsEmpty());
+    const SharedItem item{.id = "t", .kind = SharedItem::Kind::Text, .name = "t", .text = "t", .size = 1};
+    store.keepSharedItem(item);
+    store.flush();
+    EXPECT_THAT(store.sharedItems(), ElementsAre(item));
 }
 
 // What is answered is on disk: a text's answer (200, or the WebSocket's

@@ -23,7 +23,8 @@ using List = RowChange::List;
 using Kind = RowChange::Kind;
 using nlohmann::json;
 
-constexpr std::array lists = {List::Devices, List::Messages, List::Files, List::Transfers, List::PairedPhones};
+constexpr std::array lists = {List::Devices,   List::Messages,     List::Files,
+                              List::Transfers, List::PairedPhones, List::Shared};
 
 std::string rowText(const ScreenLists& screen, List list, std::size_t row) {
     switch (list) {
@@ -44,6 +45,10 @@ std::string rowText(const ScreenLists& screen, List list, std::size_t row) {
         const PairedPhone& phone = screen.pairedPhones()[row];
         return phone.name + "@" + phone.lastAddress;
     }
+    case List::Shared: {
+        const SharedItem& item = screen.shared()[row];
+        return item.name + "x" + std::to_string(item.fetches) + (item.unavailable ? "!" : "");
+    }
     }
     return {};
 }
@@ -57,7 +62,7 @@ std::vector<std::string> rowTexts(const ScreenLists& screen, List list) {
 // What is shown, one list after the other, empty ones left out:
 // "devices: a b | files: a.txt(3 B)".
 std::string shown(const ScreenLists& screen) {
-    static constexpr std::array names = {"devices", "messages", "files", "transfers", "paired"};
+    static constexpr std::array names = {"devices", "messages", "files", "transfers", "paired", "shared"};
     std::string text;
     for (const List list : lists) {
         const std::vector<std::string> rows = rowTexts(screen, list);
@@ -158,6 +163,13 @@ StateUpdate phone(std::string keyHash, std::string name, std::string address) {
                 PairedPhone{.keyHash = std::move(keyHash), .name = std::move(name), .lastAddress = std::move(address)}};
 }
 StateUpdate forgotten(std::string keyHash) { return {.forgottenPhone = std::move(keyHash)}; }
+SharedItem sharedItem(std::string id, std::string name, std::uint64_t fetches = 0, bool unavailable = false) {
+    return {.id = std::move(id), .name = std::move(name), .fetches = fetches, .unavailable = unavailable};
+}
+StateUpdate shared(std::string id, std::string name, std::uint64_t fetches = 0, bool unavailable = false) {
+    return {.sharedItem = sharedItem(std::move(id), std::move(name), fetches, unavailable)};
+}
+StateUpdate unshared(std::string id) { return {.unsharedItem = std::move(id)}; }
 
 RowChange inserted(List list, std::size_t row) { return {list, Kind::Inserted, row, row}; }
 RowChange changed(List list, std::size_t row) { return {list, Kind::Changed, row, row}; }
@@ -254,7 +266,20 @@ INSTANTIATE_TEST_SUITE_P(
                      forgotten("a"), forgotten("a"), phone("c", "Pixel", "10.0.0.3")},
                     {inserted(List::PairedPhones, 0), inserted(List::PairedPhones, 1), changed(List::PairedPhones, 0),
                      left(List::PairedPhones, 0), inserted(List::PairedPhones, 1)},
-                    "paired: Tab@10.0.0.2 Pixel@10.0.0.3"}),
+                    "paired: Tab@10.0.0.2 Pixel@10.0.0.3"},
+        UpdatesCase{"ASharedItemByItsIdTheFirstSharedFirst",
+                    bound,
+                    {shared("a", "a.pdf"), shared("b", "note"), shared("a", "a.pdf", 2), shared("b", "note", 0, true),
+                     unshared("a"), unshared("a"), shared("c", "c.jpg")},
+                    {inserted(List::Shared, 0), inserted(List::Shared, 1), changed(List::Shared, 0),
+                     changed(List::Shared, 1), left(List::Shared, 0), inserted(List::Shared, 1)},
+                    "shared: notex0! c.jpgx0"},
+        UpdatesCase{
+            "AllUnsharedOnceAndAfterThatNothing",
+            bound,
+            {shared("a", "a"), shared("b", "b"), {.sharedCleared = true}, {.sharedCleared = true}, shared("a", "a")},
+            {inserted(List::Shared, 0), inserted(List::Shared, 1), cleared(List::Shared, 1), inserted(List::Shared, 0)},
+            "shared: ax0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScreenListsTest, ATextRowHoldsAtMostItsStartWithTheWholeLengthNoted) {
@@ -314,15 +339,18 @@ TEST_F(ScreenListsTest, TheHistoryRestoresOldestFirstAsIfItHadJustArrived) {
                      {.name = "a", .info = {.path = makeFile("a"), .size = "4 B"}}};
     history.pairedPhones = {{.keyHash = "k1", .name = "Pixel", .lastAddress = "10.0.0.7"},
                             {.keyHash = "k2", .name = "Tab", .lastAddress = "10.0.0.8"}};
+    history.sharedItems = {sharedItem("s1", "report.pdf", 3), sharedItem("s2", "Wi-Fi")};
     screen->restore(history);
-    EXPECT_EQ(shown(*screen),
-              "messages: second " + start + "/5000 | files: a(4 B) gone(1 B)! | paired: Pixel@10.0.0.7 Tab@10.0.0.8");
+    EXPECT_EQ(shown(*screen), "messages: second " + start +
+                                  "/5000 | files: a(4 B) gone(1 B)! | paired: Pixel@10.0.0.7 Tab@10.0.0.8"
+                                  " | shared: report.pdfx3 Wi-Fix0");
     EXPECT_EQ(screen->messages()[1].id, 3);
     EXPECT_EQ(follower.changes,
               (std::vector<RowChange>{inserted(List::Messages, 0), inserted(List::Messages, 1), left(List::Messages, 0),
                                       inserted(List::Messages, 1), inserted(List::Files, 0), inserted(List::Files, 1),
                                       changed(List::Files, 0), inserted(List::PairedPhones, 0),
-                                      inserted(List::PairedPhones, 1)}));
+                                      inserted(List::PairedPhones, 1), inserted(List::Shared, 0),
+                                      inserted(List::Shared, 1)}));
 }
 
 TEST_F(ScreenListsTest, AMissingFileIsSeenWhenStoredAndWhenLookedAtAgain) {
@@ -396,11 +424,43 @@ TEST(ScreenModel, WordsEachChangeAsThePagesDelta) {
          {.messagesCleared = true, .filesCleared = true},
          {{"messagesCleared", true}, {"filesCleared", true}}},
         {"an upload gone", transferGone(5), {{"removedTransfer", 5}}},
+        {"a shared file fetched",
+         {.sharedItem = SharedItem{.id = "s1", .name = "a.pdf", .size = 2048, .fetches = 1}},
+         {{"shared",
+           {{"id", "s1"},
+            {"kind", "file"},
+            {"name", "a.pdf"},
+            {"size", 2048},
+            {"sizeText", "2.0 KB"},
+            {"fetches", 1},
+            {"state", ""}}}}},
+        {"a shared file gone",
+         {.sharedItem = SharedItem{.id = "s1", .name = "a.pdf", .size = 5, .unavailable = true, .gone = true}},
+         {{"shared",
+           {{"id", "s1"},
+            {"kind", "file"},
+            {"name", "a.pdf"},
+            {"size", 5},
+            {"sizeText", "5 B"},
+            {"fetches", 0},
+            {"state", "No longer there"}}}}},
+        {"a shared text",
+         {.sharedItem = SharedItem{.id = "t", .kind = SharedItem::Kind::Text, .name = "hi", .size = 2}},
+         {{"shared",
+           {{"id", "t"},
+            {"kind", "text"},
+            {"name", "hi"},
+            {"size", 2},
+            {"sizeText", "2 B"},
+            {"fetches", 0},
+            {"state", ""}}}}},
+        {"an item unshared", unshared("s1"), {{"unshared", "s1"}}},
+        {"all unshared", {.sharedCleared = true}, {{"sharedCleared", true}}},
     };
     for (const Case& c : cases) {
         ScreenModel model(2);
-        for (const StateUpdate& update :
-             {text("m1", 1), text("m2", 2), file("a", "1 B", a), file("b", "1 B", a), transfer(5)})
+        for (const StateUpdate& update : {text("m1", 1), text("m2", 2), file("a", "1 B", a), file("b", "1 B", a),
+                                          transfer(5), shared("s1", "a.pdf"), shared("s2", "b.pdf")})
             model.apply(update);
         EXPECT_EQ(model.apply(c.update), c.delta) << c.name;
         EXPECT_EQ(model.apply(c.update, false), json::object()) << c.name << ": no page open";

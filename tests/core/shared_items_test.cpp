@@ -2,6 +2,7 @@
 // text, when a file stops being served, and what each change tells.
 
 #include "sharing/shared_items.hpp"
+#include "history/history_store.hpp"
 #include "running_service.hpp"
 
 #include <gtest/gtest.h>
@@ -82,8 +83,10 @@ TEST_F(SharedItemsTest, AFileThatChangedOrWentIsNotServedUntilItIsAsSharedAgain)
     EXPECT_EQ(items.available(changedId), nullptr);
     ASSERT_EQ(told.size(), 1u);
     EXPECT_TRUE(told[0].sharedItem->unavailable);
+    EXPECT_FALSE(items.find(changedId)->gone) << "changed, still there";
     items.recheck();
     EXPECT_TRUE(items.find(goneId)->unavailable);
+    EXPECT_TRUE(items.find(goneId)->gone);
     EXPECT_EQ(told.size(), 2u);
     items.recheck();
     EXPECT_EQ(told.size(), 2u) << "nothing changed, nothing told";
@@ -161,6 +164,47 @@ TEST_F(SharedItemsTest, BeyondItsCapacityNothingMoreIsShared) {
     EXPECT_EQ(result.id, "");
     EXPECT_NE(result.refusal, "");
     EXPECT_EQ(items.list().size(), SharedItems::capacity);
+}
+
+// Kept with the history: a restart shares the same items again, each file
+// looked at anew, so one that changed while nothing ran is not served.
+TEST_F(SharedItemsTest, ARestartKeepsTheItemsAndLooksAtTheirFilesAgain) {
+    const fs::path report = write("report.pdf", "twelve bytes");
+    const fs::path notes = write("notes.txt", "notes");
+    const fs::path history = dir.path() / "history.sqlite3";
+    test::CapturingLog log;
+    std::vector<SharedItem> before;
+    {
+        HistoryStore store(history, log.log());
+        items.keepIn(store);
+        items.shareFile(report);
+        const std::string textId = items.shareText("Wi-Fi password: hunter2").id;
+        items.shareFile(notes);
+        items.countFetch(textId);
+        items.countFetch(textId);
+        items.remove(items.shareText("gone again").id);
+        before = items.list();
+        ASSERT_EQ(before.size(), 3u);
+        EXPECT_EQ(before[1].fetches, 2u);
+    }
+    std::ofstream(notes, std::ios::app) << " and more";
+
+    HistoryStore store(history, log.log());
+    SharedItems again(clock);
+    std::vector<StateUpdate> toldAgain;
+    again.tellTo([&](const StateUpdate& update) { toldAgain.push_back(update); });
+    again.keepIn(store);
+    std::vector<SharedItem> expected = before;
+    expected[2].unavailable = true;
+    EXPECT_EQ(again.list(), expected);
+    ASSERT_EQ(toldAgain.size(), 1u) << "only what changed is told";
+    EXPECT_EQ(toldAgain[0].sharedItem, expected[2]);
+    EXPECT_NE(again.available(before[0].id), nullptr);
+    EXPECT_EQ(again.available(before[1].id)->text, "Wi-Fi password: hunter2");
+
+    again.removeAll();
+    store.flush();
+    EXPECT_TRUE(store.sharedItems().empty());
 }
 
 }  // namespace

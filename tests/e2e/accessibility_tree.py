@@ -59,7 +59,7 @@ def check_names(app):
         fail("controls without a name: %s" % nameless)
     names = sorted({n.name for n in controls})
     tabs = [n.name for n in controls if n.getRole() == pyatspi.ROLE_PAGE_TAB]
-    for label in ("Devices", "Messages", "Files"):
+    for label in ("Devices", "Messages", "Files", "Shared"):
         if not any(re.fullmatch(label + r", \d+", tab) for tab in tabs):
             fail("no tab named %r with its count among %s" % (label, tabs))
     print("named controls:", names)

@@ -286,6 +286,44 @@ try:
     step("the paired phone was listed with where it was last seen; forgotten after its confirmation, "
          "its key was refused (403)")
 
+    # Sharing with the phones: a text typed and shared with Enter, a file by its path; Remove takes
+    # the text away, Remove All (after asking) the rest.
+    tab("shared")
+    if not shown("#shared-empty"):
+        fail("the empty Shared tab shows no empty state")
+    axe("Shared, empty")
+    box = find("#share-text")
+    box.send_keys("Wi-Fi password: hunter2")
+    box.send_keys(Keys.ENTER)
+    wait(5, lambda: [r.text for r in found("#shared-list .shared-name")] == ["Wi-Fi password: hunter2"],
+         "the shared text was not listed")
+    if box.get_attribute("value") != "":
+        fail("the text box kept the shared text")
+    if text("#shared-list .shared-details") != "23 B \u00b7 Not fetched yet" or text("#count-shared") != "1":
+        fail(f"the shared text's row reads {text('#shared-list .shared-details')!r}")
+    find("#share-path").send_keys(os.path.join(phone_files, "holiday video.mp4"))
+    find("#share-path-button").click()
+    wait(5, lambda: [r.text for r in found("#shared-list .shared-name")]
+         == ["Wi-Fi password: hunter2", "holiday video.mp4"], "the shared file was not listed")
+    find("#share-path").send_keys(os.path.join(phone_files, "no such file"))
+    find("#share-path-button").click()
+    wait(5, lambda: shown("#message-bar") and "Not a file that can be shared" in text("#message-bar-text"),
+         "a path that names no file was not refused in a bar")
+    axe("Shared, filled")
+    remove = find("#shared-list button[data-action=unshare]")
+    if remove.get_attribute("aria-label") != "Remove Wi-Fi password: hunter2":
+        fail(f"Remove is named {remove.get_attribute('aria-label')!r}")
+    remove.click()
+    wait(5, lambda: [r.text for r in found("#shared-list .shared-name")] == ["holiday video.mp4"],
+         "Remove left the text listed")
+    find("#unshare-all").click()
+    wait(5, lambda: shown("#unshare-all-dialog[open]"), "Remove All asked no confirmation")
+    driver.switch_to.active_element.send_keys(Keys.ENTER)
+    wait(5, lambda: not found("#shared-list .shared-row") and shown("#shared-empty"),
+         "Remove All left items listed")
+    step("a text and a file's path shared from the page were listed; a path that names no file was refused; "
+         "Remove and Remove All took them away")
+
     # An upload: the panel shows its percent rising, then the file is listed, byte-exact on disk.
     driver.execute_script(RECORD_PERCENTS)
     video = os.path.join(phone_files, "holiday video.mp4")
@@ -414,7 +452,7 @@ try:
     axe("Messages, empty")
     step("Clear All emptied Messages")
 
-    console("before the restart")
+    console("before the restart", "/api/share-path")  # the path that names no file: 422
 
     # A restart: the page says it is reconnecting, then that its session ended (sessions live as
     # long as the service); a fresh link shows the history as the service kept it.

@@ -6,8 +6,9 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Pelnor
 
-// The window: top bar, server status, the uploads in progress and the three
-// tabs, with dialogs and overlays above them.
+// The window: top bar, server status, the uploads in progress and the four
+// tabs, with dialogs and overlays above them. Files dropped anywhere on it
+// are shared with the paired phones (the Shared tab shows).
 ApplicationWindow {
     id: window
     required property ScreenState state
@@ -30,7 +31,13 @@ ApplicationWindow {
     Material.background: Theme.surface
     Material.foreground: Theme.textOnSurface
 
-    onActiveChanged: if (active) window.state.files.recheckMissing()
+    // Files can go behind the window's back: look again when it comes forward.
+    onActiveChanged: {
+        if (active) {
+            window.state.files.recheckMissing()
+            window.actions.recheckShared()
+        }
+    }
 
     // The notice and its timer go with the window.
     onClosing: notice.remove()
@@ -116,6 +123,12 @@ ApplicationWindow {
                         glyph: Icons.folder
                         label: "Files"
                     }
+                    TabHeader {
+                        objectName: "sharedTab"
+                        count: window.state.shared.count
+                        glyph: Icons.share
+                        label: "Shared"
+                    }
                 }
 
                 StackLayout {
@@ -149,6 +162,16 @@ ApplicationWindow {
                         onVisibleChanged: if (visible) window.state.files.recheckMissing()
                         onClearConfirmed: window.actions.clearFiles()
                     }
+                    SharedView {
+                        id: sharedView
+                        objectName: "sharedView"
+                        shared: window.state.shared
+                        onChooseFilesRequested: window.actions.chooseFilesToShare()
+                        onShareTextRequested: text => window.actions.shareText(text)
+                        onRemoveRequested: itemId => window.actions.unshare(itemId)
+                        onRemoveAllConfirmed: window.actions.unshareAll()
+                        onVisibleChanged: if (visible) window.actions.recheckShared()
+                    }
                 }
             }
         }
@@ -176,8 +199,8 @@ ApplicationWindow {
         sequence: "Ctrl+W"
         onActivated: window.close()
     }
-    // The tabs by number: Devices, Messages, Files; the keys then go to the
-    // tab's list.
+    // The tabs by number: Devices, Messages, Files, Shared; the keys then go
+    // to the tab's list.
     Shortcut { sequence: "Ctrl+1"; onActivated: tabs.currentIndex = 0 }
     Shortcut {
         sequence: "Ctrl+2"
@@ -191,6 +214,45 @@ ApplicationWindow {
         onActivated: {
             tabs.currentIndex = 2
             filesView.focusList()
+        }
+    }
+    Shortcut {
+        sequence: "Ctrl+4"
+        onActivated: {
+            tabs.currentIndex = 3
+            sharedView.focusList()
+        }
+    }
+
+    // Files dragged over the window: it lights up; dropped, they are shared
+    // and the Shared tab shows them.
+    DropArea {
+        id: drop
+        objectName: "shareDropArea"
+        parent: window.contentItem
+        anchors.fill: parent
+        keys: ["text/uri-list"]
+        onDropped: event => {
+            if (!event.hasUrls)
+                return
+            tabs.currentIndex = 3
+            window.actions.shareUrls(event.urls)
+            event.accept(Qt.CopyAction)
+        }
+        Rectangle {
+            anchors.fill: parent
+            visible: drop.containsDrag
+            color: Theme.dropTint
+            border.color: Theme.link
+            border.width: 2
+            radius: Theme.cardRadius
+            Label {
+                anchors.centerIn: parent
+                text: "Drop to share with your paired phones"
+                color: Theme.textOnSurface
+                font.pixelSize: 20
+                font.bold: true
+            }
         }
     }
 

@@ -2,7 +2,9 @@
 
 #include "files/path_text.hpp"
 #include "files/picture_header.hpp"
+#include "sharing/shared_items.hpp"
 #include "text/percent_text.hpp"
+#include "upload/format_file_size.hpp"
 
 #include <algorithm>
 #include <utility>
@@ -55,6 +57,16 @@ json phoneJson(const PairedPhone& phone) {
             {"lastSeenMs", phone.lastSeenMs}};
 }
 
+json sharedJson(const SharedItem& item) {
+    return {{"id", item.id},
+            {"kind", item.kind == SharedItem::Kind::Text ? "text" : "file"},
+            {"name", item.name},
+            {"size", item.size},
+            {"sizeText", formatFileSize(static_cast<std::int64_t>(item.size))},
+            {"fetches", item.fetches},
+            {"state", sharedStateText(item)}};
+}
+
 json merged(std::vector<json> pieces) {
     json delta = json::object();
     for (json& piece : pieces) delta.update(std::move(piece));
@@ -86,6 +98,10 @@ void ScreenModel::before(const RowChange& change) {
         break;
     case Transfers: m_pieces.push_back({{"removedTransfer", m_lists.transfers()[change.first].id}}); break;
     case PairedPhones: m_pieces.push_back({{"forgottenPhone", m_lists.pairedPhones()[change.first].keyHash}}); break;
+    case Shared:
+        if (cleared) m_pieces.push_back({{"sharedCleared", true}});
+        else m_pieces.push_back({{"unshared", m_lists.shared()[change.first].id}});
+        break;
     }
 }
 
@@ -99,6 +115,7 @@ void ScreenModel::after(const RowChange& change) {
     case Files: m_pieces.push_back({{"file", fileJson(m_lists.files()[at])}}); break;
     case Transfers: m_pieces.push_back({{"transfer", transferJson(m_lists.transfers()[at])}}); break;
     case PairedPhones: m_pieces.push_back({{"pairedPhone", phoneJson(m_lists.pairedPhones()[at])}}); break;
+    case Shared: m_pieces.push_back({{"shared", sharedJson(m_lists.shared()[at])}}); break;
     }
 }
 
@@ -124,13 +141,16 @@ json ScreenModel::snapshot() const {
     for (const TransferRow& row : m_lists.transfers()) transfers.push_back(transferJson(row));
     json phones = json::array();
     for (const PairedPhone& phone : m_lists.pairedPhones()) phones.push_back(phoneJson(phone));
+    json shared = json::array();
+    for (const SharedItem& item : m_lists.shared()) shared.push_back(sharedJson(item));
     return {{"running", m_running},
             {"connected", m_connected},
             {"devices", m_lists.devices()},
             {"messages", std::move(messages)},
             {"files", std::move(files)},
             {"transfers", std::move(transfers)},
-            {"pairedPhones", std::move(phones)}};
+            {"pairedPhones", std::move(phones)},
+            {"shared", std::move(shared)}};
 }
 
 json ScreenModel::clearMessages() {

@@ -75,6 +75,18 @@ constexpr std::string_view migrations[] = {
     "CREATE TABLE accepted_senders("
     " address TEXT PRIMARY KEY,"
     " accepted_ms INTEGER NOT NULL);",
+    // 4 -> 5: the items shared with the paired phones, in the order they
+    // were shared (rowid): a file by its path, a text whole.
+    "CREATE TABLE shared_items("
+    " id TEXT PRIMARY KEY,"
+    " kind TEXT NOT NULL,"
+    " name TEXT NOT NULL,"
+    " path TEXT NOT NULL,"
+    " text TEXT NOT NULL,"
+    " size INTEGER NOT NULL,"
+    " modified_ns INTEGER NOT NULL,"
+    " shared_ms INTEGER NOT NULL,"
+    " fetches INTEGER NOT NULL);",
 };
 constexpr int schemaVersion = static_cast<int>(std::size(migrations));
 
@@ -251,6 +263,25 @@ std::vector<PairedPhone> readPairedPhones(sqlite3* db) {
     return phones;
 }
 
+std::vector<SharedItem> readSharedItems(sqlite3* db) {
+    std::vector<SharedItem> items;
+    Statement statement(db,
+                        "SELECT id, kind, name, path, text, size, modified_ns, shared_ms, fetches FROM shared_items"
+                        " ORDER BY rowid");
+    while (statement.step()) {
+        items.push_back({.id = statement.text(0),
+                         .kind = statement.text(1) == "text" ? SharedItem::Kind::Text : SharedItem::Kind::File,
+                         .name = statement.text(2),
+                         .path = statement.text(3),
+                         .text = statement.text(4),
+                         .size = static_cast<std::uint64_t>(statement.integer(5)),
+                         .modifiedNs = statement.integer(6),
+                         .sharedMs = statement.integer(7),
+                         .fetches = static_cast<std::uint64_t>(statement.integer(8))});
+    }
+    return items;
+}
+
 History readHistory(sqlite3* db, std::int64_t messagesUpTo, std::int64_t filesUpTo) {
     History history;
     Statement messages(db, "SELECT id, preview, bytes, arrived_ms, sender FROM messages WHERE id <= ?1 ORDER BY id");
@@ -320,8 +351,12 @@ struct ForgetPhone {
 struct ForgetSender {
     std::string address;
 };
+struct UnshareItem {
+    std::string id;
+};
+struct UnshareAll {};
 using Change = std::variant<AddMessage, StoreFile, ClearMessages, ClearFiles, RemoveFile, PairedPhone, ForgetPhone,
-                            AcceptedSender, ForgetSender>;
+                            AcceptedSender, ForgetSender, SharedItem, UnshareItem, UnshareAll>;
 
 // The statements of the writing thread, prepared once.
 struct Writer {
@@ -350,6 +385,13 @@ struct Writer {
                      "INSERT INTO accepted_senders(address, accepted_ms) VALUES(?1, ?2)"
                      " ON CONFLICT(address) DO UPDATE SET accepted_ms = excluded.accepted_ms"),
           forgetSender(db, "DELETE FROM accepted_senders WHERE address = ?1"),
+          keepShared(db,
+                     "INSERT INTO shared_items(id, kind, name, path, text, size, modified_ns, shared_ms, fetches)"
+                     " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"
+                     " ON CONFLICT(id) DO UPDATE SET size = excluded.size, modified_ns = excluded.modified_ns,"
+                     " fetches = excluded.fetches"),
+          unshare(db, "DELETE FROM shared_items WHERE id = ?1"),
+          unshareAll(db, "DELETE FROM shared_items"),
           trimMessages(db, trimMessagesSql),
           trimFiles(db, trimFilesSql) {}
 
@@ -390,11 +432,26 @@ struct Writer {
             keepSender.bind(1, sender->address).bind(2, sender->acceptedMs).run();
         } else if (const auto* gone = std::get_if<ForgetSender>(&change)) {
             forgetSender.bind(1, gone->address).run();
+        } else if (const auto* item = std::get_if<SharedItem>(&change)) {
+            keepShared.bind(1, item->id)
+                .bind(2, item->kind == SharedItem::Kind::Text ? "text" : "file")
+                .bind(3, item->name)
+                .bind(4, item->path)
+                .bind(5, item->text)
+                .bind(6, static_cast<std::int64_t>(item->size))
+                .bind(7, item->modifiedNs)
+                .bind(8, item->sharedMs)
+                .bind(9, static_cast<std::int64_t>(item->fetches))
+                .run();
+        } else if (const auto* unshared = std::get_if<UnshareItem>(&change)) {
+            unshare.bind(1, unshared->id).run();
+        } else if (std::holds_alternative<UnshareAll>(change)) {
+            unshareAll.run();
         }
     }
 
     Statement begin, commit, addMessage, storeFile, clearMessages, clearFiles, removeFile, keepPhone, forgetPhone,
-        keepSender, forgetSender, trimMessages, trimFiles;
+        keepSender, forgetSender, keepShared, unshare, unshareAll, trimMessages, trimFiles;
 };
 
 }  // namespace
@@ -598,6 +655,7 @@ struct HistoryStore::Impl {
         try {
             History history = readHistory(reader.get(), restoreMessagesUpTo, restoreFilesUpTo);
             history.pairedPhones = readPairedPhones(reader.get());
+            history.sharedItems = readSharedItems(reader.get());
             return history;
         } catch (const std::exception& e) {
             log.line("Cannot read the history: "s + e.what());
@@ -610,6 +668,17 @@ struct HistoryStore::Impl {
         const std::lock_guard lock(readMutex);
         try {
             return readPairedPhones(reader.get());
+        } catch (const std::exception& e) {
+            log.line("Cannot read the history: "s + e.what());
+            return {};
+        }
+    }
+
+    std::vector<SharedItem> sharedItems() {
+        if (!db) return {};
+        const std::lock_guard lock(readMutex);
+        try {
+            return readSharedItems(reader.get());
         } catch (const std::exception& e) {
             log.line("Cannot read the history: "s + e.what());
             return {};
@@ -693,6 +762,10 @@ void HistoryStore::forgetPairedPhone(const std::string& keyHash) { m->enqueue(Fo
 std::vector<AcceptedSender> HistoryStore::acceptedSenders() { return m->acceptedSenders(); }
 void HistoryStore::keepAcceptedSender(const AcceptedSender& sender) { m->enqueue(sender); }
 void HistoryStore::forgetAcceptedSender(const std::string& address) { m->enqueue(ForgetSender{address}); }
+std::vector<SharedItem> HistoryStore::sharedItems() { return m->sharedItems(); }
+void HistoryStore::keepSharedItem(const SharedItem& item) { m->enqueue(item); }
+void HistoryStore::unshareItem(const std::string& id) { m->enqueue(UnshareItem{id}); }
+void HistoryStore::unshareAll() { m->enqueue(UnshareAll{}); }
 void HistoryStore::flush() { m->flush(); }
 
 }  // namespace pelnor

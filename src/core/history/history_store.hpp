@@ -67,6 +67,7 @@ struct History {
     std::vector<StoredMessage> messages;
     std::vector<StoredFile> files;
     std::vector<PairedPhone> pairedPhones;  // the first paired first
+    std::vector<SharedItem> sharedItems;    // the first shared first, each as kept (available)
 };
 
 // An address whose sends are always accepted without pairing ("Always
@@ -102,9 +103,10 @@ public:
     HistoryStore& operator=(const HistoryStore&) = delete;
 
     // What the database held when it was opened, read now: the texts'
-    // previews, the files and the paired phones (as they are now: read it
-    // before the service runs). The store keeps no copy; a second call finds
-    // nothing, and what arrived since the opening is not in it.
+    // previews, the files, the paired phones and the shared items (as they
+    // are now: read it before the service runs). The store keeps no copy; a
+    // second call finds nothing, and what arrived since the opening is not
+    // in it.
     History takeRestored();
     // Where an unusable database went, when one was moved aside at opening.
     const std::optional<std::filesystem::path>& movedAside() const;
@@ -153,6 +155,15 @@ public:
     std::vector<AcceptedSender> acceptedSenders();
     void keepAcceptedSender(const AcceptedSender& sender);
     void forgetAcceptedSender(const std::string& address);
+    // The items shared with the paired phones, read now (any thread; at
+    // most a few hundred rows), the first shared first; queued like the rows
+    // above: one kept (new, or its file's size and time and its fetches
+    // replaced, by id), one unshared, all unshared. Whether a file is still
+    // as shared is not kept: it is looked at on the disk.
+    std::vector<SharedItem> sharedItems();
+    void keepSharedItem(const SharedItem& item);
+    void unshareItem(const std::string& id);
+    void unshareAll();
 
     // Waits until everything queued so far is committed.
     void flush();

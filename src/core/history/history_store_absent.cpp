@@ -33,6 +33,10 @@ void HistoryStore::forgetPairedPhone(const std::string&) {}
 std::vector<AcceptedSender> HistoryStore::acceptedSenders() { return {}; }
 void HistoryStore::keepAcceptedSender(const AcceptedSender&) {}
 void HistoryStore::forgetAcceptedSender(const std::string&) {}
+std::vector<SharedItem> HistoryStore::sharedItems() { return {}; }
+void HistoryStore::keepSharedItem(const SharedItem&) {}
+void HistoryStore::unshareItem(const std::string&) {}
+void HistoryStore::unshareAll() {}
 void HistoryStore::flush() {}
 
 }  // namespace pelnor

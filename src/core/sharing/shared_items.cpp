@@ -1,6 +1,7 @@
 #include "sharing/shared_items.hpp"
 
 #include "files/path_text.hpp"
+#include "history/history_store.hpp"
 #include "net/secure_random.hpp"
 #include "text/utf8_start.hpp"
 
@@ -29,9 +30,13 @@ std::optional<FileState> fileState(const fs::path& path) {
     return FileState{size, std::chrono::duration_cast<std::chrono::nanoseconds>(modified.time_since_epoch()).count()};
 }
 
-bool asShared(const SharedItem& item) {
+// The item as its file is now: unavailable unless it is as it was shared,
+// gone when there is none.
+SharedItem lookedAt(SharedItem item) {
     const auto now = fileState(pathFromUtf8(item.path));
-    return now && now->size == item.size && now->modifiedNs == item.modifiedNs;
+    item.gone = !now;
+    item.unavailable = !now || now->size != item.size || now->modifiedNs != item.modifiedNs;
+    return item;
 }
 
 // The text as kept: control characters other than tab and line breaks dropped.
@@ -73,7 +78,7 @@ SharedItems::Result SharedItems::shareFile(const fs::path& path) {
         SharedItem again = *known;
         again.size = state->size;
         again.modifiedNs = state->modifiedNs;
-        again.unavailable = false;
+        again.unavailable = again.gone = false;
         put(again);
         return {again.id, {}};
     }
@@ -104,11 +109,18 @@ SharedItems::Result SharedItems::shareText(std::string_view text) {
     return {m_items.back().id, {}};
 }
 
+void SharedItems::keepIn(HistoryStore& store) {
+    m_store = &store;
+    m_items = store.sharedItems();
+    recheck();
+}
+
 bool SharedItems::remove(std::string_view id) {
     const auto known = std::ranges::find(m_items, id, &SharedItem::id);
     if (known == m_items.end()) return false;
     std::string gone = std::move(known->id);
     m_items.erase(known);
+    if (m_store) m_store->unshareItem(gone);
     if (m_told) m_told({.unsharedItem = std::move(gone)});
     return true;
 }
@@ -116,6 +128,7 @@ bool SharedItems::remove(std::string_view id) {
 void SharedItems::removeAll() {
     if (m_items.empty()) return;
     m_items.clear();
+    if (m_store) m_store->unshareAll();
     if (m_told) m_told({.sharedCleared = true});
 }
 
@@ -132,10 +145,12 @@ SharedItem* SharedItems::item(std::string_view id) {
 const SharedItem* SharedItems::available(std::string_view id) {
     SharedItem* known = item(id);
     if (!known || known->unavailable) return nullptr;
-    if (known->kind == SharedItem::Kind::File && !asShared(*known)) {
-        known->unavailable = true;
-        if (m_told) m_told({.sharedItem = *known});
-        return nullptr;
+    if (known->kind == SharedItem::Kind::File) {
+        if (SharedItem now = lookedAt(*known); now.unavailable) {
+            *known = std::move(now);
+            tell(*known);
+            return nullptr;
+        }
     }
     return known;
 }
@@ -144,14 +159,17 @@ void SharedItems::countFetch(std::string_view id) {
     SharedItem* known = item(id);
     if (!known) return;
     ++known->fetches;
-    if (m_told) m_told({.sharedItem = *known});
+    if (m_store) m_store->keepSharedItem(*known);
+    tell(*known);
 }
 
 void SharedItems::recheck() {
     for (SharedItem& known : m_items) {
-        if (known.kind != SharedItem::Kind::File || known.unavailable == !asShared(known)) continue;
-        known.unavailable = !known.unavailable;
-        if (m_told) m_told({.sharedItem = known});
+        if (known.kind != SharedItem::Kind::File) continue;
+        SharedItem now = lookedAt(known);
+        if (now.unavailable == known.unavailable && now.gone == known.gone) continue;
+        known = std::move(now);
+        tell(known);
     }
 }
 
@@ -162,7 +180,17 @@ void SharedItems::put(const SharedItem& shared) {
     } else {
         m_items.push_back(shared);
     }
-    if (m_told) m_told({.sharedItem = shared});
+    if (m_store) m_store->keepSharedItem(shared);
+    tell(shared);
+}
+
+void SharedItems::tell(const SharedItem& item) {
+    if (m_told) m_told({.sharedItem = item});
+}
+
+std::string_view sharedStateText(const SharedItem& item) {
+    if (!item.unavailable) return {};
+    return item.gone ? "No longer there" : "Changed since shared";
 }
 
 }  // namespace pelnor

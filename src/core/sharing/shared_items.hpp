@@ -5,7 +5,8 @@
 // here is ever served. A file whose size or modification time is no longer
 // what it was when shared, or that is gone, is marked unavailable and not
 // served until the user shares it again. Each change is told as a state
-// update (StateUpdate::sharedItem, unsharedItem, sharedCleared). Service
+// update (StateUpdate::sharedItem, unsharedItem, sharedCleared). Kept
+// across restarts in the history database where there is one. Service
 // thread only.
 
 #include "clock.hpp"
@@ -20,6 +21,8 @@
 
 namespace pelnor {
 
+class HistoryStore;
+
 class SharedItems {
 public:
     static constexpr std::size_t capacity = 256;         // items shared at once
@@ -30,6 +33,10 @@ public:
 
     // Where the changes are told from now on.
     void tellTo(StateUpdater told) { m_told = std::move(told); }
+    // From now on changes go to `store` too (which must outlive this), and
+    // what it kept is shared again, each file looked at on the disk (one no
+    // longer as shared is told).
+    void keepIn(HistoryStore& store);
 
     // The new item's id, or, when nothing was shared, why: a text for the
     // user.
@@ -65,12 +72,18 @@ public:
 
 private:
     SharedItem* item(std::string_view id);
-    void put(const SharedItem& item);  // tells it
+    void put(const SharedItem& item);  // keeps and tells it
+    void tell(const SharedItem& item);
     std::int64_t nowMs() const { return m_clock.nowMicros() / 1000; }
 
     Clock& m_clock;
+    HistoryStore* m_store = nullptr;
     StateUpdater m_told;
     std::vector<SharedItem> m_items;  // the first shared first
 };
+
+// What a face shows of an unavailable file: "Changed since shared" or "No
+// longer there"; empty for an item that is served.
+std::string_view sharedStateText(const SharedItem& item);
 
 }  // namespace pelnor

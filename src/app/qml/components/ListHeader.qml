@@ -4,10 +4,11 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Pelnor
 
-// A list's bold label with its "Clear All" button.
+// A list's bold label with its "Clear All" button (or another word for it).
 RowLayout {
     id: header
     property alias title: label.text
+    property string actionText: "Clear All"
     signal clearClicked()
 
     spacing: 8
@@ -21,7 +22,7 @@ RowLayout {
     ActionButton {
         objectName: "clearAllButton"
         glyph: Icons.cleaning
-        text: "Clear All"
+        text: header.actionText
         onClicked: header.clearClicked()
     }
 }

@@ -33,4 +33,8 @@ QtObject {
     readonly property string settings: "\ue8b8"
     readonly property string smartphone: "\ue32c"
     readonly property string info: "\ue88e"
+    readonly property string attachFile: "\ue226"
+    readonly property string send: "\ue163"
+    readonly property string notes: "\ue26c"
+    readonly property string close: "\ue5cd"
 }

@@ -43,6 +43,7 @@ QtObject {
     readonly property color textOnAccent: "white"                   // text and icons on coloured buttons, pills, badges
     readonly property real missingFile: 0.45                        // opacity of a file row whose file is gone
     readonly property int thumbnailSize: 40                         // a file row's picture, as wide as its icon
+    readonly property int shareTextHeight: 96                       // the text box to share from, at most (then it scrolls)
     readonly property int cardRadius: 16
     readonly property int cardElevation: 3
     readonly property int cardShadowOffset: 3                       // level 3: a soft shadow below
@@ -77,4 +78,5 @@ QtObject {
     readonly property color acceptTint: Qt.rgba(accept.r, accept.g, accept.b, 0.1)
     readonly property color neutralTint: Qt.rgba(neutral.r, neutral.g, neutral.b, 0.1)
     readonly property color primaryTint: Qt.rgba(primary.r, primary.g, primary.b, 0.1)  // the progress track
+    readonly property color dropTint: Qt.rgba(link.r, link.g, link.b, 0.18)  // the window while files are dragged over it
 }
