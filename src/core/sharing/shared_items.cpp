@@ -109,14 +109,14 @@ bool SharedItems::remove(std::string_view id) {
     if (known == m_items.end()) return false;
     std::string gone = std::move(known->id);
     m_items.erase(known);
-    if (m_told) m_told({.unsharedItem = std::move(gone)});
+    tell({.unsharedItem = std::move(gone)});
     return true;
 }
 
 void SharedItems::removeAll() {
     if (m_items.empty()) return;
     m_items.clear();
-    if (m_told) m_told({.sharedCleared = true});
+    tell({.sharedCleared = true});
 }
 
 const SharedItem* SharedItems::find(std::string_view id) const {
@@ -134,7 +134,7 @@ const SharedItem* SharedItems::available(std::string_view id) {
     if (!known || known->unavailable) return nullptr;
     if (known->kind == SharedItem::Kind::File && !asShared(*known)) {
         known->unavailable = true;
-        if (m_told) m_told({.sharedItem = *known});
+        tell({.sharedItem = *known});
         return nullptr;
     }
     return known;
@@ -151,7 +151,7 @@ void SharedItems::recheck() {
     for (SharedItem& known : m_items) {
         if (known.kind != SharedItem::Kind::File || known.unavailable == !asShared(known)) continue;
         known.unavailable = !known.unavailable;
-        if (m_told) m_told({.sharedItem = known});
+        tell({.sharedItem = known});
     }
 }
 
@@ -162,7 +162,13 @@ void SharedItems::put(const SharedItem& shared) {
     } else {
         m_items.push_back(shared);
     }
-    if (m_told) m_told({.sharedItem = shared});
+    tell({.sharedItem = shared});
+}
+
+void SharedItems::tell(StateUpdate change) {
+    ++m_version;
+    if (m_told) m_told(change);
+    if (m_listChanged) m_listChanged();
 }
 
 }  // namespace pelnor
