@@ -50,7 +50,7 @@ struct Service::Impl {
           pairing(clock),
           sharing(clock),
           links(clock, [this] { return thisComputer(listInterfaces); }),
-          page(frontend, loginCodes, pairing.phones, log),
+          page(frontend, loginCodes, pairing.phones, sharing, log),
           senders(ioc.get_executor(), page, this->config, log, pairing.accepted),
           context{.executor = ioc.get_executor(),
                   .diskThreads = diskThreads,

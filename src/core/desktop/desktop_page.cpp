@@ -1,9 +1,11 @@
 #include "desktop/desktop_page.hpp"
 
 #include "desktop/desktop_opener.hpp"
+#include "files/path_text.hpp"
 #include "history/history_store.hpp"
 #include "messages/uri_reference.hpp"
 #include "pairing/paired_phones.hpp"
+#include "sharing/shared_items.hpp"
 #include "texts.hpp"
 
 #include <algorithm>
@@ -31,8 +33,9 @@ json questionJson(const SenderQuestion& question) {
 
 }  // namespace
 
-DesktopPage::DesktopPage(Frontend& window, LoginCodes& codes, PairedPhones& phones, const Log& log)
-    : m_window(window), m_phones(phones), m_log(log), m_access(codes) {}
+DesktopPage::DesktopPage(Frontend& window, LoginCodes& codes, PairedPhones& phones, SharedItems& sharing,
+                         const Log& log)
+    : m_window(window), m_phones(phones), m_sharing(sharing), m_log(log), m_access(codes) {}
 
 DesktopPage::~DesktopPage() {
     // Offers still open answer with nothing accepted.
@@ -239,6 +242,36 @@ DesktopPage::ActionAnswer DesktopPage::changeSettings(const json& change) {
     return {};
 }
 
+// Sharing with the paired phones: each change reaches every face as a state
+// update; a refusal is the page's bar.
+DesktopPage::ActionAnswer DesktopPage::share(std::string_view action, const json& arguments) {
+    const auto text = [&](const char* key) {
+        const auto value = arguments.find(key);
+        return value != arguments.end() && value->is_string() ? std::optional(value->get<std::string>()) : std::nullopt;
+    };
+    SharedItems::Result result;
+    if (action == "share-text") {
+        const auto shared = text("text");
+        if (!shared) return {400, bar("error", "No text was given")};
+        result = m_sharing.shareText(*shared);
+    } else if (action == "share-file") {
+        const auto path = text("path");
+        if (!path) return {400, bar("error", "No file was named")};
+        // A path the page's user typed: only a whole one names a file; a
+        // relative one would be taken from wherever the service started.
+        if (!pathFromUtf8(*path).is_absolute()) return {422, bar("error", "Give the file's whole path, from the top")};
+        result = m_sharing.shareFile(pathFromUtf8(*path));
+    } else if (action == "unshare") {
+        const auto id = text("id");
+        if (!id) return {400, bar("error", "No shared item was named")};
+        m_sharing.remove(*id);  // already gone: nothing to do
+    } else {
+        m_sharing.removeAll();
+    }
+    if (!result.refusal.empty()) return {422, bar("error", result.refusal)};
+    return {};
+}
+
 DesktopPage::ActionAnswer DesktopPage::act(std::string_view action, const json& arguments) {
     if (!arguments.is_object()) return {400, bar("error", "The request is not readable")};
     if (action == "answer-offer") return answerOffer(arguments);
@@ -254,9 +287,13 @@ DesktopPage::ActionAnswer DesktopPage::act(std::string_view action, const json& 
         return {};
     }
     if (action == "recheck-files") {
+        // Files can go behind the program's back: the received ones and the shared ones alike.
         for (const json& delta : m_model.recheckMissing()) changed(delta);
+        m_sharing.recheck();
         return {};
     }
+    if (action == "share-text" || action == "share-file" || action == "unshare" || action == "unshare-all")
+        return share(action, arguments);
     if (action == "forget-phone") {
         const auto keyHash = arguments.find("keyHash");
         if (keyHash == arguments.end() || !keyHash->is_string()) return {400, bar("error", "No phone was named")};

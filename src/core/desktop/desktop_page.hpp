@@ -35,6 +35,7 @@ namespace pelnor {
 
 class HistoryStore;
 class PairedPhones;
+class SharedItems;
 
 // One open page's live connection: sends the frames it is given, in order.
 class PageConnection {
@@ -70,8 +71,9 @@ struct PageSettings {
 
 class DesktopPage final : public Frontend {
 public:
-    // `phones` are the paired phones the page lists and forgets.
-    DesktopPage(Frontend& window, LoginCodes& codes, PairedPhones& phones, const Log& log);
+    // `phones` are the paired phones the page lists and forgets, `sharing`
+    // what the page shares with them and unshares.
+    DesktopPage(Frontend& window, LoginCodes& codes, PairedPhones& phones, SharedItems& sharing, const Log& log);
     ~DesktopPage() override;
 
     bool attached() const override;
@@ -140,10 +142,12 @@ private:
     ActionAnswer answerQuestion(const nlohmann::json& arguments);
     ActionAnswer fileAction(std::string_view action, const std::string& name);
     ActionAnswer changeSettings(const nlohmann::json& change);
+    ActionAnswer share(std::string_view action, const nlohmann::json& arguments);
     nlohmann::json settingsState() const;
 
     Frontend& m_window;
     PairedPhones& m_phones;
+    SharedItems& m_sharing;
     const Log& m_log;
     PageAccess m_access;
     ScreenModel m_model;
