@@ -10,6 +10,8 @@ where the desk's stand-in opener notes what it opened. SHARE_COMMAND runs a
 desktop page action on the desk ("SHARE_COMMAND share-text '{"text": …}'");
 BIG_FILE is a large file of the desk's, which the phone downloads and checks
 against BIG_SHA256. KEY_FILE receives the phone's key, for curl's turn.
+With AXE_JS set to axe-core's script, axe checks the page with what is
+shared on it; serious and critical violations fail.
 """
 import hashlib
 import json
@@ -59,6 +61,26 @@ def share(action, arguments):
     done = subprocess.run([share_command, action, json.dumps(arguments)], capture_output=True, text=True)
     if done.returncode != 0:
         fail(f"{action} failed on the desk: {done.stdout} {done.stderr}")
+
+
+def axe(state):
+    """axe-core on the page as it is; serious and critical violations fail."""
+    if not os.environ.get("AXE_JS"):
+        return
+    with open(os.environ["AXE_JS"], encoding="utf-8") as f:
+        driver.execute_script(f.read())
+    result = driver.execute_async_script(
+        "const done = arguments[arguments.length - 1];"
+        "axe.run(document, {resultTypes: ['violations']})"
+        "   .then(r => done(r.violations.map(v => ({id: v.id, impact: v.impact, help: v.help,"
+        "       nodes: v.nodes.map(n => n.target.join(' ') + ': ' + n.failureSummary)}))))"
+        "   .catch(e => done([{id: 'axe failed', impact: 'critical', help: String(e), nodes: []}]));")
+    for violation in result:
+        step(f"  axe ({state}): {violation['impact']} {violation['id']}: {violation['help']} {violation['nodes'][:3]}")
+    bad = [v["id"] for v in result if v["impact"] in ("serious", "critical")]
+    if bad:
+        fail(f"axe found serious or critical violations in {state}: {bad}")
+    step(f"  axe: {state}: {len(result)} minor violations")
 
 
 def sha256_of(path):
@@ -125,6 +147,7 @@ try:
         fail(f"the file is no download link: {rows[1]}")
     wait(driver, 10, lambda: shared_rows()[2]["thumbnail"] > 0, "the picture has no thumbnail")
     step("the text is shown whole, the file is a link, the picture has a thumbnail")
+    axe("what the computer shares")
 
     driver.find_element(By.CSS_SELECTOR, "#shared-list li.text button.copy").click()
     wait(driver, 5, lambda: driver.find_element(By.ID, "shared-status").get_attribute("textContent") == "Copied",

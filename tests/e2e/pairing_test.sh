@@ -86,7 +86,9 @@ exec ip netns exec "$desk" curl -sf --max-time 5 -H "Cookie: $cookie" -H 'Conten
 EOF2
 chmod +x "$E2E_TMP/bin/share"
 
-ip netns exec "$phone" env HOME="$E2E_TMP" timeout 240 /usr/bin/python3 "$client" "$scanned" "$E2E_TMP/opened" \
+axe="$(npm root -g 2>/dev/null)/axe-core/axe.min.js"
+[ -f "$axe" ] || axe=""  # scripts/install-deps installs it
+ip netns exec "$phone" env HOME="$E2E_TMP" AXE_JS="$axe" timeout 240 /usr/bin/python3 "$client" "$scanned" "$E2E_TMP/opened" \
     "$E2E_TMP/bin/share" "$big" "$big_sha" "$E2E_TMP/key" || e2e_fail "the browser's steps failed"
 
 # curl with the phone's key: a link, a download cut at half, resumed with a Range.
