@@ -292,7 +292,9 @@ DesktopPage::ActionAnswer DesktopPage::act(std::string_view action, const json& 
         m_sharing.recheck();
         return {};
     }
-    if (action == "share-text" || action == "share-file" || action == "unshare" || action == "unshare-all")
+    // "share-file" with a "name" is the desktop's own sharing of a received file (below).
+    if (action == "share-text" || (action == "share-file" && arguments.contains("path")) || action == "unshare" ||
+        action == "unshare-all")
         return share(action, arguments);
     if (action == "forget-phone") {
         const auto keyHash = arguments.find("keyHash");
