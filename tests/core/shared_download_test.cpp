@@ -5,6 +5,7 @@
 #include "http_client.hpp"
 #include "running_service.hpp"
 
+#include "files/path_text.hpp"
 #include "net/beast.hpp"
 #include "pairing/pairing.hpp"
 #include "sharing/share_links.hpp"
@@ -42,7 +43,7 @@ protected:
     }
 
     fs::path write(const std::string& name, const std::string& content) {
-        const fs::path path = files.path() / fs::u8path(name);
+        const fs::path path = files.path() / pathFromUtf8(name);
         std::ofstream(path, std::ios::binary) << content;
         return path;
     }
