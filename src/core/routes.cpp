@@ -32,7 +32,7 @@ Router buildRouteTable(const Context& context, LoopbackClient& loopback, LinkOpe
         std::string(texts::invalidContentLength));
     table.get("/send", [&](Exchange& exchange) { return serveSendPage(context.downloadDirectory, exchange); });
     // Every path below /shared: what the desktop shares with paired phones.
-    auto sharing = std::make_shared<SharedEndpoint>(context, shared, pairing.phones);
+    auto sharing = SharedEndpoint::make(context, shared, pairing.phones);
     table.add(std::nullopt, std::nullopt, [sharing](Exchange& exchange) { return sharing->serve(exchange); });
     table.add(std::nullopt, std::nullopt, serveNotFoundPage);  // no route above: a browser's way to /send
     return table;

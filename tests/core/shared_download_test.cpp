@@ -70,6 +70,9 @@ protected:
     }
 
     ManualClock clock;
+    // Closed only after the service has stopped.
+    net::io_context clientLoop;
+    std::optional<tcp::socket> leftOpen;
     RunningService running{options()};
     TempDir files;
     std::string key = running.pairPhone("Pixel");
@@ -309,7 +312,15 @@ TEST_F(SharedDownloads, ALongPollWakesOnAShareAndOnlyThen) {
     get("/shared/" + first);  // a fetch counted: no change of the list
     EXPECT_EQ(again.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
     running.onServiceThread([&] { running.service().sharedItems().remove(first); });
-    EXPECT_EQ(json::parse(again.get().body)["items"].size(), 0u);
+    const json emptied = json::parse(again.get().body);
+    EXPECT_EQ(emptied["items"].size(), 0u);
+
+    // A poll still waiting when the service stops.
+    leftOpen.emplace(clientLoop);
+    leftOpen->connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), running.port()));
+    const std::string request = "GET /shared?after=" + emptied["version"].get<std::string>() +
+                                " HTTP/1.1\r\nHost: x\r\nX-Pelnor-Key: " + key + "\r\n\r\n";
+    net::write(*leftOpen, net::buffer(request));
 }
 
 // A reader that stops reading loses its download once nothing moves for the

@@ -119,14 +119,17 @@ awaitable<void> endWhenPeerMoves(tcp::socket& socket, std::shared_ptr<PollEnd> e
 
 }  // namespace
 
-SharedEndpoint::SharedEndpoint(const Context& context, SharedItems& items, PairedPhones& phones)
-    : m_context(context), m_items(items), m_phones(phones), m_links(context.clock) {
-    m_items.onListChange([this] {
-        for (net::steady_timer* timer : m_waiting) timer->cancel();
+std::shared_ptr<SharedEndpoint> SharedEndpoint::make(const Context& context, SharedItems& items, PairedPhones& phones) {
+    auto endpoint = std::make_shared<SharedEndpoint>(context, items, phones);
+    items.onListChange([weak = std::weak_ptr<SharedEndpoint>(endpoint)] {
+        if (const auto me = weak.lock())
+            for (net::steady_timer* timer : me->m_waiting) timer->cancel();
     });
+    return endpoint;
 }
 
-SharedEndpoint::~SharedEndpoint() { m_items.onListChange({}); }
+SharedEndpoint::SharedEndpoint(const Context& context, SharedItems& items, PairedPhones& phones)
+    : m_context(context), m_items(items), m_phones(phones), m_links(context.clock) {}
 
 std::optional<SharedEndpoint::Phone> SharedEndpoint::byKey(const Exchange& exchange) const {
     const Sender sender = exchange.sender();

@@ -38,11 +38,13 @@ public:
     static constexpr std::chrono::seconds listWait{25};
     static constexpr std::size_t maxWaiting = 256;
 
-    // Keeps what it is given, which must outlive it; listens to the items' changes.
+    // Keeps what it is given, which must outlive it, and listens to the
+    // items' changes for as long as it lives (sessions may hold it past the
+    // route table).
+    static std::shared_ptr<SharedEndpoint> make(const Context& context, SharedItems& items, PairedPhones& phones);
     SharedEndpoint(const Context& context, SharedItems& items, PairedPhones& phones);
     SharedEndpoint(const SharedEndpoint&) = delete;
     SharedEndpoint& operator=(const SharedEndpoint&) = delete;
-    ~SharedEndpoint();
 
     // The not-found marker for a path outside /shared.
     awaitable<Response> serve(Exchange& exchange);
