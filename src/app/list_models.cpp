@@ -134,6 +134,7 @@ QVariant TransfersModel::data(const QModelIndex& index, int role) const {
     case SpeedRole: return QString::fromStdString(row.speed);
     case MaxSpeedRole: return QString::fromStdString(row.maxSpeed);
     case FailedRole: return row.stage == TransferRow::Stage::Failed;
+    case SendingRole: return row.direction == TransferRow::Direction::Sending;
     default: return {};
     }
 }
@@ -142,7 +143,7 @@ QHash<int, QByteArray> TransfersModel::roleNames() const {
     return {{FileNameRole, "fileName"}, {SenderRole, "sender"},
             {ProgressRole, "progress"}, {ProgressTextRole, "progressText"},
             {SpeedRole, "speed"},       {MaxSpeedRole, "maxSpeed"},
-            {FailedRole, "failed"}};
+            {FailedRole, "failed"},     {SendingRole, "sending"}};
 }
 
 QVariant PairedPhonesModel::data(const QModelIndex& index, int role) const {

@@ -147,6 +147,7 @@ public:
         SpeedRole,
         MaxSpeedRole,
         FailedRole,
+        SendingRole,
     };
 
     explicit TransfersModel(ScreenLists& lists, QObject* parent = nullptr)

@@ -8,13 +8,15 @@
 #include "pairing/pair_endpoint.hpp"
 #include "phone/call_history.hpp"
 #include "phone/file_offer.hpp"
+#include "sharing/shared_endpoint.hpp"
 #include "upload/upload_receiver.hpp"
 #include "web/not_found_page.hpp"
 #include "web/send_page.hpp"
 
 namespace pelnor {
 
-Router buildRouteTable(const Context& context, LoopbackClient& loopback, LinkOpening& links, Pairing& pairing) {
+Router buildRouteTable(const Context& context, LoopbackClient& loopback, LinkOpening& links, Pairing& pairing,
+                       SharedItems& shared) {
     Router table;
     // Who sends: a paired phone's key is recognized (or refused) before any route.
     table.add(std::nullopt, std::nullopt, [&](Exchange& exchange) { return checkSender(pairing, exchange); });
@@ -29,6 +31,9 @@ Router buildRouteTable(const Context& context, LoopbackClient& loopback, LinkOpe
         "/file", [&](Exchange& exchange) { return receiveUpload(context, exchange); },
         std::string(texts::invalidContentLength));
     table.get("/send", [&](Exchange& exchange) { return serveSendPage(context.downloadDirectory, exchange); });
+    // Every path below /shared: what the desktop shares with paired phones.
+    auto sharing = SharedEndpoint::make(context, shared, pairing.phones);
+    table.add(std::nullopt, std::nullopt, [sharing](Exchange& exchange) { return sharing->serve(exchange); });
     table.add(std::nullopt, std::nullopt, serveNotFoundPage);  // no route above: a browser's way to /send
     return table;
 }

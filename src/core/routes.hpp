@@ -10,8 +10,10 @@ namespace pelnor {
 class LinkOpening;
 struct Pairing;
 class LoopbackClient;
+class SharedItems;
 
 // The handlers keep what they are given, which must outlive the table.
-Router buildRouteTable(const Context& context, LoopbackClient& loopback, LinkOpening& links, Pairing& pairing);
+Router buildRouteTable(const Context& context, LoopbackClient& loopback, LinkOpening& links, Pairing& pairing,
+                       SharedItems& shared);
 
 }  // namespace pelnor

@@ -229,7 +229,7 @@ void Service::startHttpServer() {
     const Log& log = m->context.log;
     Router table;
     try {
-        table = buildRouteTable(m->context, m->loopback, m->links, m->pairing);
+        table = buildRouteTable(m->context, m->loopback, m->links, m->pairing, m->sharing);
     } catch (const std::exception& e) {
         log.report("Cannot build the route table: " + describe(e));
         return;
@@ -366,7 +366,9 @@ void Service::update(const StateUpdate& update) {
         state.knownDevices.insert(*update.addedDevice);
     }
     if (update.transfer) {
-        const auto running = [](const TransferRow& row) { return row.stage == TransferRow::Stage::Running; };
+        const auto running = [](const TransferRow& row) {
+            return row.stage == TransferRow::Stage::Running && row.direction == TransferRow::Direction::Receiving;
+        };
         auto [row, added] = state.transfers.try_emplace(update.transfer->id, *update.transfer);
         if (!added) {
             state.runningTransfers -= running(row->second);
@@ -375,7 +377,8 @@ void Service::update(const StateUpdate& update) {
         state.runningTransfers += running(row->second);
     }
     if (const auto row = state.transfers.find(update.removedTransfer); row != state.transfers.end()) {
-        state.runningTransfers -= row->second.stage == TransferRow::Stage::Running;
+        state.runningTransfers -= row->second.stage == TransferRow::Stage::Running &&
+                                  row->second.direction == TransferRow::Direction::Receiving;
         state.transfers.erase(row);
     }
     m->lastMessageId = 0;

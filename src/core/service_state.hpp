@@ -21,7 +21,7 @@ struct ServiceState {
     // The uploads' rows by id (in order of their start), until each goes;
     // a thousand ending at once cost a lookup each, not a scan.
     std::map<std::uint64_t, TransferRow> transfers;
-    std::size_t runningTransfers = 0;  // of those, the ones still running
+    std::size_t runningTransfers = 0;  // of those, the uploads still running
 };
 
 }  // namespace pelnor

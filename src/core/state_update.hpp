@@ -54,18 +54,21 @@ struct SharedItem {
     bool operator==(const SharedItem&) const = default;
 };
 
-// One upload's row in the transfer panel. Several uploads run at once, each
+// One transfer's row in the transfer panel: an upload from a phone, or a
+// download of a shared item by a paired phone. Several run at once, each
 // with its own row, named by an id the service gives it.
 struct TransferRow {
     enum class Stage { Running, Done, Failed };
+    enum class Direction { Receiving, Sending };
 
     std::uint64_t id = 0;
     std::string fileName;   // empty until known
-    std::string sender;     // the address it comes from
+    std::string sender;     // the other end: the address an upload comes from, the phone a download goes to
     double progress = 0.0;  // percent
     std::string speed;      // with "/s"
     std::string maxSpeed;   // with "/s", empty before the first sample
     Stage stage = Stage::Running;
+    Direction direction = Direction::Receiving;
 
     bool operator==(const TransferRow&) const = default;
 };

@@ -124,6 +124,14 @@ inline constexpr std::string_view pairingCodeRefused =
 inline constexpr std::string_view pairBadRequest = "Expected a JSON object with a \"code\" and a \"name\".";
 inline constexpr std::string_view pairBodyTooLarge = "The request is too large.";
 
+// What the desktop shares with paired phones (plain-text answers).
+inline constexpr std::string_view sharedForPairedOnly =
+    "Only phones paired with this computer see what it shares. Scan the code in Pelnor's window to pair this phone.";
+inline constexpr std::string_view sharedUnknown = "Nothing is shared under this name.";
+inline constexpr std::string_view sharedGone = "No longer available on the computer.";
+inline constexpr std::string_view sharedListBusy = "Too many pages are waiting for the shared list. Try again shortly.";
+inline constexpr std::string_view rangeNotSatisfiable = "Range Not Satisfiable";
+
 // Senders that are not paired (plain-text answers a sender's app may show).
 inline constexpr std::string_view onlyPairedSenders =
     "This computer takes files and texts only from phones paired with it. Scan the code in Pelnor's window to "

@@ -230,6 +230,22 @@ private slots:
         QVERIFY(!screen->shown("transferPanel"));
     }
 
+    // A shared file a paired phone downloads: the same panel, words the
+    // other way round; beside an upload each row says where it goes.
+    void aDownloadByAPhoneSaysWhereItGoes() {
+        const auto sending = TransferRow::Direction::Sending;
+        screen->state.apply(
+            transfer({.id = 9, .fileName = "report.pdf", .sender = "Pixel", .progress = 42.0, .direction = sending}));
+        QCOMPARE(texts(screen->visibleItems("transferTitle")), QStringList{"Sending report.pdf to Pixel"});
+        QCOMPARE(texts(screen->visibleItems("percentText")), QStringList{"42.0%"});
+        screen->state.apply(transfer({.id = 10, .fileName = "video.mp4", .sender = "192.168.1.20", .progress = 5.0}));
+        QCOMPARE(texts(screen->visibleItems("transferTitle")), (QStringList{"report.pdf", "video.mp4"}));
+        QCOMPARE(texts(screen->visibleItems("transferSender")), (QStringList{"To Pixel", "From 192.168.1.20"}));
+        screen->state.apply(transferGone(9));
+        screen->state.apply(transferGone(10));
+        QVERIFY(!screen->shown("transferPanel"));
+    }
+
     // What the user changed on the desktop page shows in the window too.
     void listChangesMadeElsewhereShowHere() {
         screen->state.apply(message("one"));

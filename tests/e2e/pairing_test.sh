@@ -4,10 +4,14 @@
 # stand-in xdg-open first on PATH that notes what it was asked to open.
 # The desktop page's QR code is read with zbarimg; headless Chromium in a
 # "phone" namespace opens its address (with "#pair=<code>"), is paired,
-# stays paired over a reload and sends a link, which opens. The same kind of
-# link from curl without a key is listed and forwarded, never opened; the
-# code is good once.
-# About 15 s. Run as root:
+# stays paired over a reload and sends a link, which opens. Then what the
+# desk shares (through the desktop page's actions) shows on the paired page
+# live, a 300 MiB file downloads byte-exact through the browser's own
+# download, and curl resumes a download cut at half with a Range; a page or
+# a request without the key sees nothing of it. The same kind of link from
+# curl without a key is listed and forwarded, never opened; the code is good
+# once.
+# About 30 s. Run as root:
 #   bash tests/e2e/pairing_test.sh build/dev/src/app/pelnor build/dev
 source "$(dirname "$0")/lib.sh"
 build=$(cd "$2" && pwd)
@@ -68,8 +72,46 @@ scanned=$(zbarimg -q --raw "$E2E_TMP/qr.png") || e2e_fail "the QR code cannot be
 echo "QR code: ${scanned%%#*}#pair=<code>"
 [[ "$scanned" =~ ^http://10\.81\.0\.1:8080/send#pair=[0-9a-f]{32}$ ]] || e2e_fail "the QR code reads $scanned"
 
-ip netns exec "$phone" env HOME="$E2E_TMP" timeout 90 /usr/bin/python3 "$client" "$scanned" "$E2E_TMP/opened" ||
-    e2e_fail "the browser's steps failed"
+# What the desk shares: a large file, a picture, and a command that runs a
+# desktop page action there.
+mkdir -p "$E2E_TMP/share"
+big="$E2E_TMP/share/holiday video.mp4"
+head -c 300M /dev/urandom >"$big"
+big_sha=$(sha256sum "$big" | cut -d' ' -f1)
+cp "$E2E_TMP/qr.png" "$E2E_TMP/share/photo.png"
+cat >"$E2E_TMP/bin/share" <<EOF2
+#!/bin/sh
+exec ip netns exec "$desk" curl -sf --max-time 5 -H "Cookie: $cookie" -H 'Content-Type: application/json' \
+    --data-binary "\$2" "$page/api/\$1"
+EOF2
+chmod +x "$E2E_TMP/bin/share"
+
+axe="$(npm root -g 2>/dev/null)/axe-core/axe.min.js"
+[ -f "$axe" ] || axe=""  # scripts/install-deps installs it
+ip netns exec "$phone" env HOME="$E2E_TMP" AXE_JS="$axe" timeout 240 /usr/bin/python3 "$client" "$scanned" "$E2E_TMP/opened" \
+    "$E2E_TMP/bin/share" "$big" "$big_sha" "$E2E_TMP/key" || e2e_fail "the browser's steps failed"
+
+# curl with the phone's key: a link, a download cut at half, resumed with a Range.
+key=$(cat "$E2E_TMP/key")
+phone_curl() { ip netns exec "$phone" curl -s --max-time 60 "$@"; }
+id=$(phone_curl -H "X-Pelnor-Key: $key" http://10.81.0.1:8080/shared |
+    python3 -c 'import json,sys; print(next(i["id"] for i in json.load(sys.stdin)["items"] if i["kind"] == "file"))')
+url=$(phone_curl -X POST -H "X-Pelnor-Key: $key" "http://10.81.0.1:8080/shared/$id/link" |
+    python3 -c 'import json,sys; print(json.load(sys.stdin)["url"])')
+half=$((150 * 1024 * 1024))
+phone_curl "http://10.81.0.1:8080$url" | head -c "$half" >"$E2E_TMP/resumed" || true
+[ "$(stat -c %s "$E2E_TMP/resumed")" = "$half" ] || e2e_fail "the cut download holds $(stat -c %s "$E2E_TMP/resumed") bytes"
+phone_curl -C - -o "$E2E_TMP/resumed" -w '%{http_code}\n' "http://10.81.0.1:8080$url" >"$E2E_TMP/resume.status"
+[ "$(cat "$E2E_TMP/resume.status")" = 206 ] || e2e_fail "the resume answered $(cat "$E2E_TMP/resume.status")"
+[ "$(sha256sum <"$E2E_TMP/resumed" | cut -d' ' -f1)" = "$big_sha" ] || e2e_fail "the resumed download differs"
+echo "curl: cut at 150 MiB, resumed with a Range (206), byte-exact"
+rm -f "$E2E_TMP/resumed"
+# Without the key: nothing, not even whether the item exists.
+for target in /shared "/shared/$id" "/shared/$(printf '%032d' 0)"; do
+    status=$(phone_curl -o /dev/null -w '%{http_code}' "http://10.81.0.1:8080$target")
+    [ "$status" = 403 ] || e2e_fail "$target without a key answered $status"
+done
+echo "without a key: 403 for the list, an item and an unknown id"
 
 # The same code a second time is refused; curl without a key is served, its link listed, not opened.
 code=${scanned##*=}

@@ -105,7 +105,8 @@ FuzzService::FuzzService() : m_log([](std::string_view) {}, [](std::string_view)
 }
 
 Router FuzzService::routeTable() {
-    return buildRouteTable(m_service->context(), m_service->loopback(), m_service->linkOpening(), m_service->pairing());
+    return buildRouteTable(m_service->context(), m_service->loopback(), m_service->linkOpening(), m_service->pairing(),
+                           m_service->sharedItems());
 }
 
 HttpContext FuzzService::httpContext() {

@@ -33,7 +33,8 @@ json transferJson(const TransferRow& row) {
             {"progressText", percentText(row.progress)},
             {"speed", row.speed},
             {"maxSpeed", row.maxSpeed},
-            {"stage", stageName(row.stage)}};
+            {"stage", stageName(row.stage)},
+            {"direction", row.direction == TransferRow::Direction::Sending ? "sending" : "receiving"}};
 }
 
 json messageJson(const ScreenLists::Message& message) {

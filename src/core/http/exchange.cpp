@@ -1,5 +1,6 @@
 #include "http/exchange.hpp"
 
+#include "http/rate_watchdog.hpp"
 #include "http/router.hpp"
 
 #include "texts.hpp"
@@ -32,83 +33,6 @@ MalformedRequest::MalformedRequest(http::status status, std::string_view text)
     : std::runtime_error(std::string(text)), status(status) {}
 
 OverMemoryBudget::OverMemoryBudget() : std::runtime_error("The memory that requests share is taken; try again later") {}
-
-// Ends a body read when the peer stays silent, or sends so slowly that the
-// body would hold its connection for ages: under `minRate` bytes per second
-// on average over a window. Reads only stamp the time and count bytes; the
-// timer wakes at the end of each window or silence period, so a fast
-// transfer costs no timer syscalls. What has arrived counts, read or still
-// waiting in the socket: a read may wait for many bytes at once (see
-// readSome), and a peer that sends them slowly but steadily is not silent.
-struct Exchange::Watchdog {
-    using clock = std::chrono::steady_clock;
-
-    Watchdog(net::any_io_executor executor, tcp::socket& socket, const ServiceConfig& config)
-        : timer(executor),
-          socket(socket),
-          silence(config.bodyInactivityTimeout),
-          window(config.bodyRateWindow),
-          minWindowBytes(config.minBodyRate *
-                         static_cast<std::uint64_t>(std::chrono::duration_cast<milliseconds>(window).count()) / 1000) {}
-
-    void arm(const std::shared_ptr<Watchdog>& self) {
-        timer.expires_at(std::min(lastActivity + silence, windowStart + window));
-        timer.async_wait([weak = std::weak_ptr<Watchdog>(self)](beast::error_code ec) {
-            auto me = weak.lock();
-            if (ec || !me || me->stopped) return;
-            const auto now = clock::now();
-            const std::uint64_t arrived = me->arrived();
-            if (arrived > me->arrivedAtCheck) me->lastActivity = now;
-            me->arrivedAtCheck = arrived;
-            if (now - me->lastActivity >= me->silence) return me->expire();
-            if (now - me->windowStart >= me->window) {
-                if (arrived - me->arrivedAtWindowStart < me->minWindowBytes) return me->expire();
-                me->windowStart = now;
-                me->arrivedAtWindowStart = arrived;
-            }
-            me->arm(me);
-        });
-    }
-
-    void expire() {
-        beast::error_code ignored;
-        socket.cancel(ignored);
-        socket.shutdown(tcp::socket::shutdown_both, ignored);
-        expired = true;
-    }
-
-    void note(std::size_t bytes) {
-        lastActivity = clock::now();
-        readBytes += bytes;
-    }
-
-    // Bytes read, and those waiting in the socket: never fewer than before.
-    std::uint64_t arrived() const {
-        beast::error_code ec;
-        const std::size_t waiting = socket.available(ec);
-        return readBytes + (ec ? 0 : waiting);
-    }
-
-    // Once the body has been read the handler may wait as long as it needs
-    // (an open dialog): nothing is left to watch.
-    void stop() {
-        stopped = true;
-        timer.cancel();
-    }
-
-    net::steady_timer timer;
-    tcp::socket& socket;
-    clock::duration silence;
-    clock::duration window;
-    std::uint64_t minWindowBytes;
-    clock::time_point lastActivity = clock::now();
-    clock::time_point windowStart = lastActivity;
-    std::uint64_t readBytes = 0;
-    std::uint64_t arrivedAtCheck = 0;
-    std::uint64_t arrivedAtWindowStart = 0;
-    bool stopped = false;
-    bool expired = false;
-};
 
 // The parser of a chunked body. Trailer fields are read and dropped: no
 // handler uses them, and a field kept would be a field stored (a value
@@ -161,10 +85,7 @@ Exchange::Exchange(HttpContext context, Connection& connection, beast::tcp_strea
 }
 
 Exchange::~Exchange() {
-    if (m_watchdog) {
-        m_watchdog->stopped = true;
-        m_watchdog->timer.cancel();
-    }
+    if (m_watchdog) m_watchdog->stop();
 }
 
 std::string_view Exchange::path() const { return routingPath(m_header.target()); }
@@ -184,8 +105,15 @@ bool Exchange::bodyComplete() const {
 void Exchange::startBody() {
     if (m_bodyStarted) return;
     m_bodyStarted = true;
-    m_watchdog = std::make_shared<Watchdog>(m_stream.get_executor(), m_stream.socket(), m_config);
-    m_watchdog->arm(m_watchdog);
+    // What waits in the socket has arrived too: a read may wait for many
+    // bytes at once (see readSome), and a peer that sends them slowly but
+    // steadily is not silent.
+    m_watchdog =
+        RateWatchdog::start(m_stream.get_executor(), m_stream.socket(), m_config, [&socket = m_stream.socket()] {
+            beast::error_code ec;
+            const std::size_t waiting = socket.available(ec);
+            return ec ? std::uint64_t{0} : waiting;
+        });
     if (m_contentLength) return;
     m_chunked = std::make_unique<ChunkedBodyParser>(std::move(m_parser), m_config.maxRequestHeader);
 }
@@ -256,7 +184,7 @@ awaitable<std::size_t> Exchange::readSome(std::span<char> into) {
                     co_await http::async_read_some(m_stream, m_buffer, *m_chunked, net::as_tuple(net::use_awaitable));
             }
             if (ec && ec != http::error::need_buffer) {
-                if (m_watchdog->expired) ec = beast::error::timeout;
+                if (m_watchdog->expired()) ec = beast::error::timeout;
                 if (auto malformed = malformation(ec)) throw *malformed;
                 throw beast::system_error(ec);
             }
@@ -293,7 +221,7 @@ awaitable<std::size_t> Exchange::readSome(std::span<char> into) {
         m_lowWater->set(1);
         if (ec == net::error::eof) ec = http::error::partial_message;
         if (ec) {
-            if (m_watchdog->expired) ec = beast::error::timeout;
+            if (m_watchdog->expired()) ec = beast::error::timeout;
             throw beast::system_error(ec);
         }
         got = n;

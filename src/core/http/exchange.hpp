@@ -60,6 +60,8 @@ struct HttpContext {
     const Log& log;
 };
 
+class RateWatchdog;
+
 class Exchange {
 public:
     using HeaderParser = http::request_parser<http::empty_body>;
@@ -140,8 +142,7 @@ private:
     class ChunkedBodyParser;
     std::unique_ptr<ChunkedBodyParser> m_chunked;
 
-    struct Watchdog;
-    std::shared_ptr<Watchdog> m_watchdog;
+    std::shared_ptr<RateWatchdog> m_watchdog;  // of the body, once it is read
     struct LowWater;
     std::shared_ptr<LowWater> m_lowWater;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <boost/beast/version.hpp>
+#include <cstdio>
 #include <ctime>
 
 namespace pelnor {
@@ -13,16 +14,20 @@ bool isAscii(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-std::string httpDate() {
-    const std::time_t now = std::time(nullptr);
+}  // namespace
+
+std::string httpDate(std::int64_t seconds) {
+    static constexpr const char* days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static constexpr const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const auto time = static_cast<std::time_t>(seconds);
     std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[64];
-    std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &utc);
+    gmtime_r(&time, &utc);
+    char text[32];
+    std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d GMT", days[utc.tm_wday], utc.tm_mday,
+                  months[utc.tm_mon], utc.tm_year + 1900, utc.tm_hour, utc.tm_min, utc.tm_sec);
     return text;
 }
-
-}  // namespace
 
 Response Response::notFound() {
     Response response{http::status::not_found, std::string(texts::routeNotFound)};
@@ -40,14 +45,17 @@ std::string effectiveContentType(const Response& response) {
 
 http::response_header<> responseHeader(const Response& response, unsigned version, bool keepAlive) {
     http::response<http::empty_body> out{response.status, version};
-    out.set(http::field::date, httpDate());
+    out.set(http::field::date, httpDate(std::time(nullptr)));
     out.set("X-Powered-By", BOOST_BEAST_VERSION_STRING);
     out.set(http::field::content_type, effectiveContentType(response));
     for (const auto& [name, value] : response.headers) out.set(name, value);
     const auto kind = http::to_status_class(response.status);
     const bool bodiless = kind == http::status_class::informational || response.status == http::status::no_content ||
                           response.status == http::status::not_modified;
-    if (!bodiless) out.content_length(response.file ? response.file->size() : response.body.size());
+    if (!bodiless)
+        out.content_length(response.fileRange ? response.fileRange->length
+                           : response.file    ? response.file->size()
+                                              : response.body.size());
     out.keep_alive(keepAlive);
     return std::move(out.base());
 }

@@ -2,11 +2,14 @@
 // What a handler answers. The session turns it into the HTTP response:
 // Date and X-Powered-By headers, the content-type rule for text bodies,
 // the handler's own extra headers, the content length. The body is a text,
-// or an open file read as the answer goes out.
+// an open file read as the answer goes out, or a part of one (FileRange).
 
+#include "http/file_range.hpp"
 #include "net/beast.hpp"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +39,8 @@ public:
     // When set, the body instead of `body`: the file from its current
     // position, as many bytes as its size (give the type).
     std::shared_ptr<http::file_body::value_type> file;
+    // When set, the body instead of either: that part of a file (give the type).
+    std::optional<FileRange> fileRange;
 
 private:
     bool m_notFoundMarker = false;
@@ -46,6 +51,10 @@ private:
 // charset=utf-8"; a handler's type gets "; charset=utf-8" added for non-ASCII
 // unless it names its charset itself.
 std::string effectiveContentType(const Response& response);
+
+// An IMF-fixdate ("Sun, 06 Nov 1994 08:49:37 GMT") of seconds since the
+// Unix epoch, whatever the process's locale.
+std::string httpDate(std::int64_t seconds);
 
 // The full response as it goes on the wire, for a text body.
 http::response<http::string_body> toHttpResponse(const Response& response, unsigned version, bool keepAlive,

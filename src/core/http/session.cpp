@@ -76,9 +76,30 @@ awaitable<void> writeMessage(beast::tcp_stream& stream, http::response<Body>& me
     }
 }
 
-awaitable<void> writeResponse(beast::tcp_stream& stream, const Response& response, unsigned version, bool keepAlive,
-                              bool headRequest) {
-    if (response.file) {
+// The header, then the file's part as it is read (no body for HEAD); its
+// watcher is told how far it went, whatever happens.
+awaitable<void> writeFileRange(beast::tcp_stream& stream, Connection& connection, const ServiceConfig& config,
+                               const Response& response, unsigned version, bool keepAlive, bool headRequest) {
+    const FileRange& range = *response.fileRange;
+    std::uint64_t sent = 0;
+    try {
+        http::response<http::empty_body> message{responseHeader(response, version, keepAlive)};
+        http::serializer<false, http::empty_body> serializer{message};
+        co_await http::async_write_header(stream, serializer, net::use_awaitable);
+        stream.expires_never();  // from here on the body's progress bounds it
+        if (!headRequest) co_await sendFileRange(stream.socket(), connection, config, range, sent);
+    } catch (...) {
+        if (range.progress && !headRequest) range.progress(sent, true);
+        throw;
+    }
+    if (range.progress && !headRequest) range.progress(sent, true);
+}
+
+awaitable<void> writeResponse(beast::tcp_stream& stream, Connection& connection, const ServiceConfig& config,
+                              const Response& response, unsigned version, bool keepAlive, bool headRequest) {
+    if (response.fileRange) {
+        co_await writeFileRange(stream, connection, config, response, version, keepAlive, headRequest);
+    } else if (response.file) {
         http::response<http::file_body> message{responseHeader(response, version, keepAlive)};
         message.body() = std::move(*response.file);
         co_await writeMessage(stream, message, headRequest);
@@ -134,7 +155,7 @@ awaitable<void> runSession(HttpContext context, std::shared_ptr<const Router> ro
             const bool keepAlive = exchange.keepAlive();
             const bool headRequest = exchange.method() == "HEAD";
             stream.expires_after(config.headerTimeout);
-            co_await writeResponse(stream, response, exchange.version(), keepAlive, headRequest);
+            co_await writeResponse(stream, connection, config, response, exchange.version(), keepAlive, headRequest);
             connection.progressed();
             if (!keepAlive) {
                 if (!exchange.bodyComplete()) co_await closeGracefully(stream);
@@ -154,7 +175,8 @@ awaitable<void> runSession(HttpContext context, std::shared_ptr<const Router> ro
 
     if (malformed) {
         const Response response{malformed->status, malformed->what(), "text/plain"};
-        auto [failed] = co_await net::co_spawn(stream.get_executor(), writeResponse(stream, response, 11, false, false),
+        auto [failed] = co_await net::co_spawn(stream.get_executor(),
+                                               writeResponse(stream, connection, config, response, 11, false, false),
                                                net::as_tuple(net::use_awaitable));
         if (!failed) co_await closeGracefully(stream);
     }

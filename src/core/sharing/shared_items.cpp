@@ -121,7 +121,7 @@ bool SharedItems::remove(std::string_view id) {
     std::string gone = std::move(known->id);
     m_items.erase(known);
     if (m_store) m_store->unshareItem(gone);
-    if (m_told) m_told({.unsharedItem = std::move(gone)});
+    tell({.unsharedItem = std::move(gone)});
     return true;
 }
 
@@ -129,7 +129,7 @@ void SharedItems::removeAll() {
     if (m_items.empty()) return;
     m_items.clear();
     if (m_store) m_store->unshareAll();
-    if (m_told) m_told({.sharedCleared = true});
+    tell({.sharedCleared = true});
 }
 
 const SharedItem* SharedItems::find(std::string_view id) const {
@@ -148,7 +148,7 @@ const SharedItem* SharedItems::available(std::string_view id) {
     if (known->kind == SharedItem::Kind::File) {
         if (SharedItem now = lookedAt(*known); now.unavailable) {
             *known = std::move(now);
-            tell(*known);
+            tell({.sharedItem = *known});
             return nullptr;
         }
     }
@@ -160,7 +160,7 @@ void SharedItems::countFetch(std::string_view id) {
     if (!known) return;
     ++known->fetches;
     if (m_store) m_store->keepSharedItem(*known);
-    tell(*known);
+    if (m_told) m_told({.sharedItem = *known});  // the list as the phones see it is the same
 }
 
 void SharedItems::recheck() {
@@ -169,7 +169,7 @@ void SharedItems::recheck() {
         SharedItem now = lookedAt(known);
         if (now.unavailable == known.unavailable && now.gone == known.gone) continue;
         known = std::move(now);
-        tell(known);
+        tell({.sharedItem = known});
     }
 }
 
@@ -181,11 +181,13 @@ void SharedItems::put(const SharedItem& shared) {
         m_items.push_back(shared);
     }
     if (m_store) m_store->keepSharedItem(shared);
-    tell(shared);
+    tell({.sharedItem = shared});
 }
 
-void SharedItems::tell(const SharedItem& item) {
-    if (m_told) m_told({.sharedItem = item});
+void SharedItems::tell(StateUpdate change) {
+    ++m_version;
+    if (m_told) m_told(change);
+    if (m_listChanged) m_listChanged();
 }
 
 std::string_view sharedStateText(const SharedItem& item) {

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,7 +30,7 @@ public:
     static constexpr std::size_t textBytes = 64 * 1024;  // of one shared text
     static constexpr std::size_t nameBytes = 80;         // of a text's name, its first line cut
 
-    explicit SharedItems(Clock& clock) : m_clock(clock) {}
+    explicit SharedItems(Clock& clock) : m_clock(clock), m_version(static_cast<std::uint64_t>(clock.nowMicros())) {}
 
     // Where the changes are told from now on.
     void tellTo(StateUpdater told) { m_told = std::move(told); }
@@ -70,16 +71,26 @@ public:
     // changed is told.
     void recheck();
 
+    // Changes with every change of what the phones see of the list (an item
+    // shared, changed or removed; not a fetch counted), never to a value it
+    // had in this run or, in practice, in an earlier one (it starts at the
+    // clock's time).
+    std::uint64_t version() const { return m_version; }
+    // Called after each change of version() from now on.
+    void onListChange(std::function<void()> changed) { m_listChanged = std::move(changed); }
+
 private:
     SharedItem* item(std::string_view id);
     void put(const SharedItem& item);  // keeps and tells it
-    void tell(const SharedItem& item);
+    void tell(StateUpdate change);     // a change of the list
     std::int64_t nowMs() const { return m_clock.nowMicros() / 1000; }
 
     Clock& m_clock;
     HistoryStore* m_store = nullptr;
     StateUpdater m_told;
+    std::function<void()> m_listChanged;
     std::vector<SharedItem> m_items;  // the first shared first
+    std::uint64_t m_version;
 };
 
 // What a face shows of an unavailable file: "Changed since shared" or "No

@@ -2,6 +2,11 @@
 
 namespace pelnor {
 
+std::uint64_t nextTransferId() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
 std::optional<ProgressSample> TransferMeter::sample(std::int64_t received, std::int64_t nowMicros) {
     const std::int64_t elapsedMillis = (nowMicros - m_lastSample) / 1000;
     if (elapsedMillis < m_intervalMillis || elapsedMillis <= 0) return std::nullopt;

@@ -14,6 +14,10 @@ struct ProgressSample {
     std::int64_t peakSpeed;  // of this upload so far
 };
 
+// A new transfer row's id (StateUpdate::transfer), unique for the life of
+// the process. Service loop only.
+std::uint64_t nextTransferId();
+
 class TransferMeter {
 public:
     TransferMeter(std::int64_t startMicros, std::int64_t contentLength, std::int64_t intervalMillis)

@@ -235,12 +235,6 @@ void scheduleTransferEnd(const Context& context, std::uint64_t id, bool succeede
     });
 }
 
-// Unique for the life of the process; uploads start on the service's loop.
-std::uint64_t nextTransferId() {
-    static std::uint64_t last = 0;
-    return ++last;
-}
-
 // What a question names before the body is read: its size, not yet its name.
 std::string describeUpload(std::int64_t contentLength) {
     std::string what(texts::aFile);

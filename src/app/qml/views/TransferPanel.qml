@@ -5,9 +5,11 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Pelnor
 
-// The uploads in progress. One shows its percent, bar, speed and peak speed
-// under "Receiving File..."; several show a row each, which also names its
-// file and its sender. A row stays a moment after its upload's end.
+// The transfers in progress: uploads arriving, and shared files a paired
+// phone downloads. One shows its percent, bar, speed and peak speed under
+// "Receiving File..." (or "Sending <file> to <phone>"); several show a row
+// each, which also names its file and where it comes from or goes to. A
+// row stays a moment after its transfer's end.
 Card {
     id: panel
     required property TransfersModel transfers
@@ -29,6 +31,7 @@ Card {
                 required property string speed
                 required property string maxSpeed
                 required property bool failed
+                required property bool sending  // a shared file going to a paired phone
                 readonly property string pillText: failed ? "Failed" : progressText
 
                 Layout.fillWidth: true
@@ -43,7 +46,9 @@ Card {
                         spacing: 0
                         Label {
                             objectName: "transferTitle"
-                            text: panel.several && row.fileName !== "" ? row.fileName : "Receiving File..."
+                            text: panel.several && row.fileName !== "" ? row.fileName
+                                : row.sending ? "Sending " + row.fileName + " to " + row.sender
+                                : "Receiving File..."
                             font.pixelSize: 16
                             font.weight: Font.Medium
                             color: Theme.textOnSurface
@@ -53,7 +58,7 @@ Card {
                         Label {
                             objectName: "transferSender"
                             visible: panel.several
-                            text: "From " + row.sender
+                            text: (row.sending ? "To " : "From ") + row.sender
                             color: Theme.textOnSurfaceVariant
                             elide: Text.ElideRight
                             Layout.fillWidth: true
@@ -84,7 +89,8 @@ Card {
                     readonly property real minimumValue: 0
                     readonly property real maximumValue: 100
                     Accessible.role: Accessible.ProgressBar
-                    Accessible.name: "Receiving " + (row.fileName || "file") + ", " + row.pillText
+                    Accessible.name: (row.sending ? "Sending " + row.fileName + " to " + row.sender
+                                                  : "Receiving " + (row.fileName || "file")) + ", " + row.pillText
                     Accessible.description: "Speed: " + row.speed
                     Layout.fillWidth: true
                     implicitHeight: 8
