@@ -49,6 +49,7 @@ ScreenListModel& ScreenState::model(RowChange::List list) {
     case RowChange::List::Files: return m_files;
     case RowChange::List::Transfers: return m_transfers;
     case RowChange::List::PairedPhones: return m_pairedPhones;
+    case RowChange::List::AcceptedSenders: return m_acceptedSenders;
     }
     return m_devices;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // What the window shows of the service, on the UI thread: the flags and
-// transfer figures as properties, the three lists, the uploads and the
-// paired phones as models
+// transfer figures as properties, the three lists, the uploads, the paired
+// phones and the addresses always accepted as models
 // over one ScreenLists (the lists' rules are its). Changed only by apply()
 // (the core's updates, through QtFrontend) and by the user's clears.
 // It also carries the core's requests for the window (notice, message bars,
@@ -40,6 +40,7 @@ class ScreenState : public QObject, private ScreenLists::Watcher {
     Q_PROPERTY(pelnor::FilesModel* files READ files CONSTANT)
     Q_PROPERTY(pelnor::TransfersModel* transfers READ transfers CONSTANT)
     Q_PROPERTY(pelnor::PairedPhonesModel* pairedPhones READ pairedPhones CONSTANT)
+    Q_PROPERTY(pelnor::AcceptedSendersModel* acceptedSenders READ acceptedSenders CONSTANT)
 
 public:
     explicit ScreenState(QObject* parent = nullptr);
@@ -57,6 +58,7 @@ public:
     FilesModel* files() { return &m_files; }
     TransfersModel* transfers() { return &m_transfers; }
     PairedPhonesModel* pairedPhones() { return &m_pairedPhones; }
+    AcceptedSendersModel* acceptedSenders() { return &m_acceptedSenders; }
 
     // Every field of the update at once.
     void apply(const StateUpdate& update);
@@ -92,6 +94,7 @@ public:
     Q_INVOKABLE void clearFiles() { m_lists.clearFiles(); }
     void removeFile(const QString& name) { m_lists.removeFile(name.toStdString()); }
     void forgetPhone(const QString& keyHash) { m_lists.forgetPhone(keyHash.toStdString()); }
+    void forgetSender(const QString& address) { m_lists.forgetSender(address.toStdString()); }
 
 signals:
     void isServerRunningChanged();
@@ -134,6 +137,7 @@ private:
     FilesModel m_files{m_lists};
     TransfersModel m_transfers{m_lists};
     PairedPhonesModel m_pairedPhones{m_lists};
+    AcceptedSendersModel m_acceptedSenders{m_lists};
 
     int m_nextOfferId = 1;
     struct PendingOffer {

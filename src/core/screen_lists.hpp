@@ -14,7 +14,11 @@
 // - Uploads: one row per id, in order of their start.
 // - Paired phones: the first paired first, one row per key (by its hash); a
 //   phone seen again takes its new details in place.
-// - The history restores as if it had just arrived: texts, files, phones.
+// - Always-accepted addresses: the first accepted first, one row per address.
+// - Uploads, phones and addresses follow one rule: a row by its key, put in
+//   place when the key is listed, else appended; removed by its key.
+// - The history restores as if it had just arrived: texts, files, phones,
+//   addresses.
 //
 // Each change is told to the watcher as rows of one list, once before it is
 // made and once after. No locks: each face keeps its own, on its own thread,
@@ -36,7 +40,7 @@ namespace pelnor {
 
 // One change to the rows [first, last] of one list.
 struct RowChange {
-    enum class List { Devices, Messages, Files, Transfers, PairedPhones };
+    enum class List { Devices, Messages, Files, Transfers, PairedPhones, AcceptedSenders };
     enum class Kind {
         Inserted,  // new rows
         Changed,   // rows that took new contents in place
@@ -87,7 +91,8 @@ public:
     // device added, a text appended (`messageBytes` its whole length when it
     // carries only its start), a file stored, texts cleared, files cleared,
     // a file removed, an upload's row put, an upload's row removed, a paired
-    // phone put, a paired phone forgotten.
+    // phone put, a paired phone forgotten, an address accepted, an address
+    // forgotten.
     void apply(const StateUpdate& update);
     // The kept history, oldest first, listed as if it had just arrived.
     void restore(const History& history);
@@ -97,6 +102,7 @@ public:
     void clearFiles();
     void removeFile(std::string_view name);
     void forgetPhone(std::string_view keyHash);
+    void forgetSender(std::string_view address);
     // Looks again which files are gone from their paths; each row whose
     // answer changed is told as Changed.
     void recheckMissing();
@@ -107,6 +113,7 @@ public:
     const std::vector<File>& files() const { return m_files; }
     const std::vector<TransferRow>& transfers() const { return m_transfers; }
     const std::vector<PairedPhone>& pairedPhones() const { return m_pairedPhones; }
+    const std::vector<AcceptedSender>& acceptedSenders() const { return m_acceptedSenders; }
     // The row of the file listed under `name`; none when none is.
     std::optional<std::size_t> fileRow(std::string_view name) const;
     // The text of that id; null when none is listed.
@@ -115,9 +122,12 @@ public:
 private:
     void appendMessage(std::string_view text, std::int64_t id, std::size_t bytes);
     void storeFile(const std::string& name, const FileInfo& info);
-    void putTransfer(const TransferRow& row);
-    void removeTransfer(std::uint64_t id);
-    void putPhone(const PairedPhone& phone);
+    // The keyed lists' rule: `row` replaces the row of its key, or is appended.
+    template <typename Row, typename Key>
+    void put(RowChange::List list, std::vector<Row>& rows, Key Row::*key, const Row& row);
+    // The row of this key leaves; nothing when none is listed.
+    template <typename Row, typename Key, typename Value>
+    void remove(RowChange::List list, std::vector<Row>& rows, Key Row::*key, const Value& value);
     // Tells the watcher of `change` around `act`, which makes it.
     template <typename Act>
     void change(RowChange change, Act act);
@@ -131,6 +141,7 @@ private:
     std::unordered_map<std::string, std::size_t> m_fileRow;  // kept in step with m_files
     std::vector<TransferRow> m_transfers;
     std::vector<PairedPhone> m_pairedPhones;
+    std::vector<AcceptedSender> m_acceptedSenders;
 };
 
 }  // namespace pelnor

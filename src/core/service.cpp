@@ -48,7 +48,7 @@ struct Service::Impl {
           loginCodes(clock),
           pairing(clock),
           links(clock, [this] { return thisComputer(listInterfaces); }),
-          page(frontend, loginCodes, pairing.phones, log),
+          page(frontend, loginCodes, pairing, log),
           senders(ioc.get_executor(), page, this->config, log, pairing.accepted),
           context{.executor = ioc.get_executor(),
                   .diskThreads = diskThreads,
@@ -71,6 +71,7 @@ struct Service::Impl {
           discovery(ioc.get_executor(), this->config, log, state, context.update),
           loopback(ioc.get_executor(), this->config, log, page, state, context.update, listInterfaces) {
         pairing.phones.tellTo(context.update);
+        pairing.accepted.tellTo(context.update);
     }
 
     // The desktop listener's outcome: its port once bound (0: it could not
@@ -312,6 +313,16 @@ void Service::userChanged(StateUpdate change) {
 
 void Service::forgetPhone(std::string keyHash) {
     net::post(m->ioc, [impl = m.get(), keyHash = std::move(keyHash)] { impl->pairing.phones.forget(keyHash); });
+}
+
+void Service::renamePhone(std::string keyHash, std::string name) {
+    net::post(m->ioc, [impl = m.get(), keyHash = std::move(keyHash), name = std::move(name)] {
+        impl->pairing.phones.rename(keyHash, name);
+    });
+}
+
+void Service::forgetSender(std::string address) {
+    net::post(m->ioc, [impl = m.get(), address = std::move(address)] { impl->pairing.accepted.forget(address); });
 }
 
 void Service::initializeWebSocket() { m->loopback.initialize(httpPort()); }

@@ -34,6 +34,15 @@ struct PairedPhone {
     bool operator==(const PairedPhone&) const = default;
 };
 
+// An address whose sends are always accepted without pairing ("Always
+// accept from <address>"), and since when (milliseconds since the epoch).
+struct AcceptedSender {
+    std::string address;
+    std::int64_t acceptedMs = 0;
+
+    bool operator==(const AcceptedSender&) const = default;
+};
+
 // One upload's row in the transfer panel. Several uploads run at once, each
 // with its own row, named by an id the service gives it.
 struct TransferRow {
@@ -84,6 +93,9 @@ struct StateUpdate {
     std::optional<PairedPhone> pairedPhone;
     // ... and one forgotten, by its key's hash.
     std::optional<std::string> forgottenPhone;
+    // An address always accepted from now on, and one no longer (by address).
+    std::optional<AcceptedSender> acceptedSender;
+    std::optional<std::string> forgottenSender;
 };
 
 // Where a subsystem sends its updates: the service applies the fields it

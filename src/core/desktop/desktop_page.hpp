@@ -34,7 +34,7 @@
 namespace pelnor {
 
 class HistoryStore;
-class PairedPhones;
+struct Pairing;
 
 // One open page's live connection: sends the frames it is given, in order.
 class PageConnection {
@@ -70,8 +70,9 @@ struct PageSettings {
 
 class DesktopPage final : public Frontend {
 public:
-    // `phones` are the paired phones the page lists and forgets.
-    DesktopPage(Frontend& window, LoginCodes& codes, PairedPhones& phones, const Log& log);
+    // `pairing` holds the paired phones the page forgets and renames, and
+    // the addresses always accepted that it removes.
+    DesktopPage(Frontend& window, LoginCodes& codes, Pairing& pairing, const Log& log);
     ~DesktopPage() override;
 
     bool attached() const override;
@@ -139,11 +140,12 @@ private:
     ActionAnswer answerOffer(const nlohmann::json& arguments);
     ActionAnswer answerQuestion(const nlohmann::json& arguments);
     ActionAnswer fileAction(std::string_view action, const std::string& name);
+    ActionAnswer pairingAction(std::string_view action, const nlohmann::json& arguments);
     ActionAnswer changeSettings(const nlohmann::json& change);
     nlohmann::json settingsState() const;
 
     Frontend& m_window;
-    PairedPhones& m_phones;
+    Pairing& m_pairing;
     const Log& m_log;
     PageAccess m_access;
     ScreenModel m_model;

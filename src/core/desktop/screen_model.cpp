@@ -55,6 +55,10 @@ json phoneJson(const PairedPhone& phone) {
             {"lastSeenMs", phone.lastSeenMs}};
 }
 
+json senderJson(const AcceptedSender& sender) {
+    return {{"address", sender.address}, {"acceptedMs", sender.acceptedMs}};
+}
+
 json merged(std::vector<json> pieces) {
     json delta = json::object();
     for (json& piece : pieces) delta.update(std::move(piece));
@@ -86,6 +90,9 @@ void ScreenModel::before(const RowChange& change) {
         break;
     case Transfers: m_pieces.push_back({{"removedTransfer", m_lists.transfers()[change.first].id}}); break;
     case PairedPhones: m_pieces.push_back({{"forgottenPhone", m_lists.pairedPhones()[change.first].keyHash}}); break;
+    case AcceptedSenders:
+        m_pieces.push_back({{"forgottenSender", m_lists.acceptedSenders()[change.first].address}});
+        break;
     }
 }
 
@@ -99,6 +106,7 @@ void ScreenModel::after(const RowChange& change) {
     case Files: m_pieces.push_back({{"file", fileJson(m_lists.files()[at])}}); break;
     case Transfers: m_pieces.push_back({{"transfer", transferJson(m_lists.transfers()[at])}}); break;
     case PairedPhones: m_pieces.push_back({{"pairedPhone", phoneJson(m_lists.pairedPhones()[at])}}); break;
+    case AcceptedSenders: m_pieces.push_back({{"acceptedSender", senderJson(m_lists.acceptedSenders()[at])}}); break;
     }
 }
 
@@ -124,13 +132,16 @@ json ScreenModel::snapshot() const {
     for (const TransferRow& row : m_lists.transfers()) transfers.push_back(transferJson(row));
     json phones = json::array();
     for (const PairedPhone& phone : m_lists.pairedPhones()) phones.push_back(phoneJson(phone));
+    json senders = json::array();
+    for (const AcceptedSender& sender : m_lists.acceptedSenders()) senders.push_back(senderJson(sender));
     return {{"running", m_running},
             {"connected", m_connected},
             {"devices", m_lists.devices()},
             {"messages", std::move(messages)},
             {"files", std::move(files)},
             {"transfers", std::move(transfers)},
-            {"pairedPhones", std::move(phones)}};
+            {"pairedPhones", std::move(phones)},
+            {"acceptedSenders", std::move(senders)}};
 }
 
 json ScreenModel::clearMessages() {

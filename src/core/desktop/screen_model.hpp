@@ -1,7 +1,8 @@
 #pragma once
 // What the window shows, kept by the core for the desktop page: the flags,
 // and the devices, the received texts and files, the uploads in progress and
-// the paired phones as ScreenLists keeps them (the lists' rules are all there; this only
+// the paired phones and the addresses always accepted as ScreenLists keeps
+// them (the lists' rules are all there; this only
 // words their row changes). It reads as JSON: a whole snapshot for a page
 // that connects, and for each change the delta that brings a page's copy up
 // to date. Runs on the service's loop; no locks.

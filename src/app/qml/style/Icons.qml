@@ -33,4 +33,6 @@ QtObject {
     readonly property string settings: "\ue8b8"
     readonly property string smartphone: "\ue32c"
     readonly property string info: "\ue88e"
+    readonly property string edit: "\ue3c9"
+    readonly property string verifiedUser: "\ue8e8"
 }
