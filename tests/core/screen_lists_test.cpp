@@ -23,7 +23,8 @@ using List = RowChange::List;
 using Kind = RowChange::Kind;
 using nlohmann::json;
 
-constexpr std::array lists = {List::Devices, List::Messages, List::Files, List::Transfers, List::PairedPhones};
+constexpr std::array lists = {List::Devices,   List::Messages,     List::Files,
+                              List::Transfers, List::PairedPhones, List::AcceptedSenders};
 
 std::string rowText(const ScreenLists& screen, List list, std::size_t row) {
     switch (list) {
@@ -44,6 +45,10 @@ std::string rowText(const ScreenLists& screen, List list, std::size_t row) {
         const PairedPhone& phone = screen.pairedPhones()[row];
         return phone.name + "@" + phone.lastAddress;
     }
+    case List::AcceptedSenders: {
+        const AcceptedSender& sender = screen.acceptedSenders()[row];
+        return sender.address + "@" + std::to_string(sender.acceptedMs);
+    }
     }
     return {};
 }
@@ -57,7 +62,7 @@ std::vector<std::string> rowTexts(const ScreenLists& screen, List list) {
 // What is shown, one list after the other, empty ones left out:
 // "devices: a b | files: a.txt(3 B)".
 std::string shown(const ScreenLists& screen) {
-    static constexpr std::array names = {"devices", "messages", "files", "transfers", "paired"};
+    static constexpr std::array names = {"devices", "messages", "files", "transfers", "paired", "accepted"};
     std::string text;
     for (const List list : lists) {
         const std::vector<std::string> rows = rowTexts(screen, list);
@@ -158,6 +163,10 @@ StateUpdate phone(std::string keyHash, std::string name, std::string address) {
                 PairedPhone{.keyHash = std::move(keyHash), .name = std::move(name), .lastAddress = std::move(address)}};
 }
 StateUpdate forgotten(std::string keyHash) { return {.forgottenPhone = std::move(keyHash)}; }
+StateUpdate accepted(std::string address, std::int64_t ms) {
+    return {.acceptedSender = AcceptedSender{.address = std::move(address), .acceptedMs = ms}};
+}
+StateUpdate senderGone(std::string address) { return {.forgottenSender = std::move(address)}; }
 
 RowChange inserted(List list, std::size_t row) { return {list, Kind::Inserted, row, row}; }
 RowChange changed(List list, std::size_t row) { return {list, Kind::Changed, row, row}; }
@@ -254,7 +263,15 @@ INSTANTIATE_TEST_SUITE_P(
                      forgotten("a"), forgotten("a"), phone("c", "Pixel", "10.0.0.3")},
                     {inserted(List::PairedPhones, 0), inserted(List::PairedPhones, 1), changed(List::PairedPhones, 0),
                      left(List::PairedPhones, 0), inserted(List::PairedPhones, 1)},
-                    "paired: Tab@10.0.0.2 Pixel@10.0.0.3"}),
+                    "paired: Tab@10.0.0.2 Pixel@10.0.0.3"},
+        UpdatesCase{
+            "AnAcceptedAddressByItselfTheFirstAcceptedFirst",
+            bound,
+            {accepted("10.0.0.1", 1), accepted("fe80::1", 2), accepted("10.0.0.1", 3), senderGone("10.0.0.1"),
+             senderGone("10.0.0.1"), accepted("10.0.0.1", 4), phone("10.0.0.1", "Pixel", "10.0.0.1")},
+            {inserted(List::AcceptedSenders, 0), inserted(List::AcceptedSenders, 1), changed(List::AcceptedSenders, 0),
+             left(List::AcceptedSenders, 0), inserted(List::AcceptedSenders, 1), inserted(List::PairedPhones, 0)},
+            "paired: Pixel@10.0.0.1 | accepted: fe80::1@2 10.0.0.1@4"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScreenListsTest, ATextRowHoldsAtMostItsStartWithTheWholeLengthNoted) {
@@ -314,15 +331,17 @@ TEST_F(ScreenListsTest, TheHistoryRestoresOldestFirstAsIfItHadJustArrived) {
                      {.name = "a", .info = {.path = makeFile("a"), .size = "4 B"}}};
     history.pairedPhones = {{.keyHash = "k1", .name = "Pixel", .lastAddress = "10.0.0.7"},
                             {.keyHash = "k2", .name = "Tab", .lastAddress = "10.0.0.8"}};
+    history.acceptedSenders = {{.address = "10.0.0.9", .acceptedMs = 5}};
     screen->restore(history);
-    EXPECT_EQ(shown(*screen),
-              "messages: second " + start + "/5000 | files: a(4 B) gone(1 B)! | paired: Pixel@10.0.0.7 Tab@10.0.0.8");
+    EXPECT_EQ(shown(*screen), "messages: second " + start +
+                                  "/5000 | files: a(4 B) gone(1 B)! | paired: Pixel@10.0.0.7 Tab@10.0.0.8 | accepted: "
+                                  "10.0.0.9@5");
     EXPECT_EQ(screen->messages()[1].id, 3);
     EXPECT_EQ(follower.changes,
               (std::vector<RowChange>{inserted(List::Messages, 0), inserted(List::Messages, 1), left(List::Messages, 0),
                                       inserted(List::Messages, 1), inserted(List::Files, 0), inserted(List::Files, 1),
                                       changed(List::Files, 0), inserted(List::PairedPhones, 0),
-                                      inserted(List::PairedPhones, 1)}));
+                                      inserted(List::PairedPhones, 1), inserted(List::AcceptedSenders, 0)}));
 }
 
 TEST_F(ScreenListsTest, AMissingFileIsSeenWhenStoredAndWhenLookedAtAgain) {
@@ -363,7 +382,8 @@ TEST_F(ScreenListsTest, TheUsersChangesTellOnlyWhatChanged) {
 }
 
 // The page's model words the lists' changes; each case one update on lists
-// that hold texts m1 m2 (the bound is 2), files a b and upload 5.
+// that hold texts m1 m2 (the bound is 2), files a b, upload 5 and the
+// accepted address 10.0.0.4.
 TEST(ScreenModel, WordsEachChangeAsThePagesDelta) {
     TempDir folder;
     const std::string a = utf8Text(folder.path() / "a");
@@ -396,11 +416,16 @@ TEST(ScreenModel, WordsEachChangeAsThePagesDelta) {
          {.messagesCleared = true, .filesCleared = true},
          {{"messagesCleared", true}, {"filesCleared", true}}},
         {"an upload gone", transferGone(5), {{"removedTransfer", 5}}},
+        {"an address accepted",
+         accepted("10.0.0.9", 7),
+         {{"acceptedSender", {{"address", "10.0.0.9"}, {"acceptedMs", 7}}}}},
+        {"an accepted address forgotten", senderGone("10.0.0.4"), {{"forgottenSender", "10.0.0.4"}}},
+        {"an address not accepted forgotten", senderGone("10.0.0.5"), json::object()},
     };
     for (const Case& c : cases) {
         ScreenModel model(2);
-        for (const StateUpdate& update :
-             {text("m1", 1), text("m2", 2), file("a", "1 B", a), file("b", "1 B", a), transfer(5)})
+        for (const StateUpdate& update : {text("m1", 1), text("m2", 2), file("a", "1 B", a), file("b", "1 B", a),
+                                          transfer(5), accepted("10.0.0.4", 1)})
             model.apply(update);
         EXPECT_EQ(model.apply(c.update), c.delta) << c.name;
         EXPECT_EQ(model.apply(c.update, false), json::object()) << c.name << ": no page open";
