@@ -58,25 +58,58 @@ def size(width, height):
                            {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
 
 
-def settled():
+def unsettled():
+    """What still moves or loads: empty once the page is still."""
     return driver.execute_script(
-        "return document.body.dataset.ready === 'true' && [...document.images].every(i => i.complete)"
-        " && !document.querySelector('#notice:popover-open')"
-        " && document.getAnimations().every(a => a.effect.getComputedTiming().iterations === Infinity"
-        "                                        || a.effect.target.classList.contains('fill'))")
+        "const waiting = [];"
+        "if (document.body.dataset.ready !== 'true') waiting.push('rows');"
+        # A lazy picture out of sight (a hidden tab's, a row below the fold) waits to be seen, not loaded.
+        "const inSight = i => i.checkVisibility() && i.getBoundingClientRect().top < innerHeight;"
+        "for (const i of document.images)"
+        "  if (inSight(i) && !i.complete) waiting.push('image ' + (i.closest('[id]') || i).id);"
+        "if (document.querySelector('#notice:popover-open')) waiting.push('notice');"
+        "for (const a of document.getAnimations())"
+        "  if (a.effect.getComputedTiming().iterations !== Infinity && !a.effect.target.classList.contains('fill'))"
+        "    waiting.push('animation of ' + (a.effect.target.id || a.effect.target.className));"
+        "return waiting;")
 
 
 def shoot(name):
     for width, height in sizes:
         size(width, height)
         time.sleep(0.3)
-        until(settled)
+        try:
+            until(lambda: not unsettled())
+        except Exception:
+            sys.exit(f"{name}-{width}: the page never settled: {unsettled()}")
         path = os.path.join(out, f"{name}-{width}.png")
         shot = driver.execute_cdp_cmd("Page.captureScreenshot", {"format": "png"})
         with open(path, "wb") as f:
             f.write(base64.b64decode(shot["data"]))
         print(path)
     size(*sizes[0])
+
+
+def pair_phone(name):
+    """The phone at 192.168.1.23 paired through the page's QR code, read as a camera would."""
+    svg = driver.execute_async_script(
+        "fetch('/api/qr.svg?text=' + encodeURIComponent(arguments[0])).then(r => r.text()).then(arguments[1])",
+        desk + "/send")
+    with tempfile.TemporaryDirectory() as folder:
+        with open(os.path.join(folder, "qr.svg"), "w") as f:
+            f.write(svg)
+        subprocess.run(["rsvg-convert", "-z", "8", "-b", "white", os.path.join(folder, "qr.svg"), "-o",
+                        os.path.join(folder, "qr.png")], check=True)
+        scanned = subprocess.run(["zbarimg", "-q", "--raw", os.path.join(folder, "qr.png")], stdout=subprocess.PIPE,
+                                 text=True, check=True).stdout.strip()
+    phone("curl", "-s", "-H", "Content-Type: application/json", "--data-binary",
+          json.dumps({"code": scanned.split("#pair=")[1], "name": name}), desk + "/pair")
+
+
+def setting(key, value):
+    driver.execute_async_script(
+        "fetch('/api/settings', {method: 'POST', headers: {'Content-Type': 'application/json'},"
+        " body: JSON.stringify({[arguments[0]]: arguments[1]})}).then(arguments[2])", key, value)
 
 
 def tab(name):
@@ -91,7 +124,8 @@ try:
     until(lambda: css("body").get_attribute("data-ws") == "open")
     shoot("30-desktop-page-empty")
 
-    # What the window's pictures hold: two phones, four texts, three files.
+    # What the window's pictures hold: two phones, four texts, three files (a fifth text comes
+    # from the address always accepted below).
     for source in ("192.168.1.23", "192.168.1.41"):
         phone("python3", "-c", "import socket; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM);"
               f" s.bind(('{source}', 0)); s.sendto(b'Android here', ('192.168.1.20', 4000))")
@@ -112,7 +146,17 @@ try:
         f.write(os.urandom(2500000))
     for name in ("holiday.jpg", "notes.pdf", long_name):
         phone("curl", "-s", "-F", f"file=@{os.path.join(files, name)}", desk + "/file")
-    until(lambda: css("#count-files").text == "3" and css("#count-devices").text == "2")
+    # A phone paired through the QR code, and the other address always accepted when asked.
+    pair_phone("Pixel 7")
+    setting("unpairedSenders", "ask")
+    asked = phone("curl", "-s", "--data-binary", "Always from here", desk + "/message", source="192.168.1.41",
+                  background=True)
+    until(lambda: css("dialog.question-dialog[open]").is_displayed())
+    css("dialog.question-dialog[open] .question-always").click()
+    asked.wait(10)
+    setting("unpairedSenders", "receive")
+    until(lambda: css("#count-files").text == "3" and css("#count-devices").text == "2"
+          and len(driver.find_elements(By.CSS_SELECTOR, "#paired-list .paired-row, #accepted-list .accepted-row")) == 2)
     time.sleep(1.5)  # the last transfer's row leaves 1 s after its end
     shoot("31-desktop-page-devices")
     tab("messages")

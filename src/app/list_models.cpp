@@ -11,17 +11,26 @@ namespace pelnor {
 
 QString formatPercent(double percent) { return QString::fromStdString(percentText(percent)); }
 
-QString lastSeenText(const QString& address, std::int64_t seenMs, const QDateTime& now) {
-    const QDateTime seen = QDateTime::fromMSecsSinceEpoch(seenMs);
+namespace {
+
+// "today 14:02", "yesterday 14:02", "3 Mar 14:02", "3 Mar 2024".
+QString whenText(std::int64_t ms, const QDateTime& now) {
+    const QDateTime seen = QDateTime::fromMSecsSinceEpoch(ms);
     const qint64 daysAgo = seen.date().daysTo(now.date());
     const QString time = seen.toString("HH:mm");
-    QString when;
-    if (daysAgo == 0) when = "today " + time;
-    else if (daysAgo == 1) when = "yesterday " + time;
-    else if (seen.date().year() == now.date().year()) when = seen.toString("d MMM ") + time;
-    else when = seen.toString("d MMM yyyy");
-    return "Last seen " + address + ", " + when;
+    if (daysAgo == 0) return "today " + time;
+    if (daysAgo == 1) return "yesterday " + time;
+    if (seen.date().year() == now.date().year()) return seen.toString("d MMM ") + time;
+    return seen.toString("d MMM yyyy");
 }
+
+}  // namespace
+
+QString lastSeenText(const QString& address, std::int64_t seenMs, const QDateTime& now) {
+    return "Last seen " + address + ", " + whenText(seenMs, now);
+}
+
+QString acceptedText(std::int64_t acceptedMs, const QDateTime& now) { return "Accepted " + whenText(acceptedMs, now); }
 
 ScreenListModel::ScreenListModel(ScreenLists& lists, RowChange::List list, QObject* parent)
     : QAbstractListModel(parent), m_lists(lists), m_list(list) {}
@@ -160,6 +169,20 @@ QVariant PairedPhonesModel::data(const QModelIndex& index, int role) const {
 
 QHash<int, QByteArray> PairedPhonesModel::roleNames() const {
     return {{KeyHashRole, "keyHash"}, {NameRole, "name"}, {LastSeenRole, "lastSeen"}};
+}
+
+QVariant AcceptedSendersModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= count()) return {};
+    const AcceptedSender& row = m_lists.acceptedSenders()[static_cast<std::size_t>(index.row())];
+    switch (role) {
+    case AddressRole: return QString::fromStdString(row.address);
+    case AcceptedRole: return acceptedText(row.acceptedMs, QDateTime::currentDateTime());
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> AcceptedSendersModel::roleNames() const {
+    return {{AddressRole, "address"}, {AcceptedRole, "accepted"}};
 }
 
 QString fetchesText(std::uint64_t fetches) {

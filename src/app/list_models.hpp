@@ -25,6 +25,9 @@ QString formatPercent(double percent);
 // 10.0.0.7, today 14:02" (then "yesterday 14:02", "3 Mar 14:02", "3 Mar
 // 2024"), in local time, as of `now`.
 QString lastSeenText(const QString& address, std::int64_t seenMs, const QDateTime& now);
+// When an address was always accepted, in the same short way: "Accepted
+// today 14:02".
+QString acceptedText(std::int64_t acceptedMs, const QDateTime& now);
 
 // One list of ScreenLists as a model. The models below name it with its
 // namespace: the QML type registrar finds a base class by its full name only.
@@ -169,6 +172,22 @@ public:
 
     explicit PairedPhonesModel(ScreenLists& lists, QObject* parent = nullptr)
         : ScreenListModel(lists, RowChange::List::PairedPhones, parent) {}
+
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+};
+
+// The addresses always accepted, the first accepted first.
+class AcceptedSendersModel : public pelnor::ScreenListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the application")
+
+public:
+    enum Role { AddressRole = Qt::UserRole + 1, AcceptedRole };
+
+    explicit AcceptedSendersModel(ScreenLists& lists, QObject* parent = nullptr)
+        : ScreenListModel(lists, RowChange::List::AcceptedSenders, parent) {}
 
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;

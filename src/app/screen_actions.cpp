@@ -128,7 +128,16 @@ void ScreenActions::clearFiles() {
 
 void ScreenActions::forgetPhone(const QString& keyHash) {
     m_state.forgetPhone(keyHash);
-    if (m_forget) m_forget(keyHash.toStdString());
+    if (m_pairing.forgetPhone) m_pairing.forgetPhone(keyHash.toStdString());
+}
+
+void ScreenActions::renamePhone(const QString& keyHash, const QString& name) {
+    if (m_pairing.renamePhone) m_pairing.renamePhone(keyHash.toStdString(), name.toStdString());
+}
+
+void ScreenActions::forgetSender(const QString& address) {
+    m_state.forgetSender(address);
+    if (m_pairing.forgetSender) m_pairing.forgetSender(address.toStdString());
 }
 
 std::function<void(std::string)> ScreenActions::refusalBar() {

@@ -1,9 +1,10 @@
 #pragma once
 // The screen's own actions, run on the user's clicks: copy and open a
-// message, reveal, share and delete a file, clear the lists, forget a paired
-// phone, share files and texts with the paired phones, and hand out the
-// companion app ("Get App"). Outcomes are message
-// bars (through ScreenState) and diagnostic log lines. UI thread only.
+// message, reveal, share and delete a file, clear the lists, forget or
+// rename a paired phone, remove an address always accepted, share files and
+// texts with the paired phones, and hand out the companion app ("Get App").
+// Outcomes are message bars (through ScreenState) and diagnostic log lines.
+// UI thread only.
 
 #include "log.hpp"
 #include "state_update.hpp"
@@ -41,8 +42,14 @@ public:
     // Where the user's changes to the lists go besides the history (the
     // service, for the desktop page).
     void tellChangesTo(std::function<void(StateUpdate)> told) { m_told = std::move(told); }
-    // Where a phone to forget goes (the service, by its key's hash).
-    void forgetPhonesThrough(std::function<void(std::string keyHash)> forget) { m_forget = std::move(forget); }
+    // Where the changes to pairing go (the service): a phone to forget or
+    // rename (by its key's hash), an address no longer always accepted.
+    struct PairingCalls {
+        std::function<void(std::string keyHash)> forgetPhone;
+        std::function<void(std::string keyHash, std::string name)> renamePhone;
+        std::function<void(std::string address)> forgetSender;
+    };
+    void changePairingThrough(PairingCalls calls) { m_pairing = std::move(calls); }
     // Where sharing with the paired phones goes (which must outlive the
     // actions' calls); without it nothing is shared.
     void shareThrough(Service& service) { m_sharing = &service; }
@@ -79,6 +86,12 @@ public:
     Q_INVOKABLE void unshareAll();
     // Looks at the shared files on the disk again.
     Q_INVOKABLE void recheckShared();
+    // The service renames the phone (the name cut and cleaned as a proposed
+    // one is; nothing left keeps the old one); every face shows it.
+    Q_INVOKABLE void renamePhone(const QString& keyHash, const QString& name);
+    // The address leaves the list at once and is no longer always accepted:
+    // its next send meets the setting again.
+    Q_INVOKABLE void forgetSender(const QString& address);
     // "Get App": copies the companion app once into Downloads/Pelnor, then reveals it.
     Q_INVOKABLE void openApkFolder();
 
@@ -99,7 +112,7 @@ private:
     bool m_preparingApp = false;
     HistoryStore* m_history = nullptr;
     std::function<void(StateUpdate)> m_told;
-    std::function<void(std::string)> m_forget;
+    PairingCalls m_pairing;
     Service* m_sharing = nullptr;
 
     void setPreparingApp(bool preparing);

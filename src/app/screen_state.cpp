@@ -50,6 +50,7 @@ ScreenListModel& ScreenState::model(RowChange::List list) {
     case RowChange::List::Transfers: return m_transfers;
     case RowChange::List::PairedPhones: return m_pairedPhones;
     case RowChange::List::Shared: return m_shared;
+    case RowChange::List::AcceptedSenders: return m_acceptedSenders;
     }
     return m_devices;
 }

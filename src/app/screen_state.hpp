@@ -1,7 +1,7 @@
 #pragma once
 // What the window shows of the service, on the UI thread: the flags and
 // transfer figures as properties, the three lists, the uploads, the paired
-// phones and the shared items as models
+// phones, the addresses always accepted and the shared items as models
 // over one ScreenLists (the lists' rules are its). Changed only by apply()
 // (the core's updates, through QtFrontend) and by the user's clears.
 // It also carries the core's requests for the window (notice, message bars,
@@ -41,6 +41,7 @@ class ScreenState : public QObject, private ScreenLists::Watcher {
     Q_PROPERTY(pelnor::TransfersModel* transfers READ transfers CONSTANT)
     Q_PROPERTY(pelnor::PairedPhonesModel* pairedPhones READ pairedPhones CONSTANT)
     Q_PROPERTY(pelnor::SharedItemsModel* shared READ shared CONSTANT)
+    Q_PROPERTY(pelnor::AcceptedSendersModel* acceptedSenders READ acceptedSenders CONSTANT)
 
 public:
     explicit ScreenState(QObject* parent = nullptr);
@@ -59,6 +60,7 @@ public:
     TransfersModel* transfers() { return &m_transfers; }
     PairedPhonesModel* pairedPhones() { return &m_pairedPhones; }
     SharedItemsModel* shared() { return &m_shared; }
+    AcceptedSendersModel* acceptedSenders() { return &m_acceptedSenders; }
 
     // Every field of the update at once.
     void apply(const StateUpdate& update);
@@ -94,6 +96,7 @@ public:
     Q_INVOKABLE void clearFiles() { m_lists.clearFiles(); }
     void removeFile(const QString& name) { m_lists.removeFile(name.toStdString()); }
     void forgetPhone(const QString& keyHash) { m_lists.forgetPhone(keyHash.toStdString()); }
+    void forgetSender(const QString& address) { m_lists.forgetSender(address.toStdString()); }
 
 signals:
     void isServerRunningChanged();
@@ -137,6 +140,7 @@ private:
     TransfersModel m_transfers{m_lists};
     PairedPhonesModel m_pairedPhones{m_lists};
     SharedItemsModel m_shared{m_lists};
+    AcceptedSendersModel m_acceptedSenders{m_lists};
 
     int m_nextOfferId = 1;
     struct PendingOffer {

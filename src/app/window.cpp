@@ -148,7 +148,12 @@ int runWindow(int argc, char** argv, PageRequest page) {
             [&actions] { QMetaObject::invokeMethod(&actions, &ScreenActions::openApkFolder, Qt::QueuedConnection); });
     }
     actions.tellChangesTo([&service](StateUpdate change) { service.userChanged(std::move(change)); });
-    actions.forgetPhonesThrough([&service](std::string keyHash) { service.forgetPhone(std::move(keyHash)); });
+    actions.changePairingThrough({
+        .forgetPhone = [&service](std::string keyHash) { service.forgetPhone(std::move(keyHash)); },
+        .renamePhone = [&service](std::string keyHash,
+                                  std::string name) { service.renamePhone(std::move(keyHash), std::move(name)); },
+        .forgetSender = [&service](std::string address) { service.forgetSender(std::move(address)); },
+    });
     actions.shareThrough(service);
     std::thread serviceThread([&] { service.run(); });
     const auto stopService = [&] {

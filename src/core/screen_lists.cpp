@@ -27,6 +27,25 @@ void ScreenLists::change(RowChange change, Act act) {
     if (m_watcher) m_watcher->after(change);
 }
 
+template <typename Row, typename Key>
+void ScreenLists::put(List list, std::vector<Row>& rows, Key Row::*key, const Row& row) {
+    const auto known = std::ranges::find(rows, row.*key, key);
+    const auto at = static_cast<std::size_t>(known - rows.begin());
+    if (known != rows.end()) {
+        change({list, Kind::Changed, at, at}, [&] { *known = row; });
+        return;
+    }
+    change({list, Kind::Inserted, at, at}, [&] { rows.push_back(row); });
+}
+
+template <typename Row, typename Key, typename Value>
+void ScreenLists::remove(List list, std::vector<Row>& rows, Key Row::*key, const Value& value) {
+    const auto known = std::ranges::find(rows, value, key);
+    if (known == rows.end()) return;
+    const auto at = static_cast<std::size_t>(known - rows.begin());
+    change({list, Kind::Removed, at, at}, [&] { rows.erase(known); });
+}
+
 void ScreenLists::apply(const StateUpdate& update) {
     if (update.dropsOldestDevice && !m_devices.empty())
         change({List::Devices, Kind::Removed, 0, 0}, [&] { m_devices.pop_front(); });
@@ -39,10 +58,13 @@ void ScreenLists::apply(const StateUpdate& update) {
     if (update.messagesCleared) clearMessages();
     if (update.filesCleared) clearFiles();
     if (update.removedFile) removeFile(*update.removedFile);
-    if (update.transfer) putTransfer(*update.transfer);
-    if (update.removedTransfer) removeTransfer(update.removedTransfer);
-    if (update.pairedPhone) putPhone(*update.pairedPhone);
+    if (update.transfer) put(List::Transfers, m_transfers, &TransferRow::id, *update.transfer);
+    if (update.removedTransfer) remove(List::Transfers, m_transfers, &TransferRow::id, update.removedTransfer);
+    if (update.pairedPhone) put(List::PairedPhones, m_pairedPhones, &PairedPhone::keyHash, *update.pairedPhone);
     if (update.forgottenPhone) forgetPhone(*update.forgottenPhone);
+    if (update.acceptedSender)
+        put(List::AcceptedSenders, m_acceptedSenders, &AcceptedSender::address, *update.acceptedSender);
+    if (update.forgottenSender) forgetSender(*update.forgottenSender);
     if (update.sharedItem) putShared(*update.sharedItem);
     if (update.unsharedItem) unshare(*update.unsharedItem);
     if (update.sharedCleared) clearShared();
@@ -52,7 +74,10 @@ void ScreenLists::restore(const History& history) {
     for (const StoredMessage& message : history.messages)
         appendMessage(message.preview, message.id, static_cast<std::size_t>(message.bytes));
     for (const StoredFile& file : history.files) storeFile(file.name, file.info);
-    for (const PairedPhone& phone : history.pairedPhones) putPhone(phone);
+    for (const PairedPhone& phone : history.pairedPhones)
+        put(List::PairedPhones, m_pairedPhones, &PairedPhone::keyHash, phone);
+    for (const AcceptedSender& sender : history.acceptedSenders)
+        put(List::AcceptedSenders, m_acceptedSenders, &AcceptedSender::address, sender);
     for (const SharedItem& item : history.sharedItems) putShared(item);
 }
 
@@ -115,38 +140,12 @@ void ScreenLists::recheckMissing() {
     }
 }
 
-void ScreenLists::putTransfer(const TransferRow& row) {
-    const auto known = std::ranges::find(m_transfers, row.id, &TransferRow::id);
-    const auto at = static_cast<std::size_t>(known - m_transfers.begin());
-    if (known != m_transfers.end()) {
-        change({List::Transfers, Kind::Changed, at, at}, [&] { *known = row; });
-        return;
-    }
-    change({List::Transfers, Kind::Inserted, at, at}, [&] { m_transfers.push_back(row); });
-}
-
-void ScreenLists::removeTransfer(std::uint64_t id) {
-    const auto known = std::ranges::find(m_transfers, id, &TransferRow::id);
-    if (known == m_transfers.end()) return;
-    const auto at = static_cast<std::size_t>(known - m_transfers.begin());
-    change({List::Transfers, Kind::Removed, at, at}, [&] { m_transfers.erase(known); });
-}
-
-void ScreenLists::putPhone(const PairedPhone& phone) {
-    const auto known = std::ranges::find(m_pairedPhones, phone.keyHash, &PairedPhone::keyHash);
-    const auto at = static_cast<std::size_t>(known - m_pairedPhones.begin());
-    if (known != m_pairedPhones.end()) {
-        change({List::PairedPhones, Kind::Changed, at, at}, [&] { *known = phone; });
-        return;
-    }
-    change({List::PairedPhones, Kind::Inserted, at, at}, [&] { m_pairedPhones.push_back(phone); });
-}
-
 void ScreenLists::forgetPhone(std::string_view keyHash) {
-    const auto known = std::ranges::find(m_pairedPhones, keyHash, &PairedPhone::keyHash);
-    if (known == m_pairedPhones.end()) return;
-    const auto at = static_cast<std::size_t>(known - m_pairedPhones.begin());
-    change({List::PairedPhones, Kind::Removed, at, at}, [&] { m_pairedPhones.erase(known); });
+    remove(List::PairedPhones, m_pairedPhones, &PairedPhone::keyHash, keyHash);
+}
+
+void ScreenLists::forgetSender(std::string_view address) {
+    remove(List::AcceptedSenders, m_acceptedSenders, &AcceptedSender::address, address);
 }
 
 void ScreenLists::putShared(const SharedItem& item) {
@@ -178,6 +177,7 @@ std::size_t ScreenLists::rows(RowChange::List list) const {
     case List::Files: return m_files.size();
     case List::Transfers: return m_transfers.size();
     case List::PairedPhones: return m_pairedPhones.size();
+    case List::AcceptedSenders: return m_acceptedSenders.size();
     case List::Shared: return m_shared.size();
     }
     return 0;

@@ -17,8 +17,11 @@
 // - Shared items: the first shared first, one row per id; an item told again
 //   (fetched, changed on the disk, shared again) takes its new details in
 //   place.
+// - Always-accepted addresses: the first accepted first, one row per address.
+// - Uploads, phones and addresses follow one rule: a row by its key, put in
+//   place when the key is listed, else appended; removed by its key.
 // - The history restores as if it had just arrived: texts, files, phones,
-//   shared items.
+//   addresses, shared items.
 //
 // Each change is told to the watcher as rows of one list, once before it is
 // made and once after. No locks: each face keeps its own, on its own thread,
@@ -40,7 +43,7 @@ namespace pelnor {
 
 // One change to the rows [first, last] of one list.
 struct RowChange {
-    enum class List { Devices, Messages, Files, Transfers, PairedPhones, Shared };
+    enum class List { Devices, Messages, Files, Transfers, PairedPhones, AcceptedSenders, Shared };
     enum class Kind {
         Inserted,  // new rows
         Changed,   // rows that took new contents in place
@@ -91,8 +94,8 @@ public:
     // device added, a text appended (`messageBytes` its whole length when it
     // carries only its start), a file stored, texts cleared, files cleared,
     // a file removed, an upload's row put, an upload's row removed, a paired
-    // phone put, a paired phone forgotten, a shared item put, one unshared,
-    // all unshared.
+    // phone put, a paired phone forgotten, an address accepted, an address
+    // forgotten, a shared item put, one unshared, all unshared.
     void apply(const StateUpdate& update);
     // The kept history, oldest first, listed as if it had just arrived.
     void restore(const History& history);
@@ -102,6 +105,7 @@ public:
     void clearFiles();
     void removeFile(std::string_view name);
     void forgetPhone(std::string_view keyHash);
+    void forgetSender(std::string_view address);
     void unshare(std::string_view id);
     // Looks again which files are gone from their paths; each row whose
     // answer changed is told as Changed.
@@ -113,6 +117,7 @@ public:
     const std::vector<File>& files() const { return m_files; }
     const std::vector<TransferRow>& transfers() const { return m_transfers; }
     const std::vector<PairedPhone>& pairedPhones() const { return m_pairedPhones; }
+    const std::vector<AcceptedSender>& acceptedSenders() const { return m_acceptedSenders; }
     const std::vector<SharedItem>& shared() const { return m_shared; }
     // The row of the file listed under `name`; none when none is.
     std::optional<std::size_t> fileRow(std::string_view name) const;
@@ -122,9 +127,12 @@ public:
 private:
     void appendMessage(std::string_view text, std::int64_t id, std::size_t bytes);
     void storeFile(const std::string& name, const FileInfo& info);
-    void putTransfer(const TransferRow& row);
-    void removeTransfer(std::uint64_t id);
-    void putPhone(const PairedPhone& phone);
+    // The keyed lists' rule: `row` replaces the row of its key, or is appended.
+    template <typename Row, typename Key>
+    void put(RowChange::List list, std::vector<Row>& rows, Key Row::*key, const Row& row);
+    // The row of this key leaves; nothing when none is listed.
+    template <typename Row, typename Key, typename Value>
+    void remove(RowChange::List list, std::vector<Row>& rows, Key Row::*key, const Value& value);
     void putShared(const SharedItem& item);
     void clearShared();
     // Tells the watcher of `change` around `act`, which makes it.
@@ -140,6 +148,7 @@ private:
     std::unordered_map<std::string, std::size_t> m_fileRow;  // kept in step with m_files
     std::vector<TransferRow> m_transfers;
     std::vector<PairedPhone> m_pairedPhones;
+    std::vector<AcceptedSender> m_acceptedSenders;
     std::vector<SharedItem> m_shared;
 };
 

@@ -50,7 +50,7 @@ struct Service::Impl {
           pairing(clock),
           sharing(clock),
           links(clock, [this] { return thisComputer(listInterfaces); }),
-          page(frontend, loginCodes, pairing.phones, sharing, log),
+          page(frontend, loginCodes, pairing, sharing, log),
           senders(ioc.get_executor(), page, this->config, log, pairing.accepted),
           context{.executor = ioc.get_executor(),
                   .diskThreads = diskThreads,
@@ -74,6 +74,7 @@ struct Service::Impl {
           loopback(ioc.get_executor(), this->config, log, page, state, context.update, listInterfaces) {
         pairing.phones.tellTo(context.update);
         sharing.tellTo(context.update);
+        pairing.accepted.tellTo(context.update);
     }
 
     // The desktop listener's outcome: its port once bound (0: it could not
@@ -349,6 +350,16 @@ void Service::unshareAll() {
 
 void Service::recheckShared() {
     net::post(m->ioc, [impl = m.get()] { impl->sharing.recheck(); });
+}
+
+void Service::renamePhone(std::string keyHash, std::string name) {
+    net::post(m->ioc, [impl = m.get(), keyHash = std::move(keyHash), name = std::move(name)] {
+        impl->pairing.phones.rename(keyHash, name);
+    });
+}
+
+void Service::forgetSender(std::string address) {
+    net::post(m->ioc, [impl = m.get(), address = std::move(address)] { impl->pairing.accepted.forget(address); });
 }
 
 void Service::initializeWebSocket() { m->loopback.initialize(httpPort()); }

@@ -92,6 +92,11 @@ public:
     // Any thread: forgets the paired phone whose key has this hash (see
     // PairedPhones::forget); every face hears of it as a state update.
     void forgetPhone(std::string keyHash);
+    // Any thread: the paired phone takes a new name (PairedPhones::rename).
+    void renamePhone(std::string keyHash, std::string name);
+    // Any thread: the address is no longer always accepted; its next send
+    // meets the setting again. Every face hears of it as a state update.
+    void forgetSender(std::string address);
 
     // Any thread: shares with the paired phones (see SharedItems) the files
     // at these paths (UTF-8), each in place, or a text. What could not be

@@ -54,6 +54,15 @@ struct SharedItem {
     bool operator==(const SharedItem&) const = default;
 };
 
+// An address whose sends are always accepted without pairing ("Always
+// accept from <address>"), and since when (milliseconds since the epoch).
+struct AcceptedSender {
+    std::string address;
+    std::int64_t acceptedMs = 0;
+
+    bool operator==(const AcceptedSender&) const = default;
+};
+
 // One transfer's row in the transfer panel: an upload from a phone, or a
 // download of a shared item by a paired phone. Several run at once, each
 // with its own row, named by an id the service gives it.
@@ -112,6 +121,9 @@ struct StateUpdate {
     // ... one removed, by id, or all of them.
     std::optional<std::string> unsharedItem;
     bool sharedCleared = false;
+    // An address always accepted from now on, and one no longer (by address).
+    std::optional<AcceptedSender> acceptedSender;
+    std::optional<std::string> forgottenSender;
 };
 
 // Where a subsystem sends its updates: the service applies the fields it

@@ -9,6 +9,7 @@
 #include "window.hpp"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -51,6 +52,13 @@ void fill(Screen& screen) {
         d.addedDevice = device;
         screen.state.apply(d);
     }
+    // A phone paired through the QR code, and an address always accepted.
+    const std::int64_t now = QDateTime::currentMSecsSinceEpoch();
+    StateUpdate paired;
+    paired.pairedPhone = PairedPhone{
+        .keyHash = "a1", .name = "Pixel 7", .lastAddress = "192.168.1.23", .lastSeenMs = now, .pairedMs = now};
+    paired.acceptedSender = AcceptedSender{.address = "192.168.1.41", .acceptedMs = now - 3'600'000};
+    screen.state.apply(paired);
     for (const char* text :
          {"Hello from the phone", "Look at https://example.com/article?id=42",
           "The train is late again, so we can meet at the caf\u00e9 by the station instead of the office: I will bring "
@@ -136,6 +144,10 @@ int main(int argc, char** argv) {
         Screen screen;
         fill(screen);
         save(screen, "03-devices");
+        screen.click(screen.visibleItems("renameButton").value(0));
+        save(screen, "03b-rename-phone-dialog");
+        screen.pressEscape();
+        settle();
         screen.selectTab(1);
         save(screen, "04-messages");
         screen.state.showNotice();

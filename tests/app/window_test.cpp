@@ -970,7 +970,8 @@ private slots:
         config.startDelay = std::chrono::milliseconds(60000);  // nothing binds during this test
         const Log log([](std::string_view) {}, [](std::string_view) {});
         Service service(config, frontend, log);
-        screen->actions->forgetPhonesThrough([&service](std::string keyHash) { service.forgetPhone(keyHash); });
+        screen->actions->changePairingThrough(
+            {.forgetPhone = [&service](std::string keyHash) { service.forgetPhone(keyHash); }});
         std::thread serviceThread([&] { service.run(); });
         const auto stop = qScopeGuard([&] {
             service.stop();
@@ -1103,6 +1104,81 @@ private slots:
         QTRY_COMPARE(screen->state.shared()->count(), 0);
         QVERIFY(onService([&] { return service.sharedItems().list().empty(); }));
         QVERIFY(screen->shown("dropHint"));
+    }
+
+    // Rename opens a dialog with the phone's name selected; what is typed
+    // replaces it, and the service renames the phone (an empty name keeps the
+    // old one). Cancel and Escape change nothing.
+    void renamingAPairedPhoneReachesTheService_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("Cancel") << "cancel"
+                                << "Work"
+                                << "Pixel 8";
+        QTest::newRow("Escape") << "escape"
+                                << "Work"
+                                << "Pixel 8";
+        QTest::newRow("Rename") << "confirm"
+                                << "Work"
+                                << "Work";
+        QTest::newRow("Enter") << "enter"
+                               << "Work phone"
+                               << "Work phone";
+        QTest::newRow("empty") << "enter"
+                               << ""
+                               << "Pixel 8";
+    }
+    void renamingAPairedPhoneReachesTheService() {
+        QFETCH(QString, how);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QtFrontend frontend(screen->state, screen->desktop);
+        ServiceConfig config;
+        config.downloadDirectory = screen->downloads();
+        config.startDelay = std::chrono::milliseconds(60000);  // nothing binds during this test
+        const Log log([](std::string_view) {}, [](std::string_view) {});
+        Service service(config, frontend, log);
+        screen->actions->changePairingThrough(
+            {.renamePhone = [&service](std::string keyHash, std::string name) { service.renamePhone(keyHash, name); }});
+        std::thread serviceThread([&] { service.run(); });
+        const auto stop = qScopeGuard([&] {
+            service.stop();
+            serviceThread.join();
+        });
+        std::promise<void> paired;
+        boost::asio::post(service.ioContext(), [&] {
+            service.pairing().phones.pair("Pixel 8", "10.0.0.7");
+            paired.set_value();
+        });
+        paired.get_future().get();
+        QTRY_COMPARE(screen->text("pairedName"), QString("Pixel 8"));
+
+        QQuickItem* rename = screen->visibleItems("renameButton").value(0);
+        QVERIFY(rename);
+        QCOMPARE(QAccessible::queryAccessibleInterface(rename)->text(QAccessible::Name), QString("Rename Pixel 8"));
+        screen->click(rename);
+        QObject* dialog = screen->object("renamePhoneDialog");
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QCOMPARE(dialog->property("title").toString(), QString("Rename Phone"));
+        QObject* field = screen->object("renameField");
+        QCOMPARE(field->property("text").toString(), QString("Pixel 8"));
+        QCOMPARE(field->property("selectedText").toString(), QString("Pixel 8"));
+        QTRY_VERIFY(field->property("activeFocus").toBool());
+        if (typed.isEmpty()) screen->press(Qt::Key_Delete);
+        for (const QChar c : typed) QTest::keyClick(screen->window(), c.toLatin1());
+        QCOMPARE(field->property("text").toString(), typed);
+        if (how == "cancel") screen->clickInTopDialog("cancelButton");
+        if (how == "escape") screen->pressEscape();
+        if (how == "confirm") screen->clickInTopDialog("confirmButton");
+        if (how == "enter") screen->press(Qt::Key_Return);
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+
+        // Posted after the rename: the service has it by then, and the window its update soon after.
+        std::promise<std::string> kept;
+        boost::asio::post(service.ioContext(), [&] { kept.set_value(service.pairing().phones.list()[0].name); });
+        QCOMPARE(QString::fromStdString(kept.get_future().get()), shown);
+        QTRY_COMPARE(screen->text("pairedName"), shown);
     }
 
     void serviceStartHookShowsTheServerRunningBeforeAnythingBinds() {

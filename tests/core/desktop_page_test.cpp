@@ -281,6 +281,35 @@ TEST(DesktopPage, PairedPhonesShowLiveAndAForgottenKeyFailsAtOnce) {
     }
     EXPECT_EQ(text(pixel), 200);
 
+    // Renamed from the page: the name as a proposed one is kept, told to every
+    // face. A phone not paired, or no name, changes nothing.
+    const struct {
+        const char* name;
+        json body;
+        unsigned status;
+    } renames[] = {
+        {"no phone named", {{"name", "A"}}, 400},
+        {"no name", {{"keyHash", pixelHash}}, 400},
+        {"a name that is no text", {{"keyHash", pixelHash}, {"name", 7}}, 400},
+        {"a phone not paired", {{"keyHash", sha256Hex("other")}, {"name", "A"}}, 404},
+        {"a name with nothing left keeps the old", {{"keyHash", pixelHash}, {"name", " \n"}}, 200},
+    };
+    for (const auto& r : renames) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(httpRequest(port, "POST", "/api/rename-phone", r.body.dump(), page(port, cookie)).status, r.status);
+    }
+    EXPECT_EQ(running.onServiceThread([&] { return running.service().pairing().phones.list()[0].name; }), "Pixel 8");
+    EXPECT_EQ(httpRequest(port, "POST", "/api/rename-phone", json{{"keyHash", pixelHash}, {"name", " Work\t "}}.dump(),
+                          page(port, cookie))
+                  .status,
+              200);
+    const json renamed =
+        events.until([](const json& f) { return f.contains("pairedPhone") && f["pairedPhone"]["name"] == "Work"; });
+    EXPECT_EQ(renamed["pairedPhone"]["keyHash"], pixelHash);
+    EXPECT_TRUE(std::ranges::any_of(running.frontend.updates(), [&](const StateUpdate& u) {
+        return u.pairedPhone && u.pairedPhone->name == "Work";
+    }));
+
     // Forgotten from the page: every face hears of it, and the key fails at once.
     const HttpReply forgotten =
         httpRequest(port, "POST", "/api/forget-phone", json{{"keyHash", pixelHash}}.dump(), page(port, cookie));
@@ -796,18 +825,53 @@ TEST(DesktopPage, APageAnswersWhetherASenderThatIsNotPairedMaySend) {
             EXPECT_EQ(httpRequest(port, "POST", "/api/answer-question", answer.dump(), page(port, cookie)).status, 200);
         }
         EXPECT_EQ(events.until([](const json& f) { return f["type"] == "questionClosed"; })["id"], question["id"]);
+        if (c.answer == "always") {
+            const json listed = events.until([](const json& f) { return f.contains("acceptedSender"); });
+            EXPECT_EQ(listed["acceptedSender"]["address"], from);
+        }
         const HttpReply answered = reply.get();
         EXPECT_EQ(answered.status, c.status);
         EXPECT_EQ(answered.body, c.body);
         EXPECT_EQ(std::ranges::count(running.frontend.screen().messages, text), c.status == 200 ? 1 : 0);
     }
-    // The address always accepted sends without a question, and is kept.
+    // The address always accepted sends without a question, is kept and listed.
     EXPECT_EQ(httpRequestFrom("127.0.3.3", running.port(), "POST", "/message", "again").status, 200);
     EXPECT_TRUE(running.onServiceThread([&] { return running.service().pairing().accepted.contains("127.0.3.3"); }));
+    const json listed = PageEvents(port, cookie).next()["state"]["acceptedSenders"];
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0]["address"], "127.0.3.3");
     // An answer that is not one.
     EXPECT_EQ(
         httpRequest(port, "POST", "/api/answer-question", R"({"id":1,"answer":"maybe"})", page(port, cookie)).status,
         400);
+
+    // Removing an address that is not listed, or naming none, changes nothing.
+    struct Refused {
+        const char* name;
+        std::string body;
+        unsigned status;
+    } refused[] = {
+        {"no address", "{}", 400},
+        {"an address that is no text", R"({"address":7})", 400},
+        {"an address not accepted", R"({"address":"127.0.3.9"})", 404},
+        {"an address written otherwise", R"({"address":"127.0.3.03"})", 404},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(httpRequest(port, "POST", "/api/forget-sender", r.body, page(port, cookie)).status, r.status);
+    }
+    EXPECT_TRUE(running.onServiceThread([&] { return running.service().pairing().accepted.contains("127.0.3.3"); }));
+    // Removed: every face hears of it, and its next send is asked about again.
+    EXPECT_EQ(httpRequest(port, "POST", "/api/forget-sender", R"({"address":"127.0.3.3"})", page(port, cookie)).status,
+              200);
+    EXPECT_EQ(events.until([](const json& f) { return f.contains("forgottenSender"); })["forgottenSender"],
+              "127.0.3.3");
+    EXPECT_TRUE(std::ranges::any_of(running.frontend.updates(),
+                                    [](const StateUpdate& u) { return u.forgottenSender == "127.0.3.3"; }));
+    auto again = std::async(std::launch::async,
+                            [&] { return httpRequestFrom("127.0.3.3", running.port(), "POST", "/message", "later"); });
+    EXPECT_EQ(events.until([](const json& f) { return f["type"] == "question"; })["address"], "127.0.3.3");
+    EXPECT_EQ(again.get().status, 403);  // not answered in time
 }
 
 // One question per address: what it sends meanwhile shares the answer. At

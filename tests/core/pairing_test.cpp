@@ -1,6 +1,7 @@
 // Pairing over real sockets: a QR code's pairing code traded once for a key,
 // the key recognized on every route, the limits against guessing keys and
-// codes, a forgotten key, and a key kept across a restart in the history.
+// codes, a forgotten key, a renamed phone, and a key and its name kept
+// across a restart in the history.
 
 #include "http_client.hpp"
 #include "running_service.hpp"
@@ -140,6 +141,41 @@ TEST_F(PairingOverSockets, ANameIsKeptWithoutControlsAndCut) {
     EXPECT_EQ(name.size(), PairedPhones::nameBytes);
 }
 
+// A rename takes the rule of a proposed name; what leaves nothing keeps the
+// old name. Every face hears of a change, and of nothing else.
+TEST_F(PairingOverSockets, ARenameTakesTheNameRule) {
+    const std::string hash = sha256Hex(running.pairPhone("Pixel"));
+    const std::string cut(PairedPhones::nameBytes - 1, 'x');
+    struct Case {
+        const char* name;
+        std::string given;
+        std::string kept;
+        bool told;
+    } cases[] = {
+        {"a plain name", "Work phone", "Work phone", true},
+        {"the same name again", "Work phone", "Work phone", false},
+        {"controls dropped, spaces at the ends too", "  Tab\n\x1b[1m \t", "Tab[1m", true},
+        {"cut on a character boundary", cut + "\xc3\xa9", cut, true},
+        {"nothing left keeps the old name", " \t\r\n ", cut, false},
+        {"empty keeps it too", "", cut, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = running.frontend.updates().size();
+        running.service().renamePhone(hash, c.given);
+        const auto phones = running.onServiceThread([&] { return running.service().pairing().phones.list(); });
+        ASSERT_EQ(phones.size(), 1u);
+        EXPECT_EQ(phones[0].name, c.kept);
+        const auto updates = running.frontend.updates();
+        const bool told =
+            std::any_of(updates.begin() + static_cast<std::ptrdiff_t>(before), updates.end(),
+                        [&](const StateUpdate& u) { return u.pairedPhone && u.pairedPhone->name == c.kept; });
+        EXPECT_EQ(told, c.told);
+    }
+    EXPECT_FALSE(
+        running.onServiceThread([&] { return running.service().pairing().phones.rename(sha256Hex("x"), "A"); }));
+}
+
 // Wrong keys and codes from one address: each costs a second, ten in a
 // minute block the address for ten minutes; a paired phone elsewhere is
 // served meanwhile.
@@ -211,6 +247,7 @@ TEST(PairingKept, AKeySurvivesARestartThroughTheHistory) {
         RunningService running(options);
         running.frontend.uriOpener = opens;
         key = running.pairPhone("Pixel");
+        running.service().renamePhone(sha256Hex(key), "Work phone");
         clock.advance(GuessLimits::pauseMicros);
         forgottenKey = running.pairPhone("Old");
         running.onServiceThread([&] { return running.service().pairing().phones.forget(sha256Hex(forgottenKey)); });
@@ -223,14 +260,14 @@ TEST(PairingKept, AKeySurvivesARestartThroughTheHistory) {
     // The faces list what the history restores.
     const History restored = store.takeRestored();
     ASSERT_EQ(restored.pairedPhones.size(), 1u);
-    EXPECT_EQ(restored.pairedPhones[0].name, "Pixel");
+    EXPECT_EQ(restored.pairedPhones[0].name, "Work phone");
     EXPECT_EQ(restored.pairedPhones[0].lastAddress, "127.0.0.3");
     options.history = &store;
     RunningService running(options);
     running.frontend.uriOpener = opens;
     const auto phones = running.onServiceThread([&] { return running.service().pairing().phones.list(); });
     ASSERT_EQ(phones.size(), 1u);
-    EXPECT_EQ(phones[0].name, "Pixel");
+    EXPECT_EQ(phones[0].name, "Work phone");
     EXPECT_EQ(phones[0].lastAddress, "127.0.0.3");
     EXPECT_EQ(phones[0].lastSeenMs, clock.nowMicros() / 1000);
     EXPECT_EQ(sendText(running.port(), "https://example.com/after", key).status, 200);

@@ -23,8 +23,8 @@ using List = RowChange::List;
 using Kind = RowChange::Kind;
 using nlohmann::json;
 
-constexpr std::array lists = {List::Devices,   List::Messages,     List::Files,
-                              List::Transfers, List::PairedPhones, List::Shared};
+constexpr std::array lists = {List::Devices,      List::Messages,        List::Files, List::Transfers,
+                              List::PairedPhones, List::AcceptedSenders, List::Shared};
 
 std::string rowText(const ScreenLists& screen, List list, std::size_t row) {
     switch (list) {
@@ -45,6 +45,10 @@ std::string rowText(const ScreenLists& screen, List list, std::size_t row) {
         const PairedPhone& phone = screen.pairedPhones()[row];
         return phone.name + "@" + phone.lastAddress;
     }
+    case List::AcceptedSenders: {
+        const AcceptedSender& sender = screen.acceptedSenders()[row];
+        return sender.address + "@" + std::to_string(sender.acceptedMs);
+    }
     case List::Shared: {
         const SharedItem& item = screen.shared()[row];
         return item.name + "x" + std::to_string(item.fetches) + (item.unavailable ? "!" : "");
@@ -62,7 +66,7 @@ std::vector<std::string> rowTexts(const ScreenLists& screen, List list) {
 // What is shown, one list after the other, empty ones left out:
 // "devices: a b | files: a.txt(3 B)".
 std::string shown(const ScreenLists& screen) {
-    static constexpr std::array names = {"devices", "messages", "files", "transfers", "paired", "shared"};
+    static constexpr std::array names = {"devices", "messages", "files", "transfers", "paired", "accepted", "shared"};
     std::string text;
     for (const List list : lists) {
         const std::vector<std::string> rows = rowTexts(screen, list);
@@ -170,6 +174,10 @@ StateUpdate shared(std::string id, std::string name, std::uint64_t fetches = 0, 
     return {.sharedItem = sharedItem(std::move(id), std::move(name), fetches, unavailable)};
 }
 StateUpdate unshared(std::string id) { return {.unsharedItem = std::move(id)}; }
+StateUpdate accepted(std::string address, std::int64_t ms) {
+    return {.acceptedSender = AcceptedSender{.address = std::move(address), .acceptedMs = ms}};
+}
+StateUpdate senderGone(std::string address) { return {.forgottenSender = std::move(address)}; }
 
 RowChange inserted(List list, std::size_t row) { return {list, Kind::Inserted, row, row}; }
 RowChange changed(List list, std::size_t row) { return {list, Kind::Changed, row, row}; }
@@ -267,6 +275,14 @@ INSTANTIATE_TEST_SUITE_P(
                     {inserted(List::PairedPhones, 0), inserted(List::PairedPhones, 1), changed(List::PairedPhones, 0),
                      left(List::PairedPhones, 0), inserted(List::PairedPhones, 1)},
                     "paired: Tab@10.0.0.2 Pixel@10.0.0.3"},
+        UpdatesCase{
+            "AnAcceptedAddressByItselfTheFirstAcceptedFirst",
+            bound,
+            {accepted("10.0.0.1", 1), accepted("fe80::1", 2), accepted("10.0.0.1", 3), senderGone("10.0.0.1"),
+             senderGone("10.0.0.1"), accepted("10.0.0.1", 4), phone("10.0.0.1", "Pixel", "10.0.0.1")},
+            {inserted(List::AcceptedSenders, 0), inserted(List::AcceptedSenders, 1), changed(List::AcceptedSenders, 0),
+             left(List::AcceptedSenders, 0), inserted(List::AcceptedSenders, 1), inserted(List::PairedPhones, 0)},
+            "paired: Pixel@10.0.0.1 | accepted: fe80::1@2 10.0.0.1@4"},
         UpdatesCase{"ASharedItemByItsIdTheFirstSharedFirst",
                     bound,
                     {shared("a", "a.pdf"), shared("b", "note"), shared("a", "a.pdf", 2), shared("b", "note", 0, true),
@@ -339,18 +355,19 @@ TEST_F(ScreenListsTest, TheHistoryRestoresOldestFirstAsIfItHadJustArrived) {
                      {.name = "a", .info = {.path = makeFile("a"), .size = "4 B"}}};
     history.pairedPhones = {{.keyHash = "k1", .name = "Pixel", .lastAddress = "10.0.0.7"},
                             {.keyHash = "k2", .name = "Tab", .lastAddress = "10.0.0.8"}};
+    history.acceptedSenders = {{.address = "10.0.0.9", .acceptedMs = 5}};
     history.sharedItems = {sharedItem("s1", "report.pdf", 3), sharedItem("s2", "Wi-Fi")};
     screen->restore(history);
     EXPECT_EQ(shown(*screen), "messages: second " + start +
                                   "/5000 | files: a(4 B) gone(1 B)! | paired: Pixel@10.0.0.7 Tab@10.0.0.8"
-                                  " | shared: report.pdfx3 Wi-Fix0");
+                                  " | accepted: 10.0.0.9@5 | shared: report.pdfx3 Wi-Fix0");
     EXPECT_EQ(screen->messages()[1].id, 3);
     EXPECT_EQ(follower.changes,
               (std::vector<RowChange>{inserted(List::Messages, 0), inserted(List::Messages, 1), left(List::Messages, 0),
                                       inserted(List::Messages, 1), inserted(List::Files, 0), inserted(List::Files, 1),
                                       changed(List::Files, 0), inserted(List::PairedPhones, 0),
-                                      inserted(List::PairedPhones, 1), inserted(List::Shared, 0),
-                                      inserted(List::Shared, 1)}));
+                                      inserted(List::PairedPhones, 1), inserted(List::AcceptedSenders, 0),
+                                      inserted(List::Shared, 0), inserted(List::Shared, 1)}));
 }
 
 TEST_F(ScreenListsTest, AMissingFileIsSeenWhenStoredAndWhenLookedAtAgain) {
@@ -391,7 +408,8 @@ TEST_F(ScreenListsTest, TheUsersChangesTellOnlyWhatChanged) {
 }
 
 // The page's model words the lists' changes; each case one update on lists
-// that hold texts m1 m2 (the bound is 2), files a b and upload 5.
+// that hold texts m1 m2 (the bound is 2), files a b, upload 5 and the
+// accepted address 10.0.0.4.
 TEST(ScreenModel, WordsEachChangeAsThePagesDelta) {
     TempDir folder;
     const std::string a = utf8Text(folder.path() / "a");
@@ -456,11 +474,17 @@ TEST(ScreenModel, WordsEachChangeAsThePagesDelta) {
             {"state", ""}}}}},
         {"an item unshared", unshared("s1"), {{"unshared", "s1"}}},
         {"all unshared", {.sharedCleared = true}, {{"sharedCleared", true}}},
+        {"an address accepted",
+         accepted("10.0.0.9", 7),
+         {{"acceptedSender", {{"address", "10.0.0.9"}, {"acceptedMs", 7}}}}},
+        {"an accepted address forgotten", senderGone("10.0.0.4"), {{"forgottenSender", "10.0.0.4"}}},
+        {"an address not accepted forgotten", senderGone("10.0.0.5"), json::object()},
     };
     for (const Case& c : cases) {
         ScreenModel model(2);
-        for (const StateUpdate& update : {text("m1", 1), text("m2", 2), file("a", "1 B", a), file("b", "1 B", a),
-                                          transfer(5), shared("s1", "a.pdf"), shared("s2", "b.pdf")})
+        for (const StateUpdate& update :
+             {text("m1", 1), text("m2", 2), file("a", "1 B", a), file("b", "1 B", a), transfer(5),
+              accepted("10.0.0.4", 1), shared("s1", "a.pdf"), shared("s2", "b.pdf")})
             model.apply(update);
         EXPECT_EQ(model.apply(c.update), c.delta) << c.name;
         EXPECT_EQ(model.apply(c.update, false), json::object()) << c.name << ": no page open";

@@ -241,6 +241,34 @@ TEST(UnpairedSenders, AlwaysAcceptedAddressesAreKeptAndRemovable) {
     EXPECT_FALSE(accepted.contains("192.168.1.8"));
 }
 
+// "Always accept from" lists the address in every face at once; removed (as
+// the window or a page removes it), the address is asked about again.
+TEST(UnpairedSenders, AnAlwaysAcceptedAddressIsListedAndOnceRemovedAskedAgain) {
+    RunningService running({.attached = true});
+    running.service().unpairedSenders().set(UnpairedSenders::ask);
+    const std::string from = "127.0.2.7";
+    SenderAnswer answer = SenderAnswer::alwaysAccept;
+    running.frontend.questionHandler = [&](const SenderQuestion&, auto done) { done(answer); };
+    const auto post = [&](const std::string& text) {
+        return httpRequestFrom(from, running.port(), "POST", "/message", text).status;
+    };
+    const auto listed = [&](const StateUpdate& u) { return u.acceptedSender && u.acceptedSender->address == from; };
+    const auto removed = [&](const StateUpdate& u) { return u.forgottenSender == from; };
+
+    EXPECT_EQ(post("first"), 200);
+    EXPECT_EQ(running.frontend.questions().size(), 1u);
+    EXPECT_EQ(std::ranges::count_if(running.frontend.updates(), listed), 1);
+    EXPECT_EQ(post("second"), 200);
+    EXPECT_EQ(running.frontend.questions().size(), 1u) << "an address always accepted is not asked about";
+
+    running.service().forgetSender(from);
+    answer = SenderAnswer::decline;
+    EXPECT_EQ(post("third"), 403);
+    EXPECT_EQ(running.frontend.questions().size(), 2u);
+    EXPECT_EQ(std::ranges::count_if(running.frontend.updates(), removed), 1);
+    EXPECT_THAT(running.frontend.screen().messages, ::testing::ElementsAre("first", "second"));
+}
+
 // The choice as the programs take it from the settings file.
 TEST(UnpairedSenders, TheSettingsFileGivesTheChoice) {
     TempDir home;

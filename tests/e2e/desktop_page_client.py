@@ -12,8 +12,9 @@ notes.txt and sunset.png; OPENED is where the stand-ins for xdg-open and
 xdg-email note their arguments.
 
 axe-core runs in each state the user meets (each tab empty and filled, a
-paired phone, an upload in progress, the offer, the send dialog, a
-confirmation, the settings); a serious or critical violation fails the run, the others are
+paired phone, its rename dialog, an upload in progress, the offer, the send
+dialog, a confirmation, the settings, a question about a sender that is not paired,
+an address always accepted); a serious or critical violation fails the run, the others are
 listed.
 """
 import filecmp
@@ -270,10 +271,24 @@ try:
     if forget.get_attribute("aria-label") != "Forget Pixel 8":
         fail(f"Forget is named {forget.get_attribute('aria-label')!r}")
     axe("Devices, a paired phone")
+    # Rename: the name selected in its field, typed over, Enter renames.
+    rename = find("#paired-list button[data-action=rename]")
+    if rename.get_attribute("aria-label") != "Rename Pixel 8":
+        fail(f"Rename is named {rename.get_attribute('aria-label')!r}")
+    rename.click()
+    wait(5, lambda: shown("#rename-phone-dialog[open]"), "Rename opened no dialog")
+    field = driver.switch_to.active_element
+    if field.get_attribute("id") != "rename-phone-dialog-name" or field.get_attribute("value") != "Pixel 8":
+        fail(f"the rename dialog's focus is on {field.get_attribute('id')!r}, reading {field.get_attribute('value')!r}")
+    axe("the rename dialog")
+    field.send_keys("Work phone" + Keys.ENTER)
+    wait(5, lambda: [r.text for r in found("#paired-list .device-title")] == ["Work phone"],
+         "the renamed phone is not listed under its new name")
+    forget = find("#paired-list button[data-action=forget]")
     forget.click()
     wait(5, lambda: shown("#forget-phone-dialog[open]"), "Forget asked no confirmation")
     if text("#forget-phone-dialog .dialog-text") != \
-            "Forget Pixel 8? It must scan the code again to send as a paired phone.":
+            "Forget Work phone? It must scan the code again to send as a paired phone.":
         fail(f"the confirmation reads {text('#forget-phone-dialog .dialog-text')!r}")
     axe("the forget confirmation")
     driver.switch_to.active_element.send_keys(Keys.ENTER)  # Enter confirms
@@ -283,7 +298,7 @@ try:
                     "-H", "X-Pelnor-Key: " + key, "--data-binary", "after forgetting", desk + "/message")
     if refused != "403":
         fail(f"the forgotten key's text was answered {refused}")
-    step("the paired phone was listed with where it was last seen; forgotten after its confirmation, "
+    step("the paired phone was listed with where it was last seen; renamed; forgotten after its confirmation, "
          "its key was refused (403)")
 
     # Sharing with the phones: a text typed and shared with Enter, a file by its path; Remove takes
@@ -508,6 +523,70 @@ try:
     axe("the settings dialog, a change waiting for the next start")
     find("#settings-close").click()
     step(f"Settings: a missing folder refused; {received} kept in the settings file, the restart note shown")
+
+    # A phone that is not paired, asked about: the setting to Ask, then an upload waits for the
+    # page's answer. Accepted, it arrives byte-exact; declined, it is refused and nothing is written.
+    find("#settings-button").click()
+    wait(5, lambda: shown("#settings-dialog[open]"), "the settings dialog did not open again")
+    find('#setting-unpaired input[value="ask"]').click()
+
+    def stored_settings():
+        with open(os.path.join(home, ".config", "pelnor", "pelnor.conf"), encoding="utf-8") as f:
+            return f.read()
+    wait(5, lambda: "unpairedSenders=ask\n" in stored_settings(), "Ask me was not kept")
+    find("#settings-close").click()
+    wait(5, lambda: not shown("#settings-dialog[open]"), "the settings dialog did not close")
+
+    def asked_upload(name, size, answer):
+        """An upload of `size` random bytes from the phone, answered `answer` in the page: its status."""
+        sent = os.path.join(phone_files, name)
+        with open(sent, "wb") as f:
+            f.write(os.urandom(size))
+        upload = phone("curl", "-s", "-o", "/dev/null", "-w", "%{http_code}", "--max-time", "30",
+                       "-F", f"file=@{sent}", desk + "/file", background=True)
+        wait(10, lambda: shown("dialog.question-dialog[open]"), f"no question about {name}")
+        dialog = find("dialog.question-dialog[open]")
+        title = dialog.find_element(By.TAG_NAME, "h2").text
+        if not title.startswith("10.79.0.2 wants to send a file ("):
+            fail(f"the question reads {title!r}")
+        if dialog.find_element(By.CSS_SELECTOR, ".question-always").text != "Always accept from 10.79.0.2":
+            fail("the question offers no Always accept from 10.79.0.2")
+        if answer == "accept":
+            axe("a question about a sender that is not paired")
+        dialog.find_element(By.CSS_SELECTOR, ".question-" + answer).click()
+        status, _ = upload.communicate(timeout=30)
+        wait(5, lambda: not found("dialog.question-dialog"), f"the question about {name} stayed")
+        return status, title
+
+    status, title = asked_upload("asked.bin", 1024 * 1024, "accept")
+    if status != "200" or not filecmp.cmp(os.path.join(phone_files, "asked.bin"), os.path.join(downloads, "asked.bin"),
+                                         shallow=False):
+        fail(f"the accepted upload answered {status}, or did not arrive byte-exact")
+    step(f"asked \"{title}\"; accepted, the upload arrived byte-exact")
+    status, _ = asked_upload("declined.bin", 4096, "decline")
+    if status != "403" or os.path.exists(os.path.join(downloads, "declined.bin")):
+        fail(f"the declined upload answered {status}, or was written")
+    step("declined, the next upload was refused (403) and nothing was written")
+
+    # Always: the address is listed under Devices at once, and Remove (confirmed) takes it back.
+    status, _ = asked_upload("always.bin", 4096, "always")
+    if status != "200":
+        fail(f"the upload always accepted answered {status}")
+    tab("devices")
+    wait(5, lambda: [r.text for r in found("#accepted-list .device-title")] == ["10.79.0.2"],
+         "the address always accepted is not listed")
+    if not text("#accepted-list .device-sub").startswith("Accepted today ") or not shown("#accepted-heading"):
+        fail(f"the address's row reads {text('#accepted-list .device-sub')!r}")
+    remove = find("#accepted-list button[data-action=remove]")
+    if remove.get_attribute("aria-label") != "Remove 10.79.0.2":
+        fail(f"Remove is named {remove.get_attribute('aria-label')!r}")
+    axe("Devices, an address always accepted")
+    remove.click()
+    wait(5, lambda: shown("#remove-sender-dialog[open]"), "Remove asked no confirmation")
+    find("#remove-sender-dialog .confirm").click()
+    wait(5, lambda: not found("#accepted-list .accepted-row") and not shown("#accepted-heading"),
+         "the removed address stayed listed")
+    step("Always listed 10.79.0.2 under Devices; removed after its confirmation")
 
     console("after the restart", "Failed to load resource", "/api/settings")
     step("axe, serious and critical in each state: none; all: "

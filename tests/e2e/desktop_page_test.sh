@@ -138,4 +138,4 @@ while read -r request <&4; do
 done
 wait "$client_pid" || e2e_fail "the browser's run failed"
 e2e_stop_desktop
-echo "PASS: the desktop page logs in, follows uploads, texts, links and offers live, deletes and clears, meets a restart, changes the stored folder; refusals hold; axe finds nothing serious"
+echo "PASS: the desktop page logs in, follows uploads, texts, links and offers live, renames and forgets a paired phone, deletes and clears, meets a restart, changes the stored folder, asks about a sender that is not paired; refusals hold; axe finds nothing serious"

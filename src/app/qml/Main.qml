@@ -140,7 +140,10 @@ ApplicationWindow {
                         objectName: "devicesView"
                         devices: window.state.devices
                         pairedPhones: window.state.pairedPhones
+                        acceptedSenders: window.state.acceptedSenders
                         onForgetConfirmed: keyHash => window.actions.forgetPhone(keyHash)
+                        onRenameConfirmed: (keyHash, name) => window.actions.renamePhone(keyHash, name)
+                        onRemoveSenderConfirmed: address => window.actions.forgetSender(address)
                     }
                     MessagesView {
                         id: messagesView

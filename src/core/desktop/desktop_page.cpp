@@ -4,7 +4,7 @@
 #include "files/path_text.hpp"
 #include "history/history_store.hpp"
 #include "messages/uri_reference.hpp"
-#include "pairing/paired_phones.hpp"
+#include "pairing/pairing.hpp"
 #include "sharing/shared_items.hpp"
 #include "texts.hpp"
 
@@ -26,6 +26,12 @@ json offerJson(const FileOffer& offer) {
     return {{"id", offer.id}, {"androidName", offer.androidName}, {"files", std::move(files)}};
 }
 
+// The argument `key` when it is a text; null otherwise.
+const std::string* textArgument(const json& arguments, const char* key) {
+    const auto found = arguments.find(key);
+    return found != arguments.end() && found->is_string() ? found->get_ptr<const std::string*>() : nullptr;
+}
+
 json questionJson(const SenderQuestion& question) {
     return {
         {"id", question.id}, {"address", question.address}, {"what", question.what}, {"firstLine", question.firstLine}};
@@ -33,9 +39,8 @@ json questionJson(const SenderQuestion& question) {
 
 }  // namespace
 
-DesktopPage::DesktopPage(Frontend& window, LoginCodes& codes, PairedPhones& phones, SharedItems& sharing,
-                         const Log& log)
-    : m_window(window), m_phones(phones), m_sharing(sharing), m_log(log), m_access(codes) {}
+DesktopPage::DesktopPage(Frontend& window, LoginCodes& codes, Pairing& pairing, SharedItems& sharing, const Log& log)
+    : m_window(window), m_pairing(pairing), m_sharing(sharing), m_log(log), m_access(codes) {}
 
 DesktopPage::~DesktopPage() {
     // Offers still open answer with nothing accepted.
@@ -229,6 +234,19 @@ DesktopPage::ActionAnswer DesktopPage::fileAction(std::string_view action, const
     return {200, bar("error", std::string(share ? texts::errorSharingFile : texts::errorOpeningFile) + error)};
 }
 
+DesktopPage::ActionAnswer DesktopPage::pairingAction(std::string_view action, const json& arguments) {
+    const std::string* keyHash = textArgument(arguments, "keyHash");
+    if (!keyHash) return {400, bar("error", "No phone was named")};
+    if (action == "forget-phone") {
+        m_pairing.phones.forget(*keyHash);  // told to every face; already gone: nothing to do
+        return {};
+    }
+    const std::string* name = textArgument(arguments, "name");
+    if (!name) return {400, bar("error", "No name was given")};
+    if (!m_pairing.phones.rename(*keyHash, *name)) return {404, bar("error", "No such phone is paired")};
+    return {};  // told to every face
+}
+
 DesktopPage::ActionAnswer DesktopPage::changeSettings(const json& change) {
     const json current = m_settings.read();
     for (const auto& [key, value] : change.items()) {
@@ -294,11 +312,12 @@ DesktopPage::ActionAnswer DesktopPage::act(std::string_view action, const json& 
     }
     if (action == "share-text" || action == "share-path" || action == "unshare" || action == "unshare-all")
         return share(action, arguments);
-    if (action == "forget-phone") {
-        const auto keyHash = arguments.find("keyHash");
-        if (keyHash == arguments.end() || !keyHash->is_string()) return {400, bar("error", "No phone was named")};
-        m_phones.forget(keyHash->get<std::string>());  // told to every face; already gone: nothing to do
-        return {};
+    if (action == "forget-phone" || action == "rename-phone") return pairingAction(action, arguments);
+    if (action == "forget-sender") {
+        const std::string* address = textArgument(arguments, "address");
+        if (!address) return {400, bar("error", "No address was named")};
+        if (!m_pairing.accepted.forget(*address)) return {404, bar("error", "That address is not always accepted")};
+        return {};  // told to every face
     }
     if (action == "settings" && m_settings.read) return changeSettings(arguments);
     if (action == "get-app" && m_getApp) {

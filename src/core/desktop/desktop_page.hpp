@@ -34,7 +34,7 @@
 namespace pelnor {
 
 class HistoryStore;
-class PairedPhones;
+struct Pairing;
 class SharedItems;
 
 // One open page's live connection: sends the frames it is given, in order.
@@ -71,9 +71,10 @@ struct PageSettings {
 
 class DesktopPage final : public Frontend {
 public:
-    // `phones` are the paired phones the page lists and forgets, `sharing`
-    // what the page shares with them and unshares.
-    DesktopPage(Frontend& window, LoginCodes& codes, PairedPhones& phones, SharedItems& sharing, const Log& log);
+    // `pairing` holds the paired phones the page forgets and renames, and
+    // the addresses always accepted that it removes; `sharing` what the page
+    // shares with the paired phones and unshares.
+    DesktopPage(Frontend& window, LoginCodes& codes, Pairing& pairing, SharedItems& sharing, const Log& log);
     ~DesktopPage() override;
 
     bool attached() const override;
@@ -141,12 +142,13 @@ private:
     ActionAnswer answerOffer(const nlohmann::json& arguments);
     ActionAnswer answerQuestion(const nlohmann::json& arguments);
     ActionAnswer fileAction(std::string_view action, const std::string& name);
+    ActionAnswer pairingAction(std::string_view action, const nlohmann::json& arguments);
     ActionAnswer changeSettings(const nlohmann::json& change);
     ActionAnswer share(std::string_view action, const nlohmann::json& arguments);
     nlohmann::json settingsState() const;
 
     Frontend& m_window;
-    PairedPhones& m_phones;
+    Pairing& m_pairing;
     SharedItems& m_sharing;
     const Log& m_log;
     PageAccess m_access;

@@ -68,6 +68,10 @@ json sharedJson(const SharedItem& item) {
             {"state", sharedStateText(item)}};
 }
 
+json senderJson(const AcceptedSender& sender) {
+    return {{"address", sender.address}, {"acceptedMs", sender.acceptedMs}};
+}
+
 json merged(std::vector<json> pieces) {
     json delta = json::object();
     for (json& piece : pieces) delta.update(std::move(piece));
@@ -99,6 +103,9 @@ void ScreenModel::before(const RowChange& change) {
         break;
     case Transfers: m_pieces.push_back({{"removedTransfer", m_lists.transfers()[change.first].id}}); break;
     case PairedPhones: m_pieces.push_back({{"forgottenPhone", m_lists.pairedPhones()[change.first].keyHash}}); break;
+    case AcceptedSenders:
+        m_pieces.push_back({{"forgottenSender", m_lists.acceptedSenders()[change.first].address}});
+        break;
     case Shared:
         if (cleared) m_pieces.push_back({{"sharedCleared", true}});
         else m_pieces.push_back({{"unshared", m_lists.shared()[change.first].id}});
@@ -116,6 +123,7 @@ void ScreenModel::after(const RowChange& change) {
     case Files: m_pieces.push_back({{"file", fileJson(m_lists.files()[at])}}); break;
     case Transfers: m_pieces.push_back({{"transfer", transferJson(m_lists.transfers()[at])}}); break;
     case PairedPhones: m_pieces.push_back({{"pairedPhone", phoneJson(m_lists.pairedPhones()[at])}}); break;
+    case AcceptedSenders: m_pieces.push_back({{"acceptedSender", senderJson(m_lists.acceptedSenders()[at])}}); break;
     case Shared: m_pieces.push_back({{"shared", sharedJson(m_lists.shared()[at])}}); break;
     }
 }
@@ -142,6 +150,8 @@ json ScreenModel::snapshot() const {
     for (const TransferRow& row : m_lists.transfers()) transfers.push_back(transferJson(row));
     json phones = json::array();
     for (const PairedPhone& phone : m_lists.pairedPhones()) phones.push_back(phoneJson(phone));
+    json senders = json::array();
+    for (const AcceptedSender& sender : m_lists.acceptedSenders()) senders.push_back(senderJson(sender));
     json shared = json::array();
     for (const SharedItem& item : m_lists.shared()) shared.push_back(sharedJson(item));
     return {{"running", m_running},
@@ -151,6 +161,7 @@ json ScreenModel::snapshot() const {
             {"files", std::move(files)},
             {"transfers", std::move(transfers)},
             {"pairedPhones", std::move(phones)},
+            {"acceptedSenders", std::move(senders)},
             {"shared", std::move(shared)}};
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 // What the window shows, kept by the core for the desktop page: the flags,
 // and the devices, the received texts and files, the uploads in progress,
-// the paired phones and the shared items as ScreenLists keeps them (the
-// lists' rules are all there; this only words their row changes). It reads
-// as JSON: a whole snapshot for a page that connects, and for each change
-// the delta that brings a page's copy up to date. Runs on the service's
-// loop; no locks.
+// the paired phones, the addresses always accepted and the shared items as
+// ScreenLists keeps them (the lists' rules are all there; this only words
+// their row changes). It reads as JSON: a whole snapshot for a page that
+// connects, and for each change the delta that brings a page's copy up to
+// date. Runs on the service's loop; no locks.
 
 #include "history/history_store.hpp"
 #include "screen_lists.hpp"

@@ -282,6 +282,13 @@ std::vector<SharedItem> readSharedItems(sqlite3* db) {
     return items;
 }
 
+std::vector<AcceptedSender> readAcceptedSenders(sqlite3* db) {
+    std::vector<AcceptedSender> senders;
+    Statement statement(db, "SELECT address, accepted_ms FROM accepted_senders ORDER BY accepted_ms");
+    while (statement.step()) senders.push_back({statement.text(0), statement.integer(1)});
+    return senders;
+}
+
 History readHistory(sqlite3* db, std::int64_t messagesUpTo, std::int64_t filesUpTo) {
     History history;
     Statement messages(db, "SELECT id, preview, bytes, arrived_ms, sender FROM messages WHERE id <= ?1 ORDER BY id");
@@ -656,6 +663,7 @@ struct HistoryStore::Impl {
             History history = readHistory(reader.get(), restoreMessagesUpTo, restoreFilesUpTo);
             history.pairedPhones = readPairedPhones(reader.get());
             history.sharedItems = readSharedItems(reader.get());
+            history.acceptedSenders = readAcceptedSenders(reader.get());
             return history;
         } catch (const std::exception& e) {
             log.line("Cannot read the history: "s + e.what());
@@ -688,14 +696,12 @@ struct HistoryStore::Impl {
     std::vector<AcceptedSender> acceptedSenders() {
         if (!db) return {};
         const std::lock_guard lock(readMutex);
-        std::vector<AcceptedSender> senders;
         try {
-            Statement statement(reader.get(), "SELECT address, accepted_ms FROM accepted_senders ORDER BY accepted_ms");
-            while (statement.step()) senders.push_back({statement.text(0), statement.integer(1)});
+            return readAcceptedSenders(reader.get());
         } catch (const std::exception& e) {
             log.line("Cannot read the history: "s + e.what());
+            return {};
         }
-        return senders;
     }
 
     std::optional<std::string> messageText(std::int64_t id) {

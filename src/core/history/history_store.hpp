@@ -66,17 +66,9 @@ struct StoredFile {
 struct History {
     std::vector<StoredMessage> messages;
     std::vector<StoredFile> files;
-    std::vector<PairedPhone> pairedPhones;  // the first paired first
-    std::vector<SharedItem> sharedItems;    // the first shared first, each as kept (available)
-};
-
-// An address whose sends are always accepted without pairing ("Always
-// accept from <address>"), and since when (milliseconds since the epoch).
-struct AcceptedSender {
-    std::string address;
-    std::int64_t acceptedMs = 0;
-
-    bool operator==(const AcceptedSender&) const = default;
+    std::vector<PairedPhone> pairedPhones;        // the first paired first
+    std::vector<AcceptedSender> acceptedSenders;  // the first accepted first
+    std::vector<SharedItem> sharedItems;          // the first shared first, each as kept (available)
 };
 
 struct HistoryLimits {
@@ -103,10 +95,10 @@ public:
     HistoryStore& operator=(const HistoryStore&) = delete;
 
     // What the database held when it was opened, read now: the texts'
-    // previews, the files, the paired phones and the shared items (as they
-    // are now: read it before the service runs). The store keeps no copy; a
-    // second call finds nothing, and what arrived since the opening is not
-    // in it.
+    // previews, the files, the paired phones, the addresses always accepted
+    // and the shared items (the last three as they are now: read it before
+    // the service runs). The store keeps no copy; a second call finds
+    // nothing, and what arrived since the opening is not in it.
     History takeRestored();
     // Where an unusable database went, when one was moved aside at opening.
     const std::optional<std::filesystem::path>& movedAside() const;

@@ -18,6 +18,7 @@ void AcceptedSenders::accept(const std::string& address) {
     if (m_senders.size() >= capacity) forget(m_senders.front().address);
     m_senders.push_back({address, m_clock.nowMicros() / 1000});
     if (m_store) m_store->keepAcceptedSender(m_senders.back());
+    if (m_told) m_told({.acceptedSender = m_senders.back()});
 }
 
 bool AcceptedSenders::forget(const std::string& address) {
@@ -25,6 +26,7 @@ bool AcceptedSenders::forget(const std::string& address) {
     if (sender == m_senders.end()) return false;
     m_senders.erase(sender);
     if (m_store) m_store->forgetAcceptedSender(address);
+    if (m_told) m_told({.forgottenSender = address});
     return true;
 }
 

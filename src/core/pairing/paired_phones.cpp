@@ -8,14 +8,17 @@
 
 namespace pelnor {
 
-std::string phoneName(std::string_view proposed) {
+std::string phoneName(std::string_view proposed, std::string_view fallback) {
     std::string name;
     for (const char c : proposed) {
         const auto u = static_cast<unsigned char>(c);
         if (u >= 0x20 && u != 0x7f) name += c;
     }
-    name = std::string(utf8Start(name, PairedPhones::nameBytes));
-    return name.empty() ? "Phone" : name;
+    std::string_view kept = name;
+    kept.remove_prefix(std::min(kept.find_first_not_of(' '), kept.size()));
+    kept = utf8Start(kept, PairedPhones::nameBytes);
+    kept.remove_suffix(kept.size() - (kept.find_last_not_of(' ') + 1));  // npos + 1 is 0: all of it
+    return kept.empty() ? std::string(fallback) : std::string(kept);
 }
 
 PairedPhones::PairedPhones(Clock& clock) : m_clock(clock) {}
@@ -64,6 +67,17 @@ bool PairedPhones::forget(const std::string& keyHash) {
     m_phones.erase(phone);
     if (m_store) m_store->forgetPairedPhone(keyHash);
     if (m_told) m_told({.forgottenPhone = keyHash});
+    return true;
+}
+
+bool PairedPhones::rename(const std::string& keyHash, std::string_view name) {
+    const auto phone = std::ranges::find(m_phones, keyHash, &PairedPhone::keyHash);
+    if (phone == m_phones.end()) return false;
+    const std::string kept = phoneName(name, phone->name);
+    if (kept == phone->name) return true;
+    phone->name = kept;
+    if (m_store) m_store->keepPairedPhone(*phone);
+    if (m_told) m_told({.pairedPhone = *phone});
     return true;
 }
 

@@ -35,8 +35,7 @@ public:
     void tellTo(StateUpdater told) { m_told = std::move(told); }
 
     // A new phone: its key (64 lowercase hex digits), which is nowhere kept.
-    // `name` is the phone's proposal, its control characters dropped and cut
-    // to nameBytes ("Phone" when nothing is left).
+    // `name` is the phone's proposal, as phoneName keeps it.
     std::string pair(std::string_view name, const std::string& address);
 
     // The name of the phone whose key this is, now seen at `address`; none
@@ -48,6 +47,10 @@ public:
     std::vector<PairedPhone> list() const;
     // Its key stops working on its next request. False for an unknown one.
     bool forget(const std::string& keyHash);
+    // The phone takes `name` by the rule of a proposed one (phoneName); a
+    // name with nothing left after that rule keeps the old one. False for an
+    // unknown phone.
+    bool rename(const std::string& keyHash, std::string_view name);
 
 private:
     std::int64_t nowMs() const { return m_clock.nowMicros() / 1000; }
@@ -58,7 +61,9 @@ private:
     std::vector<PairedPhone> m_phones;  // the first paired first
 };
 
-// The name a phone proposed as it is kept (see PairedPhones::pair).
-std::string phoneName(std::string_view proposed);
+// The name a phone proposed as it is kept (see PairedPhones::pair): control
+// characters dropped, spaces at either end too, cut to nameBytes; `fallback`
+// when nothing is left.
+std::string phoneName(std::string_view proposed, std::string_view fallback = "Phone");
 
 }  // namespace pelnor

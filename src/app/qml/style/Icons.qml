@@ -37,4 +37,6 @@ QtObject {
     readonly property string send: "\ue163"
     readonly property string notes: "\ue26c"
     readonly property string close: "\ue5cd"
+    readonly property string edit: "\ue3c9"
+    readonly property string verifiedUser: "\ue8e8"
 }

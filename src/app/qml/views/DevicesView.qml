@@ -7,12 +7,16 @@ import Pelnor
 
 // The phones found by discovery, in the order they were found (rows do not
 // react to clicks; without phones it shows where any phone can send from),
-// and below them the phones paired through the QR code, each with Forget.
+// below them the phones paired through the QR code, each with Rename and
+// Forget, and the addresses always accepted, each with Remove.
 Item {
     id: view
     required property var devices
     required property var pairedPhones
+    required property var acceptedSenders
     signal forgetConfirmed(string keyHash)
+    signal renameConfirmed(string keyHash, string name)
+    signal removeSenderConfirmed(string address)
 
     ColumnLayout {
         anchors.fill: parent
@@ -167,11 +171,85 @@ Item {
                             }
                         }
                         ActionButton {
+                            objectName: "renameButton"
+                            glyph: Icons.edit
+                            text: "Rename"
+                            Accessible.name: "Rename " + phone.name
+                            onClicked: renameDialog.ask(phone.keyHash, phone.name)
+                        }
+                        ActionButton {
                             objectName: "forgetButton"
                             glyph: Icons.deleteIcon
                             text: "Forget"
                             Accessible.name: "Forget " + phone.name
                             onClicked: forgetDialog.ask(phone.keyHash, phone.name)
+                        }
+                    }
+                }
+            }
+
+            Label {
+                objectName: "acceptedHeading"
+                visible: view.acceptedSenders.count > 0
+                Layout.topMargin: 4
+                text: "Always accepted"
+                font.bold: true
+                font.pixelSize: 14
+                color: Theme.textOnSurfaceVariant
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+            ListView {
+                objectName: "acceptedList"
+                visible: view.acceptedSenders.count > 0
+                Layout.fillWidth: true
+                // At most a fifth of the tab; the rest scrolls.
+                Layout.preferredHeight: Math.min(contentHeight, view.height / 5)
+                model: view.acceptedSenders
+                spacing: 8
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
+
+                delegate: Card {
+                    id: sender
+                    required property string address
+                    required property string accepted
+                    width: ListView.view.width
+                    padding: 12
+                    contentHeight: senderContent.implicitHeight
+                    RowLayout {
+                        id: senderContent
+                        anchors.fill: parent
+                        spacing: 16
+                        IconCircle { color: Theme.secondaryContainer; glyph: Icons.verifiedUser; iconColor: Theme.textOnSecondaryContainer }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 2
+                            Label {
+                                objectName: "acceptedAddress"
+                                text: sender.address
+                                textFormat: Text.PlainText
+                                font.weight: Font.DemiBold
+                                color: Theme.textOnSurface
+                                elide: Text.ElideRight
+                                Layout.fillWidth: true
+                            }
+                            Label {
+                                objectName: "acceptedWhen"
+                                text: sender.accepted
+                                color: Theme.textOnSurfaceVariant
+                                font.pixelSize: 13
+                                elide: Text.ElideRight
+                                Layout.fillWidth: true
+                            }
+                        }
+                        ActionButton {
+                            objectName: "removeSenderButton"
+                            glyph: Icons.deleteIcon
+                            text: "Remove"
+                            Accessible.name: "Remove " + sender.address
+                            onClicked: removeSenderDialog.ask(sender.address)
                         }
                     }
                 }
@@ -196,6 +274,39 @@ Item {
         confirmText: "Forget"
         onConfirmed: {
             view.forgetConfirmed(keyHash)
+            close()
+        }
+    }
+
+    // Renames the phone captured when it opened.
+    RenameDialog {
+        id: renameDialog
+        objectName: "renamePhoneDialog"
+        property string keyHash
+        function ask(keyHash, name) {
+            renameDialog.keyHash = keyHash
+            renameDialog.name = name
+            open()
+        }
+        parent: Overlay.overlay
+        title: "Rename Phone"
+        onRenamed: name => view.renameConfirmed(keyHash, name)
+    }
+
+    ConfirmDialog {
+        id: removeSenderDialog
+        objectName: "removeSenderDialog"
+        property string address
+        function ask(address) {
+            removeSenderDialog.address = address
+            open()
+        }
+        parent: Overlay.overlay
+        title: "Remove Address"
+        text: "Stop always accepting from " + address + "? What it sends next is treated as from any phone that is not paired."
+        confirmText: "Remove"
+        onConfirmed: {
+            view.removeSenderConfirmed(address)
             close()
         }
     }
