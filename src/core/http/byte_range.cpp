@@ -24,12 +24,12 @@ std::optional<std::uint64_t> position(std::string_view digits) {
     return value;
 }
 
-// One range-spec; none when it cannot be read.
-std::optional<RangeAnswer> answerSpec(std::string_view spec, std::uint64_t size) {
-    const auto dash = spec.find('-');
+// One range of the header; none when it cannot be read.
+std::optional<RangeAnswer> answerOne(std::string_view range, std::uint64_t size) {
+    const auto dash = range.find('-');
     if (dash == std::string_view::npos) return std::nullopt;
-    const std::string_view firstText = spec.substr(0, dash);
-    const std::string_view lastText = spec.substr(dash + 1);
+    const std::string_view firstText = range.substr(0, dash);
+    const std::string_view lastText = range.substr(dash + 1);
     if (firstText.empty()) {  // a suffix: the last N bytes
         const auto suffix = position(lastText);
         if (!suffix) return std::nullopt;
@@ -63,16 +63,16 @@ RangeAnswer answerRange(std::optional<std::string_view> range, std::uint64_t siz
     std::string_view rest = field.substr(equals + 1);
     for (;;) {
         const auto comma = rest.find(',');
-        const std::string_view spec = trimmed(rest.substr(0, comma));
-        if (!spec.empty()) {
+        const std::string_view piece = trimmed(rest.substr(0, comma));
+        if (!piece.empty()) {
             if (only) return whole;  // several ranges: the whole, in one piece
-            only = spec;
+            only = piece;
         }
         if (comma == std::string_view::npos) break;
         rest.remove_prefix(comma + 1);
     }
     if (!only) return whole;
-    return answerSpec(*only, size).value_or(whole);
+    return answerOne(*only, size).value_or(whole);
 }
 
 bool ifRangeHolds(std::optional<std::string_view> ifRange, std::string_view etag, std::string_view lastModified) {

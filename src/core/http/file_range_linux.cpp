@@ -16,11 +16,7 @@ constexpr std::uint64_t yieldEvery = 16 * 1024 * 1024;   // a fast reader lets o
 
 awaitable<void> sendFileRange(tcp::socket& socket, Connection& connection, const ServiceConfig& config,
                               const FileRange& range, std::uint64_t& sent) {
-    const auto watchdog = RateWatchdog::start(socket.get_executor(), socket, config);
-    struct Stop {
-        ~Stop() { watchdog->stop(); }
-        const std::shared_ptr<RateWatchdog>& watchdog;
-    } stop{watchdog};
+    const WatchedScope watchdog(socket, config);
     socket.native_non_blocking(true);
     const int file = range.file->native_handle();
     std::uint64_t sinceYield = 0;

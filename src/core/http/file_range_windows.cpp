@@ -14,11 +14,7 @@ constexpr std::uint64_t blockSize = 256 * 1024;  // read, then written, at a tim
 
 awaitable<void> sendFileRange(tcp::socket& socket, Connection& connection, const ServiceConfig& config,
                               const FileRange& range, std::uint64_t& sent) {
-    const auto watchdog = RateWatchdog::start(socket.get_executor(), socket, config);
-    struct Stop {
-        ~Stop() { watchdog->stop(); }
-        const std::shared_ptr<RateWatchdog>& watchdog;
-    } stop{watchdog};
+    const WatchedScope watchdog(socket, config);
     std::vector<char> block(static_cast<std::size_t>(std::min(range.length, blockSize)));
     beast::error_code ec;
     range.file->seek(range.offset, ec);

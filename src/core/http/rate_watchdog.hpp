@@ -68,4 +68,20 @@ private:
     bool m_expired = false;
 };
 
+// A watchdog for one scope: started with it, stopped when it ends (however
+// it ends).
+class WatchedScope {
+public:
+    WatchedScope(tcp::socket& socket, const ServiceConfig& config)
+        : m_watchdog(RateWatchdog::start(socket.get_executor(), socket, config)) {}
+    ~WatchedScope() { m_watchdog->stop(); }
+    WatchedScope(const WatchedScope&) = delete;
+    WatchedScope& operator=(const WatchedScope&) = delete;
+
+    RateWatchdog* operator->() const { return m_watchdog.get(); }
+
+private:
+    std::shared_ptr<RateWatchdog> m_watchdog;
+};
+
 }  // namespace pelnor
