@@ -120,6 +120,44 @@ QStringList texts(const QList<QQuickItem*>& items) {
 
 }  // namespace
 
+// A real service behind the screen's window, on its own thread, that binds
+// nothing while the test runs.
+class ServiceBehind {
+public:
+    explicit ServiceBehind(Screen& screen)
+        : m_frontend(screen.state, screen.desktop),
+          m_service(configFor(screen), m_frontend, m_log),
+          m_thread([this] { m_service.run(); }) {}
+    ~ServiceBehind() {
+        m_service.stop();
+        m_thread.join();
+    }
+    ServiceBehind(const ServiceBehind&) = delete;
+    ServiceBehind& operator=(const ServiceBehind&) = delete;
+
+    Service& service() { return m_service; }
+    // `work`'s result, run on the service's thread as its handlers run.
+    template <typename Work>
+    auto onService(Work work) {
+        std::promise<decltype(work())> done;
+        boost::asio::post(m_service.ioContext(), [&] { done.set_value(work()); });
+        return done.get_future().get();
+    }
+
+private:
+    static ServiceConfig configFor(Screen& screen) {
+        ServiceConfig config;
+        config.downloadDirectory = screen.downloads();
+        config.startDelay = std::chrono::milliseconds(60000);  // nothing binds during the test
+        return config;
+    }
+
+    QtFrontend m_frontend;
+    const Log m_log{[](std::string_view) {}, [](std::string_view) {}};
+    Service m_service;
+    std::thread m_thread;
+};
+
 class WindowTest : public QObject {
     Q_OBJECT
 
@@ -964,25 +1002,11 @@ private slots:
     void forgettingAPairedPhoneAsksThenReachesTheService() {
         QFETCH(QString, how);
         QFETCH(bool, forgotten);
-        QtFrontend frontend(screen->state, screen->desktop);
-        ServiceConfig config;
-        config.downloadDirectory = screen->downloads();
-        config.startDelay = std::chrono::milliseconds(60000);  // nothing binds during this test
-        const Log log([](std::string_view) {}, [](std::string_view) {});
-        Service service(config, frontend, log);
+        ServiceBehind behind(*screen);
+        Service& service = behind.service();
+        const auto onService = [&behind](auto work) { return behind.onService(work); };
         screen->actions->changePairingThrough(
             {.forgetPhone = [&service](std::string keyHash) { service.forgetPhone(keyHash); }});
-        std::thread serviceThread([&] { service.run(); });
-        const auto stop = qScopeGuard([&] {
-            service.stop();
-            serviceThread.join();
-        });
-        // On the service's thread, as its handlers run.
-        const auto onService = [&service](auto work) {
-            std::promise<decltype(work())> done;
-            boost::asio::post(service.ioContext(), [&] { done.set_value(work()); });
-            return done.get_future().get();
-        };
         QVERIFY(screen->shown("pairedEmpty"));
         QCOMPARE(screen->text("pairedEmpty"),
                  QString("No phone is paired. Scan the code in Send from Phone to pair one."));
@@ -1021,23 +1045,10 @@ private slots:
     // a bar, a file changed or gone on the disk says so after a look again,
     // Remove takes one item away and Remove All, once confirmed, every one.
     void sharingFilesAndTextsWithThePhones() {
-        QtFrontend frontend(screen->state, screen->desktop);
-        ServiceConfig config;
-        config.downloadDirectory = screen->downloads();
-        config.startDelay = std::chrono::milliseconds(60000);  // nothing binds during this test
-        const Log log([](std::string_view) {}, [](std::string_view) {});
-        Service service(config, frontend, log);
+        ServiceBehind behind(*screen);
+        Service& service = behind.service();
+        const auto onService = [&behind](auto work) { return behind.onService(work); };
         screen->actions->shareThrough(service);
-        std::thread serviceThread([&] { service.run(); });
-        const auto stop = qScopeGuard([&] {
-            service.stop();
-            serviceThread.join();
-        });
-        const auto onService = [&service](auto work) {
-            std::promise<decltype(work())> done;
-            boost::asio::post(service.ioContext(), [&] { done.set_value(work()); });
-            return done.get_future().get();
-        };
         const std::filesystem::path report = screen->downloads() / "report.pdf";
         writeFile(report, std::string(2048, 'r'));
 
@@ -1133,19 +1144,10 @@ private slots:
         QFETCH(QString, how);
         QFETCH(QString, typed);
         QFETCH(QString, shown);
-        QtFrontend frontend(screen->state, screen->desktop);
-        ServiceConfig config;
-        config.downloadDirectory = screen->downloads();
-        config.startDelay = std::chrono::milliseconds(60000);  // nothing binds during this test
-        const Log log([](std::string_view) {}, [](std::string_view) {});
-        Service service(config, frontend, log);
+        ServiceBehind behind(*screen);
+        Service& service = behind.service();
         screen->actions->changePairingThrough(
             {.renamePhone = [&service](std::string keyHash, std::string name) { service.renamePhone(keyHash, name); }});
-        std::thread serviceThread([&] { service.run(); });
-        const auto stop = qScopeGuard([&] {
-            service.stop();
-            serviceThread.join();
-        });
         std::promise<void> paired;
         boost::asio::post(service.ioContext(), [&] {
             service.pairing().phones.pair("Pixel 8", "10.0.0.7");
