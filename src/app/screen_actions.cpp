@@ -40,6 +40,14 @@ QString copyAsset(const QString& asset, const QString& target) {
     return {};
 }
 
+std::vector<std::string> localPaths(const QList<QUrl>& urls) {
+    std::vector<std::string> paths;
+    for (const QUrl& url : urls) {
+        if (url.isLocalFile()) paths.push_back(utf8Text(toPath(url.toLocalFile())));
+    }
+    return paths;
+}
+
 }  // namespace
 
 ScreenActions::ScreenActions(ScreenState& state, DesktopServices& services, const Log& log, QString apkAsset,
@@ -149,10 +157,7 @@ std::function<void(std::string)> ScreenActions::refusalBar() {
 }
 
 void ScreenActions::shareUrls(const QList<QUrl>& urls) {
-    std::vector<std::string> paths;
-    for (const QUrl& url : urls) {
-        if (url.isLocalFile()) paths.push_back(utf8Text(toPath(url.toLocalFile())));
-    }
+    std::vector<std::string> paths = localPaths(urls);
     if (m_sharing && !paths.empty()) m_sharing->shareFiles(std::move(paths), refusalBar());
 }
 
@@ -161,13 +166,30 @@ void ScreenActions::shareText(const QString& text) {
 }
 
 void ScreenActions::chooseFilesToShare() {
+    chooseFiles([this](std::vector<std::string> paths) {
+        if (m_sharing && !paths.empty()) m_sharing->shareFiles(std::move(paths), refusalBar());
+    });
+}
+
+void ScreenActions::chooseFiles(std::function<void(std::vector<std::string> utf8Paths)> chosen) {
+    if (m_chooser && m_chooser->isVisible()) {  // an answered one is hidden until it is deleted
+        m_chooser->raise();
+        m_chooser->activateWindow();
+        return;
+    }
     auto* chooser = new QFileDialog(nullptr, tr("Share with Phones"), QDir::homePath());
+    m_chooser = chooser;
+    chooser->setObjectName("shareChooser");
     chooser->setFileMode(QFileDialog::ExistingFiles);
     chooser->setAttribute(Qt::WA_DeleteOnClose);
     // As the folder chooser of the settings: the choice is read on accepted,
     // whichever chooser the desktop gives.
-    connect(chooser, &QFileDialog::accepted, this, [this, chooser] { shareUrls(chooser->selectedUrls()); });
+    connect(chooser, &QFileDialog::accepted, this,
+            [chooser, chosen = std::move(chosen)] { chosen(localPaths(chooser->selectedUrls())); });
     chooser->open();
+    // Asked from a browser's page, it must come to the front of it.
+    chooser->raise();
+    chooser->activateWindow();
 }
 
 void ScreenActions::unshare(const QString& id) {

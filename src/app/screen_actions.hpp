@@ -12,11 +12,14 @@
 #include <QtQml/qqmlregistration.h>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
 #include <filesystem>
 #include <functional>
+
+class QFileDialog;
 
 namespace pelnor {
 
@@ -82,6 +85,10 @@ public:
     Q_INVOKABLE void shareText(const QString& text);
     // The desktop's file chooser, several files at once; the chosen are shared.
     Q_INVOKABLE void chooseFilesToShare();
+    // The same chooser, raised for a page that asks for it: `chosen` gets
+    // the chosen files' paths (UTF-8), and is not called when cancelled.
+    // One chooser at a time: while one is open, it comes forward instead.
+    void chooseFiles(std::function<void(std::vector<std::string> utf8Paths)> chosen);
     Q_INVOKABLE void unshare(const QString& id);
     Q_INVOKABLE void unshareAll();
     // Looks at the shared files on the disk again.
@@ -114,6 +121,7 @@ private:
     std::function<void(StateUpdate)> m_told;
     PairingCalls m_pairing;
     Service* m_sharing = nullptr;
+    QPointer<QFileDialog> m_chooser;  // the share chooser while it is open
 
     void setPreparingApp(bool preparing);
     void bar(std::string_view prefix, const QString& detail = {});

@@ -147,6 +147,11 @@ int runWindow(int argc, char** argv, PageRequest page) {
         service.offerAppInDesktopPage(
             [&actions] { QMetaObject::invokeMethod(&actions, &ScreenActions::openApkFolder, Qt::QueuedConnection); });
     }
+    // The page's "Choose Files…" opens the window's own chooser.
+    service.offerFileChooserInDesktopPage([&actions](auto chosen) {
+        QMetaObject::invokeMethod(
+            &actions, [&actions, chosen = std::move(chosen)] { actions.chooseFiles(chosen); }, Qt::QueuedConnection);
+    });
     actions.tellChangesTo([&service](StateUpdate change) { service.userChanged(std::move(change)); });
     actions.changePairingThrough({
         .forgetPhone = [&service](std::string keyHash) { service.forgetPhone(std::move(keyHash)); },

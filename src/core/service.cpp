@@ -269,6 +269,16 @@ void Service::offerSettingsInDesktopPage(PageSettings settings) {
 
 void Service::offerAppInDesktopPage(std::function<void()> getApp) { m->page.offerApp(std::move(getApp)); }
 
+void Service::offerFileChooserInDesktopPage(FileChooser choose) {
+    m->page.offerFileChooser([this, choose = std::move(choose)] {
+        choose([this](std::vector<std::string> paths) {
+            if (paths.empty()) return;  // cancelled
+            shareFiles(std::move(paths),
+                       [impl = m.get()](std::string refusal) { impl->page.tell("error", std::move(refusal)); });
+        });
+    });
+}
+
 void Service::desktopPageSettingsChanged() {
     net::post(m->ioc, [impl = m.get()] {
         impl->takeUnpairedSenders();

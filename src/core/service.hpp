@@ -76,6 +76,14 @@ public:
     // service's loop). Without it the page offers the send page's code
     // instead. Call before run().
     void offerAppInDesktopPage(std::function<void()> getApp);
+    // The desktop page's "Choose Files…" opens this desktop's own file
+    // chooser: `choose` shows it (any thread's work to do; called on the
+    // service's loop) and hands what the user chose (UTF-8 paths; none when
+    // cancelled) to `chosen`, from any thread while the service lives. The
+    // files are shared as shareFiles does; a refusal shows in the pages.
+    // Without it the page keeps only its path box. Call before run().
+    using FileChooser = std::function<void(std::function<void(std::vector<std::string> utf8Paths)> chosen)>;
+    void offerFileChooserInDesktopPage(FileChooser choose);
     // Any thread: the settings changed elsewhere; the open pages get them again.
     void desktopPageSettingsChanged();
     // Any thread: the open desktop pages show their dialog `dialog` ("send",

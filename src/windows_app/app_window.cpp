@@ -4,6 +4,9 @@
 #include "tray_commands.hpp"
 #include "tray_icon.hpp"
 
+#include "files/path_text.hpp"
+
+#include <shobjidl.h>
 #include <windows.h>
 
 #include <vector>
@@ -85,6 +88,35 @@ bool raisePageWindow() {
 bool pageWindowInFront() {
     const HWND front = ::GetForegroundWindow();
     return front && front == findPageWindow();
+}
+
+std::vector<std::string> chooseFilesToShare() {
+    const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    std::vector<std::string> chosen;
+    IFileOpenDialog* dialog = nullptr;
+    if (SUCCEEDED(::CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&dialog)))) {
+        FILEOPENDIALOGOPTIONS options = 0;
+        dialog->GetOptions(&options);
+        dialog->SetOptions(options | FOS_ALLOWMULTISELECT | FOS_FILEMUSTEXIST | FOS_FORCEFILESYSTEM);
+        dialog->SetTitle(L"Share with Phones");
+        IShellItemArray* items = nullptr;
+        if (SUCCEEDED(dialog->Show(findPageWindow())) && SUCCEEDED(dialog->GetResults(&items))) {
+            DWORD count = 0;
+            items->GetCount(&count);
+            for (DWORD i = 0; i < count; ++i) {
+                IShellItem* item = nullptr;
+                PWSTR path = nullptr;
+                if (SUCCEEDED(items->GetItemAt(i, &item)) && SUCCEEDED(item->GetDisplayName(SIGDN_FILESYSPATH, &path)))
+                    chosen.push_back(utf8Text(std::filesystem::path(path)));
+                if (path) ::CoTaskMemFree(path);
+                if (item) item->Release();
+            }
+            items->Release();
+        }
+        dialog->Release();
+    }
+    if (SUCCEEDED(com)) ::CoUninitialize();
+    return chosen;
 }
 
 void closePageWindows() {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pelnor {
 
@@ -22,6 +23,11 @@ bool raisePageWindow();
 
 // Whether the page window is the one in front.
 bool pageWindowInFront();
+
+// The desktop's file chooser for sharing, several files at once, in front
+// of the page window when one is open. Runs its own loop until the user
+// answers; gives the chosen files' paths (UTF-8), none when cancelled.
+std::vector<std::string> chooseFilesToShare();
 
 // Asks every open page window to close (before a restart, whose new run
 // opens its own).

@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 namespace pelnor {
 namespace {
@@ -88,6 +89,15 @@ public:
             {.offerWaits = [this](const FileOffer& offer) { m_frontend.note(offerNote(offer)); },
              .questionWaits = [this](const SenderQuestion& question) { m_frontend.note(questionNote(question)); },
              .pagesOpen = [this](std::size_t count) { m_window.pagesOpen(count); }});
+        // The page's "Choose Files…": the system's chooser, on the tray's
+        // thread, whose loop it runs meanwhile; one at a time.
+        m_service.offerFileChooserInDesktopPage([this](auto chosen) {
+            m_tray.post([this, chosen = std::move(chosen)] {
+                if (std::exchange(m_choosing, true)) return;
+                chosen(chooseFilesToShare());
+                m_choosing = false;
+            });
+        });
         if (!m_tray.shown()) log.line("The tray icon could not be shown");
         m_serviceThread = std::thread([this] { m_service.run(); });
         m_channel = std::make_unique<InstanceChannel>(
@@ -163,6 +173,7 @@ private:
     std::thread m_serviceThread;
     std::unique_ptr<InstanceChannel> m_channel;
     bool m_restarting = false;  // on the tray's thread
+    bool m_choosing = false;    // a file chooser is open; on the tray's thread
 };
 
 // One run, from the instance lock to its release; `restart` tells whether it ended for one.

@@ -3,6 +3,7 @@
 
 #include "window.hpp"
 #include "config.hpp"
+#include "files/path_text.hpp"
 #include "pairing/pairing.hpp"
 #include "qt_frontend.hpp"
 #include "screen_fixture.hpp"
@@ -1038,6 +1039,40 @@ private slots:
         const bool recognized =
             onService([&] { return service.pairing().phones.recognize(key, "10.0.0.7").has_value(); });
         QCOMPARE(recognized, !forgotten);
+    }
+
+    // A page's Choose Files opens the window's own chooser: what is picked
+    // goes back as UTF-8 paths, a second ask while it is open brings the
+    // same chooser forward, and a cancel gives nothing.
+    void aPagesChooseFilesPicksThroughTheWindowsChooser() {
+        const std::filesystem::path report = screen->downloads() / u8"rapport été.pdf";
+        writeFile(report);
+        std::vector<std::vector<std::string>> picked;
+        const auto remember = [&picked](std::vector<std::string> paths) { picked.push_back(std::move(paths)); };
+        const auto openChoosers = [] {
+            int open = 0;
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                open += qobject_cast<QFileDialog*>(widget) && widget->isVisible();
+            return open;
+        };
+
+        screen->actions->chooseFiles(remember);
+        QFileDialog* chooser = nullptr;
+        QTRY_VERIFY((chooser = openChooser()));
+        screen->actions->chooseFiles(remember);
+        QCOMPARE(openChoosers(), 1);
+        // Typed whole (the test's keys are ASCII only), then Open.
+        chooser->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdU16String(report.u16string()));
+        QTest::mouseClick(chooser->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Open),
+                          Qt::LeftButton);
+        QTRY_COMPARE(picked.size(), std::size_t(1));
+        QCOMPARE(picked[0], std::vector<std::string>{utf8Text(report)});
+
+        screen->actions->chooseFiles(remember);
+        QTRY_VERIFY((chooser = openChooser()));
+        chooser->reject();
+        QTRY_COMPARE(openChoosers(), 0);
+        QCOMPARE(picked.size(), std::size_t(1));
     }
 
     // Sharing with the paired phones in the Shared tab: a file and a text

@@ -576,6 +576,40 @@ TEST(DesktopPage, GetAppHandsTheAppOverWhereOneIsIncluded) {
     }
 }
 
+// Choose Files opens the desktop's chooser where there is one; what it hands
+// back, from whichever thread, is shared, and a refusal shows in the pages.
+TEST(DesktopPage, ChooseFilesSharesWhatTheDesktopsChooserGives) {
+    for (const bool chooser : {true, false}) {
+        SCOPED_TRACE(chooser ? "with a chooser" : "without one");
+        TempDir files;
+        const std::filesystem::path report = files.path() / "report.pdf";
+        std::ofstream(report, std::ios::binary) << "pdf";
+        std::vector<std::string> picks = {utf8Text(report), utf8Text(files.path())};  // a file and a folder
+        std::jthread picker;
+        RunningService::Options options;
+        if (chooser) {
+            options.fileChooser = [&](auto chosen) {
+                picker = std::jthread([chosen = std::move(chosen), picks] {
+                    chosen({});  // cancelled once
+                    chosen(picks);
+                });
+            };
+        }
+        RunningService running(std::move(options));
+        const std::string cookie = logIn(running);
+        const std::uint16_t port = running.service().desktopPort();
+        PageEvents events(port, cookie);
+        EXPECT_EQ(events.next()["state"]["canChooseFiles"], chooser);
+        EXPECT_EQ(httpRequest(port, "POST", "/api/choose-files", "{}", page(port, cookie)).status, chooser ? 200 : 404);
+        if (!chooser) continue;
+        EXPECT_EQ(events.until([](const json& f) { return f.contains("shared"); })["shared"]["name"], "report.pdf");
+        const json bar = events.until([](const json& f) { return f["type"] == "bar"; });
+        EXPECT_EQ(bar["kind"], "error");
+        EXPECT_THAT(bar["text"].get<std::string>(), StartsWith("Not a file that can be shared"));
+        picker.join();
+    }
+}
+
 TEST(DesktopPage, WithoutAWindowAnOfferIsAnsweredFromThePage) {
     RunningService running;  // no window shown
     const std::string offer =

@@ -59,6 +59,7 @@ RunningService::RunningService(Options options) {
     if (options.pageHost) m_service->serveDesktopPageAsWindow(std::move(*options.pageHost));
     if (options.pageSettings) m_service->offerSettingsInDesktopPage(std::move(*options.pageSettings));
     if (options.companionApp) m_service->offerAppInDesktopPage(std::move(options.companionApp));
+    if (options.fileChooser) m_service->offerFileChooserInDesktopPage(std::move(options.fileChooser));
     m_thread = std::thread([this] { m_service->run(); });
     if (!options.waitForHttp) return;
     if (!log.waitUntil([](const auto& lines) {

@@ -46,6 +46,7 @@ public:
         std::optional<PageHost> pageHost;          // the desktop page as the window, when set
         std::optional<PageSettings> pageSettings;  // the settings the desktop page changes, when set
         std::function<void()> companionApp;        // what the desktop page's Get App does, when set
+        Service::FileChooser fileChooser;          // the desktop page's Choose Files, when set
     };
 
     RunningService();

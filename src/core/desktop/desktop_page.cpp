@@ -70,6 +70,7 @@ json DesktopPage::snapshotFrame() const {
     state["sendLinks"] = m_sendLinks ? m_sendLinks() : json::array();
     state["appIncluded"] = static_cast<bool>(m_getApp);
     state["canShare"] = true;
+    state["canChooseFiles"] = static_cast<bool>(m_chooseFiles);
     json offers = json::array();
     for (const auto& [id, pending] : m_offers) offers.push_back(offerJson(pending.offer));
     state["offers"] = std::move(offers);
@@ -115,8 +116,12 @@ void DesktopPage::newMessageNotice() {
 
 void DesktopPage::callHistorySaved(const SavedCallHistory& saved) {
     m_window.callHistorySaved(saved);
-    json frame = bar("success", std::string(texts::receivedCallHistory) + std::to_string(saved.calls) +
-                                    std::string(texts::callHistoryEntries))["bar"];
+    tell("success", std::string(texts::receivedCallHistory) + std::to_string(saved.calls) +
+                        std::string(texts::callHistoryEntries));
+}
+
+void DesktopPage::tell(std::string_view kind, std::string text) {
+    json frame = bar(kind, std::move(text))["bar"];
     frame["type"] = "bar";
     broadcast(frame);
 }
@@ -322,6 +327,10 @@ DesktopPage::ActionAnswer DesktopPage::act(std::string_view action, const json& 
     if (action == "settings" && m_settings.read) return changeSettings(arguments);
     if (action == "get-app" && m_getApp) {
         m_getApp();
+        return {};
+    }
+    if (action == "choose-files" && m_chooseFiles) {
+        m_chooseFiles();
         return {};
     }
     if (action == "restart" && m_settings.restart) {

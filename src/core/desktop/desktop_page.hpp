@@ -111,6 +111,13 @@ public:
     // The companion app is included, and `getApp` hands it to the user (the
     // action "get-app"); without it the action answers 404.
     void offerApp(std::function<void()> getApp) { m_getApp = std::move(getApp); }
+    // The desktop's own file chooser is there (the snapshot's
+    // "canChooseFiles"), and `choose` opens it (the action "choose-files",
+    // answered at once; the chosen files come as changes of the list).
+    // Without it the action answers 404.
+    void offerFileChooser(std::function<void()> choose) { m_chooseFiles = std::move(choose); }
+    // The open pages show a bar of this kind ("success", "error") and text.
+    void tell(std::string_view kind, std::string text);
 
     // Asks the open pages to show one of their dialogs ("send", "settings").
     void present(std::string_view dialog) { broadcast({{"type", "present"}, {"dialog", dialog}}); }
@@ -158,6 +165,7 @@ private:
     PageHost m_host;
     PageSettings m_settings;
     std::function<void()> m_getApp;
+    std::function<void()> m_chooseFiles;
     std::vector<PageConnection*> m_pages;
     struct PendingOffer {
         FileOffer offer;
