@@ -2,6 +2,8 @@
 """The desktop page of Pelnor.exe, worked in Chromium from Linux (run inside
 the desk's namespace) for windows_app_test.sh:
   windows_app_page.py LINK lists NAME   the Files tab lists NAME
+  windows_app_page.py LINK chooses NAME the Shared tab's Choose Files is
+                                        clicked, and the tab then lists NAME
   windows_app_page.py LINK settings WHAT
       the settings dialog: WHAT is "start-at-login:on|off" (the switch
       turned), "folder:<folder>" (the folder changed, then Restart Now) or
@@ -34,6 +36,14 @@ def lists(name):
     wait.until(lambda d: any(name in row.text for row in d.find_elements(By.CSS_SELECTOR, "#files-list .file-row")))
 
 
+def chooses(name):
+    driver.find_element(By.CSS_SELECTOR, "#tab-shared").click()
+    wait.until(lambda d: find("choose-files").is_displayed())
+    find("choose-files").click()
+    WebDriverWait(driver, 60, poll_frequency=0.2).until(
+        lambda d: any(name in row.text for row in d.find_elements(By.CSS_SELECTOR, "#panel-shared .shared-row")))
+
+
 def settings(what):
     mode, value = what.split(":", 1)
     find("settings-button").click()
@@ -62,7 +72,7 @@ def settings(what):
 try:
     driver.get(link)
     wait.until(lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-ws") == "open")
-    {"lists": lists, "settings": settings}[check](argument)
+    {"lists": lists, "chooses": chooses, "settings": settings}[check](argument)
 except Exception:
     print(f"at {driver.current_url}: {driver.find_element(By.TAG_NAME, 'body').text[:300]!r}")
     raise

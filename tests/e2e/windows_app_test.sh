@@ -4,7 +4,8 @@
 # records what it was asked to open) with a fresh login link; the tray icon
 # is in Wine's notification area; an upload lands byte for byte and the page
 # (Chromium through that link) lists it; a second start shows the window and
-# ends with 0; the tray's start-at-login item writes and removes the Run
+# ends with 0; the page's Choose Files opens the system's chooser and shares
+# what is picked; the tray's start-at-login item writes and removes the Run
 # value, and so does the page's switch; a folder changed in the page waits for
 # the next start, which Restart Now brings (the program ends with 0 and
 # starts again with its window); Quit ends the program with 0; the next
@@ -140,6 +141,25 @@ in_desk timeout 60 "$wine" "$app" || status=$?
 [ "$status" -eq 0 ] || e2e_fail "a second Pelnor.exe ended with $status"
 next_link "$before" >/dev/null
 
+# The page's Choose Files opens the system's chooser; the file picked there
+# (its path typed, then Enter, as a user may) is shared and the page lists it.
+printf 'pdf' >"$profile/report.pdf"
+before=$(opened_count)
+tray show
+ip netns exec "$desk" /usr/bin/python3 "$page_client" "$(next_link "$before")" chooses report.pdf &
+chooser_page=$!
+E2E_PIDS+=("$chooser_page")
+deadline=$((SECONDS + 40))
+until chooser=$(DISPLAY=$display xdotool search --name '^Share with Phones$' 2>/dev/null | head -1) && [ -n "$chooser" ]; do
+    [ $SECONDS -lt $deadline ] || e2e_fail "the page's Choose Files opened no chooser"
+    sleep 0.3
+done
+DISPLAY=$display xdotool windowfocus --sync "$chooser" 2>/dev/null || true
+sleep 1
+DISPLAY=$display xdotool type --delay 20 "C:\\users\\$user\\report.pdf"
+DISPLAY=$display xdotool key Return
+wait "$chooser_page" || e2e_fail "the page did not list the file picked in the chooser"
+
 # Start at login: the item writes the Run value, and removes it again.
 tray start-at-login
 sleep 1
@@ -196,4 +216,4 @@ tray show
 page_lists "$(next_link "$before")" video.bin "after a restart"
 quit_app
 
-echo "PASS: Pelnor.exe under Wine: the window through Edge, the tray icon and menu, an upload listed in the page, a second start, start at login from the tray and the page, Restart Now, Quit, and the history after a restart"
+echo "PASS: Pelnor.exe under Wine: the window through Edge, the tray icon and menu, an upload listed in the page, a second start, Choose Files, start at login from the tray and the page, Restart Now, Quit, and the history after a restart"
