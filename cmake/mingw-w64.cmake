@@ -24,8 +24,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_CXX_FLAGS_INIT "-Wa,-mbig-obj -Wno-restrict")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
-# ctest runs every test program under Wine.
+# ctest runs every test program under Wine, with Wine's debugger off: a
+# program that crashes then ends with a failing status instead of 0.
 find_program(PELNOR_WINE64 NAMES wine64 PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 if(PELNOR_WINE64)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${PELNOR_WINE64})
+  set(CMAKE_CROSSCOMPILING_EMULATOR env WINEDLLOVERRIDES=winedbg.exe=d ${PELNOR_WINE64})
 endif()

@@ -45,7 +45,7 @@ struct SharedItem {
     std::string path;             // a file's, UTF-8; empty for a text
     std::string text;             // a text's whole; empty for a file
     std::uint64_t size = 0;       // bytes of the file or the text
-    std::int64_t modifiedNs = 0;  // the file's modification time as shared
+    std::int64_t modifiedNs = 0;  // the file's modification time as shared, on the file clock (not the calendar's)
     std::int64_t sharedMs = 0;    // milliseconds since the Unix epoch
     std::uint64_t fetches = 0;    // downloads begun, or times the text was given
     bool unavailable = false;     // the file changed or went since it was shared: not served

@@ -102,7 +102,11 @@ TEST_F(SharedDownloads, APairedPhoneListsWhatIsShared) {
 
 TEST_F(SharedDownloads, AFileDownloadsByteExactAndShowsAsASendingTransfer) {
     const std::string content = randomBytes(3 * 1024 * 1024 + 17);
-    const std::string id = shareFile(write("Grüße €.bin", content));
+    const auto file = write("Grüße €.bin", content);
+    // Modified at a time of the calendar, whatever epoch the file clock counts from.
+    std::filesystem::last_write_time(
+        file, std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(1'700'000'000))));
+    const std::string id = shareFile(file);
 
     const HttpReply reply = get("/shared/" + id);
     ASSERT_EQ(reply.status, 200);
@@ -114,7 +118,7 @@ TEST_F(SharedDownloads, AFileDownloadsByteExactAndShowsAsASendingTransfer) {
     EXPECT_EQ(reply.header("accept-ranges"), "bytes");
     EXPECT_EQ(reply.header("x-content-type-options"), "nosniff");
     EXPECT_FALSE(reply.header("etag").empty());
-    EXPECT_FALSE(reply.header("last-modified").empty());
+    EXPECT_EQ(reply.header("last-modified"), "Tue, 14 Nov 2023 22:13:20 GMT");
     EXPECT_EQ(fetches(id), 1u);
 
     // A transfer row going to the phone, done, then gone; the window's

@@ -20,9 +20,14 @@ std::string httpDate(std::int64_t seconds) {
     static constexpr const char* days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     static constexpr const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    const auto time = static_cast<std::time_t>(seconds);
+    auto time = static_cast<std::time_t>(seconds);
     std::tm utc{};
-    gmtime_r(&time, &utc);
+    // A time the C library cannot take (before 1970 on Windows) leaves the
+    // fields out of range: the epoch instead.
+    if (!gmtime_r(&time, &utc)) {
+        time = 0;
+        gmtime_r(&time, &utc);
+    }
     char text[32];
     std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d GMT", days[utc.tm_wday], utc.tm_mday,
                   months[utc.tm_mon], utc.tm_year + 1900, utc.tm_hour, utc.tm_min, utc.tm_sec);

@@ -14,6 +14,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 
 namespace pelnor {
 namespace {
@@ -21,6 +23,15 @@ namespace {
 using nlohmann::json;
 
 constexpr std::string_view prefix = "/shared";
+
+// Seconds since the Unix epoch of a modification time kept on the file
+// clock, whose epoch is the library's own (2174 with GCC's).
+std::int64_t calendarSeconds(std::int64_t fileClockNs) {
+    using namespace std::chrono;
+    const std::filesystem::file_time_type stamp(
+        duration_cast<std::filesystem::file_time_type::duration>(nanoseconds(fileClockNs)));
+    return duration_cast<seconds>(file_clock::to_sys(stamp).time_since_epoch()).count();
+}
 
 Response plain(http::status status, std::string_view text) {
     Response answer{status, std::string(text), "text/plain; charset=utf-8"};
@@ -242,7 +253,7 @@ Response SharedEndpoint::file(Exchange& exchange, const Phone& phone, const Shar
 
     const std::string etag = "\"" + hex(item.size) + "-" + hex(static_cast<std::uint64_t>(item.modifiedNs)) + "-" +
                              item.id.substr(0, 8) + "\"";
-    const std::string lastModified = httpDate(item.modifiedNs / 1'000'000'000);
+    const std::string lastModified = httpDate(calendarSeconds(item.modifiedNs));
     auto rangeField = exchange.field("range");
     if (!ifRangeHolds(exchange.field("if-range"), etag, lastModified)) rangeField.reset();
     const RangeAnswer range = answerRange(rangeField, item.size);
