@@ -94,7 +94,7 @@ TEST(HttpService, BrowsersAtAnUnknownAddressGetAPageLeadingToTheSendPage) {
         if (std::string_view(c.method) == "HEAD") {
             EXPECT_EQ(reply.body, "");
         } else if (c.page) {
-            EXPECT_THAT(reply.body, HasSubstr(R"(<a class="primary-button" href="/send">)"));
+            EXPECT_THAT(reply.body, HasSubstr(R"(<a class="primary-button" href="/send")"));
             EXPECT_THAT(reply.body, HasSubstr("--top-bar: #1976D2"));  // the send page's look, built in
             EXPECT_THAT(reply.body, Not(HasSubstr("<!-- include")));
         } else {
@@ -106,7 +106,7 @@ TEST(HttpService, BrowsersAtAnUnknownAddressGetAPageLeadingToTheSendPage) {
     const Headers browser{{"Accept", "text/html"}};
     const HttpReply send = httpRequest(running.port(), "GET", "/send", {}, browser);
     EXPECT_EQ(send.status, 200);
-    EXPECT_THAT(send.body, HasSubstr("Files are saved in the <span class=\"folder\">" +
+    EXPECT_THAT(send.body, HasSubstr("Files are saved in the <span class=\"folder\" data-slot=\"folder\">" +
                                      running.downloadDirectory().filename().string() + "</span> folder"));
     const HttpReply message = httpRequest(running.port(), "POST", "/message", "hello", browser);
     EXPECT_EQ(message.status, 200);
@@ -622,8 +622,8 @@ TEST(SendPage, TheFooterNamesTheFolderFilesGoTo) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
         const std::string page = sendPageFor(pathFromUtf8(c.folder));
-        EXPECT_THAT(page, HasSubstr(std::string("Files are saved in the <span class=\"folder\">") + c.shown +
-                                    "</span> folder of this computer."));
+        EXPECT_THAT(page, HasSubstr(std::string("Files are saved in the <span class=\"folder\" data-slot=\"folder\">") +
+                                    c.shown + "</span> folder of this computer."));
         EXPECT_THAT(page, Not(HasSubstr("<img src=x")));
     }
 }

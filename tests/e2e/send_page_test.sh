@@ -33,7 +33,7 @@ grep -qx "HTTP/1.1 200 OK" "$E2E_TMP/h" || e2e_fail "GET /send: $(head -1 "$E2E_
 grep -qix "Content-Type: text/html; charset=utf-8" "$E2E_TMP/h" || e2e_fail "GET /send has the wrong content type"
 grep -qix "Cache-Control: no-store" "$E2E_TMP/h" || e2e_fail "GET /send may be cached"
 grep -qi "^Content-Security-Policy: default-src 'none';" "$E2E_TMP/h" || e2e_fail "GET /send has no tight policy"
-grep -q "<title>Send to Pelnor</title>" "$E2E_TMP/page" || e2e_fail "GET /send is not the page"
+grep -q ">Send to Pelnor</title>" "$E2E_TMP/page" || e2e_fail "GET /send is not the page"
 head=$(ip netns exec "$phone" curl -s --max-time 5 -I -w '%{http_code}' -o /dev/null "$site/send")
 [ "$head" = 200 ] || e2e_fail "HEAD /send answered $head"
 root=$(ip netns exec "$phone" curl -s --max-time 5 -w ' %{http_code}' "$site/")

@@ -23,10 +23,10 @@ std::string reachedAddress(Exchange& exchange) {
 
 std::string sendPageFor(const std::filesystem::path& folder) {
     std::string page(web::sendPageHtml());
-    static constexpr std::string_view shown = R"(<span class="folder">Downloads</span>)";
+    static constexpr std::string_view shown = R"(<span class="folder" data-slot="folder">Downloads</span>)";
     const std::string name = utf8Text(folder.filename().empty() ? folder.parent_path().filename() : folder.filename());
     if (const auto at = page.find(shown); at != std::string::npos && !name.empty())
-        page.replace(at, shown.size(), R"(<span class="folder">)" + escapeHtml(name) + "</span>");
+        page.replace(at, shown.size(), R"(<span class="folder" data-slot="folder">)" + escapeHtml(name) + "</span>");
     return page;
 }
 
