@@ -28,6 +28,8 @@ ip netns exec "$desk" "${desk_env[@]}" "$service" 2>>"$E2E_TMP/desktop.log" &
 E2E_DESKTOP_PID=$!
 E2E_PIDS+=("$E2E_DESKTOP_PID")
 e2e_wait_for_log "HTTP Server running on http://0.0.0.0:8080" 10 || e2e_fail "the service did not start"
+# Texts reach the log through the service's own WebSocket connection, made just after.
+e2e_wait_for_log "Received message: Hello, WebSocket Client! by tovan" 10 || e2e_fail "no loopback connection"
 
 for language in fr zh-CN; do
     ip netns exec "$phone" env HOME="$E2E_TMP" timeout 60 /usr/bin/python3 "$client" send "$language" \
