@@ -133,7 +133,8 @@ private:
     double m_progress = 0.0;
     QString m_transferSpeed;
     QString m_maxSpeed;
-    ScreenLists m_lists{HistoryLimits{}.messages, this};  // as many texts as the history keeps
+    // As many texts as the history keeps; the disk is the files model's worker's.
+    ScreenLists m_lists{HistoryLimits{}.messages, this, FilesModel::presentUntilLooked};
     TextListModel m_devices{m_lists};
     MessagesModel m_messages{m_lists};
     FilesModel m_files{m_lists};

@@ -96,6 +96,7 @@ void fill(Screen& screen) {
         f.storedFile = {name, FileInfo{(downloads / name).string(), "2.4 MB", "18.3 MB", "22.1 MB"}};
         screen.state.apply(f);
     }
+    while (screen.state.files()->looking()) QTest::qWait(10);  // the disk is looked at on a worker
 }
 
 }  // namespace
