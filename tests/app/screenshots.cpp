@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
                         {{"IMG_2041.jpg", "3481920", "image/jpeg"},
                          {"recording.m4a", "1048576", "audio/mp4"},
                          {"notes.txt", "null", "null"}}};
-        screen.state.offerFiles(offer, [](OfferResult) {});
+        screen.state.offers()->offer(offer, [](OfferResult) {});
         settle();
         screen.click(screen.visibleItems("offerCheck").first());
         save(screen, "11-offer-dialog");
