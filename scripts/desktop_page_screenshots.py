@@ -16,10 +16,11 @@ import sys
 import tempfile
 import time
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+import desktop_page_login as page  # noqa: E402
 
 service, out = sys.argv[1:3]
 phone_ns = os.environ["PHONE_NS"]
@@ -37,12 +38,7 @@ def phone(*command, source="192.168.1.23", background=False):
     return subprocess.run(full, stdout=subprocess.PIPE, check=True, timeout=60).stdout
 
 
-options = webdriver.ChromeOptions()
-options.binary_location = "/usr/bin/chromium"
-for flag in ("--headless=new", "--no-sandbox", "--disable-dev-shm-usage", "--disable-gpu", "--hide-scrollbars",
-             "--window-size=1280,800", f"--user-data-dir={tempfile.mkdtemp()}"):
-    options.add_argument(flag)
-driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+driver = page.browser("--hide-scrollbars")
 
 
 def until(condition, seconds=30):
@@ -90,22 +86,6 @@ def shoot(name):
     size(*sizes[0])
 
 
-def pair_phone(name):
-    """The phone at 192.168.1.23 paired through the page's QR code, read as a camera would."""
-    svg = driver.execute_async_script(
-        "fetch('/api/qr.svg?text=' + encodeURIComponent(arguments[0])).then(r => r.text()).then(arguments[1])",
-        desk + "/send")
-    with tempfile.TemporaryDirectory() as folder:
-        with open(os.path.join(folder, "qr.svg"), "w") as f:
-            f.write(svg)
-        subprocess.run(["rsvg-convert", "-z", "8", "-b", "white", os.path.join(folder, "qr.svg"), "-o",
-                        os.path.join(folder, "qr.png")], check=True)
-        scanned = subprocess.run(["zbarimg", "-q", "--raw", os.path.join(folder, "qr.png")], stdout=subprocess.PIPE,
-                                 text=True, check=True).stdout.strip()
-    phone("curl", "-s", "-H", "Content-Type: application/json", "--data-binary",
-          json.dumps({"code": scanned.split("#pair=")[1], "name": name}), desk + "/pair")
-
-
 def setting(key, value):
     driver.execute_async_script(
         "fetch('/api/settings', {method: 'POST', headers: {'Content-Type': 'application/json'},"
@@ -120,8 +100,7 @@ def tab(name):
 try:
     link = subprocess.run([service, "--print-login-link"], stdout=subprocess.PIPE, text=True, check=True).stdout
     size(*sizes[0])
-    driver.get(link.strip())
-    until(lambda: css("body").get_attribute("data-ws") == "open")
+    page.log_in(driver, link)
     shoot("30-desktop-page-empty")
 
     # What the window's pictures hold: two phones, four texts, three files (a fifth text comes
@@ -147,7 +126,7 @@ try:
     for name in ("holiday.jpg", "notes.pdf", long_name):
         phone("curl", "-s", "-F", f"file=@{os.path.join(files, name)}", desk + "/file")
     # A phone paired through the QR code, and the other address always accepted when asked.
-    pair_phone("Pixel 7")
+    page.pair(driver, desk, phone, "Pixel 7")
     setting("unpairedSenders", "ask")
     asked = phone("curl", "-s", "--data-binary", "Always from here", desk + "/message", source="192.168.1.41",
                   background=True)

@@ -7,6 +7,8 @@
 #include "thumbnails.hpp"
 #include "upload/format_file_size.hpp"
 
+#include <QtConcurrent/QtConcurrentRun>
+
 namespace pelnor {
 
 QString formatPercent(double percent) { return QString::fromStdString(percentText(percent)); }
@@ -118,14 +120,51 @@ QHash<int, QByteArray> FilesModel::roleNames() const {
             {MaxSpeedRole, "maxSpeed"}, {MissingRole, "missing"}, {ThumbnailRole, "thumbnail"}};
 }
 
-void FilesModel::recheckMissing() {
-    m_rechecking = true;
-    m_lists.recheckMissing();
-    m_rechecking = false;
+FilesModel::FilesModel(ScreenLists& lists, QObject* parent) : ScreenListModel(lists, RowChange::List::Files, parent) {
+    connect(&m_answers, &QFutureWatcher<std::vector<Look>>::finished, this, [this] { land(m_answers.result()); });
 }
 
-// A look again changes only whether a file is missing; a file stored anew changes every role.
-QList<int> FilesModel::changedRoles() const { return m_rechecking ? QList<int>{MissingRole} : QList<int>{}; }
+void FilesModel::after(const RowChange& change) {
+    ScreenListModel::after(change);
+    if (m_landing || (change.kind != RowChange::Kind::Inserted && change.kind != RowChange::Kind::Changed)) return;
+    for (std::size_t row = change.first; row <= change.last; ++row) m_toLook.insert(m_lists.files()[row].name);
+    look();
+}
+
+void FilesModel::recheckMissing() {
+    m_lookAll = true;
+    look();
+}
+
+void FilesModel::look() {
+    if (m_running) return;
+    std::vector<Look> asked;
+    for (const ScreenLists::File& file : m_lists.files()) {
+        if (m_lookAll || m_toLook.contains(file.name)) asked.push_back({file.name, file.info.path});
+    }
+    m_lookAll = false;
+    m_toLook.clear();
+    if (asked.empty()) return;
+    m_running = true;
+    m_answers.setFuture(QtConcurrent::run([asked = std::move(asked), look = m_look]() mutable {
+        for (Look& file : asked) file.missing = look(file.path);
+        return std::move(asked);
+    }));
+}
+
+void FilesModel::land(const std::vector<Look>& answers) {
+    m_running = false;
+    m_landing = true;
+    for (const Look& file : answers) {
+        // A row stored again since waits for its own look; a removed one is not found.
+        if (!m_toLook.contains(file.name)) m_lists.setMissing(file.name, file.missing);
+    }
+    m_landing = false;
+    look();
+}
+
+// A look changes only whether a file is missing; a file stored anew changes every role.
+QList<int> FilesModel::changedRoles() const { return m_landing ? QList<int>{MissingRole} : QList<int>{}; }
 
 int FilesModel::rowOf(const QString& name) const {
     const auto row = m_lists.fileRow(name.toStdString());

@@ -10,11 +10,15 @@
 #include <QtQml/qqmlregistration.h>
 #include <QAbstractListModel>
 #include <QDateTime>
+#include <QFutureWatcher>
 #include <QHash>
 #include <QList>
 #include <QString>
 
 #include <cstdint>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 namespace pelnor {
 
@@ -43,7 +47,7 @@ public:
     // A change of its list, told by the lists' watcher: before() while the
     // rows are as they were, after() once they are changed.
     void before(const RowChange& change);
-    void after(const RowChange& change);
+    virtual void after(const RowChange& change);
 
 signals:
     void countChanged();
@@ -109,6 +113,14 @@ public:
 };
 
 // The received files, by name in order of their first arrival.
+//
+// Whether a file is missing is looked up on a worker thread, never on the
+// UI thread: a slow or hung network mount must not freeze the window. A
+// stored row counts as present until its look answers; the answers land as
+// `missing` changed in place. One look runs at a time and what is asked
+// meanwhile waits for it, so answers land in the order they were looked up.
+// An answer lands only on the row it was asked for: a row removed, or
+// stored again since (whose own look follows), keeps what it shows.
 class FilesModel : public pelnor::ScreenListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -117,21 +129,44 @@ class FilesModel : public pelnor::ScreenListModel {
 public:
     enum Role { NameRole = Qt::UserRole + 1, PathRole, SizeRole, SpeedRole, MaxSpeedRole, MissingRole, ThumbnailRole };
 
-    explicit FilesModel(ScreenLists& lists, QObject* parent = nullptr)
-        : ScreenListModel(lists, RowChange::List::Files, parent) {}
+    explicit FilesModel(ScreenLists& lists, QObject* parent = nullptr);
+
+    // The look the window's lists are made with: none on the UI thread (the
+    // row counts as present until the worker's answer lands).
+    static bool presentUntilLooked(const std::string&) { return false; }
+    // The look the worker runs from the next look on; the disk's by default.
+    void setMissingLook(ScreenLists::MissingLook look) { m_look = std::move(look); }
+    // Whether a look is running or waiting to.
+    bool looking() const { return m_running || m_lookAll || !m_toLook.empty(); }
 
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
+    // Also asks a look at each row stored.
+    void after(const RowChange& change) override;
 
     // Looks again which files are gone from their paths (deleted or moved
-    // outside the program); rows that changed are updated in place.
+    // outside the program), on the worker.
     Q_INVOKABLE void recheckMissing();
     Q_INVOKABLE int rowOf(const QString& name) const;
 
 private:
-    QList<int> changedRoles() const override;
+    struct Look {
+        std::string name;
+        std::string path;
+        bool missing = false;
+    };
 
-    bool m_rechecking = false;
+    QList<int> changedRoles() const override;
+    // Starts the look asked for, unless one runs.
+    void look();
+    void land(const std::vector<Look>& answers);
+
+    ScreenLists::MissingLook m_look = ScreenLists::missingOnDisk;
+    bool m_lookAll = false;                    // every row is to be looked at
+    std::unordered_set<std::string> m_toLook;  // the rows stored since the running look began, by name
+    bool m_running = false;
+    QFutureWatcher<std::vector<Look>> m_answers;
+    bool m_landing = false;
 };
 
 // The uploads of the transfer panel, one row each in order of their start;

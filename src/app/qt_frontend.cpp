@@ -71,13 +71,13 @@ void QtFrontend::openUri(const std::string& uri, std::function<void(UriOpenResul
 
 void QtFrontend::offerFiles(const FileOffer& offer, std::function<void(OfferResult)> done) {
     QMetaObject::invokeMethod(
-        &m_state, [state = &m_state, offer, done = std::move(done)] { state->offerFiles(offer, done); },
+        &m_state, [state = &m_state, offer, done = std::move(done)] { state->offers()->offer(offer, done); },
         Qt::QueuedConnection);
 }
 
 void QtFrontend::withdrawOffer(std::uint64_t id) {
     QMetaObject::invokeMethod(
-        &m_state, [state = &m_state, id] { state->withdrawOffer(id); }, Qt::QueuedConnection);
+        &m_state, [state = &m_state, id] { state->offers()->withdraw(id); }, Qt::QueuedConnection);
 }
 
 void QtFrontend::askSender(const SenderQuestion& question, std::function<void(SenderAnswer)> done) {

@@ -1,7 +1,5 @@
 #include "screen_state.hpp"
 
-#include <QVariantMap>
-
 #include <algorithm>
 
 namespace pelnor {
@@ -55,41 +53,8 @@ ScreenListModel& ScreenState::model(RowChange::List list) {
     return m_devices;
 }
 
-void ScreenState::offerFiles(const FileOffer& offer, std::function<void(OfferResult)> done) {
-    const int id = m_nextOfferId++;
-    m_offers.emplace(id, PendingOffer{offer.id, std::move(done)});
-    QVariantList files;
-    for (const OfferedFile& file : offer.files) {
-        files.append(QVariantMap{{"name", QString::fromStdString(file.name)},
-                                 {"size", QString::fromStdString(file.size)},
-                                 {"type", QString::fromStdString(file.type)}});
-    }
-    emit fileOffered(id, QString::fromStdString(offer.androidName), files);
-}
-
-void ScreenState::answerOffer(int id, const QStringList& acceptedFiles) {
-    auto pending = m_offers.find(id);
-    if (pending == m_offers.end()) return;
-    auto done = std::move(pending->second.done);
-    m_offers.erase(pending);
-    OfferResult result;
-    for (const QString& name : acceptedFiles) result.acceptedFiles.push_back(name.toStdString());
-    done(std::move(result));
-}
-
-void ScreenState::withdrawOffer(std::uint64_t coreId) {
-    const auto pending = std::find_if(m_offers.begin(), m_offers.end(),
-                                      [coreId](const auto& entry) { return entry.second.coreId == coreId; });
-    if (pending == m_offers.end()) return;
-    const int id = pending->first;
-    auto done = std::move(pending->second.done);
-    m_offers.erase(pending);
-    emit offerWithdrawn(id);
-    done({});
-}
-
 void ScreenState::askSender(const SenderQuestion& question, std::function<void(SenderAnswer)> done) {
-    const int id = m_nextOfferId++;
+    const int id = m_nextQuestionId++;
     m_questions.emplace(id, PendingQuestion{question.id, std::move(done)});
     emit senderAsked(id, QString::fromStdString(question.address), QString::fromStdString(question.what),
                      QString::fromStdString(question.firstLine));

@@ -5,18 +5,19 @@
 // over one ScreenLists (the lists' rules are its). Changed only by apply()
 // (the core's updates, through QtFrontend) and by the user's clears.
 // It also carries the core's requests for the window (notice, message bars,
-// file offers) to the QML side as signals.
+// questions about senders) to the QML side as signals; file offers wait in
+// their own queue.
 
 #include "frontend.hpp"
 #include "history/history_store.hpp"
 #include "list_models.hpp"
+#include "offer_queue.hpp"
 #include "state_update.hpp"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 
 #include <functional>
 #include <map>
@@ -42,6 +43,7 @@ class ScreenState : public QObject, private ScreenLists::Watcher {
     Q_PROPERTY(pelnor::PairedPhonesModel* pairedPhones READ pairedPhones CONSTANT)
     Q_PROPERTY(pelnor::SharedItemsModel* shared READ shared CONSTANT)
     Q_PROPERTY(pelnor::AcceptedSendersModel* acceptedSenders READ acceptedSenders CONSTANT)
+    Q_PROPERTY(pelnor::OfferQueue* offers READ offers CONSTANT)
 
 public:
     explicit ScreenState(QObject* parent = nullptr);
@@ -61,6 +63,8 @@ public:
     PairedPhonesModel* pairedPhones() { return &m_pairedPhones; }
     SharedItemsModel* shared() { return &m_shared; }
     AcceptedSendersModel* acceptedSenders() { return &m_acceptedSenders; }
+    // The phones' file offers, each with its dialog.
+    OfferQueue* offers() { return &m_offers; }
 
     // Every field of the update at once.
     void apply(const StateUpdate& update);
@@ -74,13 +78,6 @@ public:
     void showSettings() { emit settingsRequested(); }
     void showMessageBar(const QString& text, bool success = false) { emit messageBarRequested(text, success); }
 
-    // Opens an offer dialog; `done` runs once, when that dialog has closed.
-    void offerFiles(const FileOffer& offer, std::function<void(OfferResult)> done);
-    // The dialog of offer `id` closed with these names accepted.
-    Q_INVOKABLE void answerOffer(int id, const QStringList& acceptedFiles);
-    // The core withdrew its offer `coreId` (FileOffer::id): the dialog closes
-    // and the offer answers with no file accepted.
-    void withdrawOffer(std::uint64_t coreId);
     // Opens a question about a sender that is not paired; `done` runs once.
     void askSender(const SenderQuestion& question, std::function<void(SenderAnswer)> done);
     // The dialog of question `id` closed with this answer: 0 decline, 1
@@ -89,8 +86,6 @@ public:
     // The core withdrew its question `coreId` (SenderQuestion::id): the
     // dialog closes and the question answers decline.
     void withdrawQuestion(std::uint64_t coreId);
-    // Offers whose dialogs are still open.
-    int openOffers() const { return static_cast<int>(m_offers.size()); }
 
     Q_INVOKABLE void clearMessages() { m_lists.clearMessages(); }
     Q_INVOKABLE void clearFiles() { m_lists.clearFiles(); }
@@ -111,10 +106,6 @@ signals:
     void sendDialogRequested();
     void settingsRequested();
     void messageBarRequested(const QString& text, bool success);
-    // files: one map per offered file with "name", "size", "type", in offer order.
-    void fileOffered(int id, const QString& androidName, const QVariantList& files);
-    // The dialog of offer `id` is to close without an answer of its own.
-    void offerWithdrawn(int id);
     // "<address> wants to send <what>", then a text's first line (may be empty).
     void senderAsked(int id, const QString& address, const QString& what, const QString& firstLine);
     // The dialog of question `id` is to close without an answer of its own.
@@ -133,7 +124,8 @@ private:
     double m_progress = 0.0;
     QString m_transferSpeed;
     QString m_maxSpeed;
-    ScreenLists m_lists{HistoryLimits{}.messages, this};  // as many texts as the history keeps
+    // As many texts as the history keeps; the disk is the files model's worker's.
+    ScreenLists m_lists{HistoryLimits{}.messages, this, FilesModel::presentUntilLooked};
     TextListModel m_devices{m_lists};
     MessagesModel m_messages{m_lists};
     FilesModel m_files{m_lists};
@@ -142,17 +134,14 @@ private:
     SharedItemsModel m_shared{m_lists};
     AcceptedSendersModel m_acceptedSenders{m_lists};
 
-    int m_nextOfferId = 1;
-    struct PendingOffer {
-        std::uint64_t coreId;
-        std::function<void(OfferResult)> done;
-    };
-    std::map<int, PendingOffer> m_offers;
+    OfferQueue m_offers;
+
+    int m_nextQuestionId = 1;
     struct PendingQuestion {
         std::uint64_t coreId;
         std::function<void(SenderAnswer)> done;
     };
-    std::map<int, PendingQuestion> m_questions;  // numbered from m_nextOfferId too
+    std::map<int, PendingQuestion> m_questions;
 };
 
 }  // namespace pelnor

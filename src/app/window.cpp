@@ -199,7 +199,7 @@ int runWindow(int argc, char** argv, PageRequest page) {
     });
     QObject::connect(&tray, &Tray::quitRequested, &app, &QApplication::quit);
     // A phone's offer waits for an answer: its dialog must be seen.
-    QObject::connect(&state, &ScreenState::fileOffered, window, show);
+    QObject::connect(state.offers(), &OfferQueue::offered, window, show);
     QObject::connect(&state, &ScreenState::senderAsked, window, show);
     tray.show();
     if (startHidden) window->hide();

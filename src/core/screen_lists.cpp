@@ -13,12 +13,12 @@ namespace {
 using List = RowChange::List;
 using Kind = RowChange::Kind;
 
-bool isMissing(const std::string& path) {
+}  // namespace
+
+bool ScreenLists::missingOnDisk(const std::string& path) {
     std::error_code error;
     return !std::filesystem::exists(pathFromUtf8(path), error);
 }
-
-}  // namespace
 
 template <typename Act>
 void ScreenLists::change(RowChange change, Act act) {
@@ -94,7 +94,7 @@ void ScreenLists::appendMessage(std::string_view text, std::int64_t id, std::siz
 }
 
 void ScreenLists::storeFile(const std::string& name, const FileInfo& info) {
-    File file{.name = name, .info = info, .missing = isMissing(info.path)};
+    File file{.name = name, .info = info, .missing = m_look(info.path)};
     if (const auto known = m_fileRow.find(name); known != m_fileRow.end()) {
         const std::size_t at = known->second;
         change({List::Files, Kind::Changed, at, at}, [&] { m_files[at] = std::move(file); });
@@ -133,11 +133,14 @@ void ScreenLists::removeFile(std::string_view name) {
 }
 
 void ScreenLists::recheckMissing() {
-    for (std::size_t at = 0; at < m_files.size(); ++at) {
-        const bool missing = isMissing(m_files[at].info.path);
-        if (missing != m_files[at].missing)
-            change({List::Files, Kind::Changed, at, at}, [&] { m_files[at].missing = missing; });
-    }
+    for (const File& file : m_files) setMissing(file.name, m_look(file.info.path));
+}
+
+void ScreenLists::setMissing(std::string_view name, bool missing) {
+    const auto known = m_fileRow.find(std::string(name));
+    if (known == m_fileRow.end() || m_files[known->second].missing == missing) return;
+    const std::size_t at = known->second;
+    change({List::Files, Kind::Changed, at, at}, [&] { m_files[at].missing = missing; });
 }
 
 void ScreenLists::forgetPhone(std::string_view keyHash) {

@@ -9,8 +9,10 @@
 //   leaves. A text the history does not keep gets an id of the list's own,
 //   a negative one.
 // - Files: a name already listed keeps its row and takes the new details;
-//   whether its file is missing is looked up on the disk when it is stored
-//   and when the list is asked to look again.
+//   whether its file is missing is asked of the lists' look when it is
+//   stored and when the list is asked to look again. The desktop page looks
+//   at the disk there and then; the window leaves the disk to a worker and
+//   tells the answers as they come (setMissing).
 // - Uploads: one row per id, in order of their start.
 // - Paired phones: the first paired first, one row per key (by its hash); a
 //   phone seen again takes its new details in place.
@@ -24,8 +26,7 @@
 //   addresses, shared items.
 //
 // Each change is told to the watcher as rows of one list, once before it is
-// made and once after. No locks: each face keeps its own, on its own thread,
-// and the disk is looked at on that thread.
+// made and once after. No locks: each face keeps its own, on its own thread.
 
 #include "history/history_store.hpp"
 #include "state_update.hpp"
@@ -33,6 +34,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -84,9 +86,16 @@ public:
         bool missing = false;  // no file at info.path when last looked
     };
 
-    // `watcher`, when given, outlives the lists.
-    explicit ScreenLists(std::size_t maxMessages = HistoryLimits{}.messages, Watcher* watcher = nullptr)
-        : m_maxMessages(maxMessages), m_watcher(watcher) {}
+    // Whether no file is at `path` (UTF-8).
+    using MissingLook = std::function<bool(const std::string& path)>;
+    // The disk's answer; may block as long as the file system does.
+    static bool missingOnDisk(const std::string& path);
+
+    // `watcher`, when given, outlives the lists. `look` answers whether a
+    // file is missing, on the lists' thread.
+    explicit ScreenLists(std::size_t maxMessages = HistoryLimits{}.messages, Watcher* watcher = nullptr,
+                         MissingLook look = missingOnDisk)
+        : m_maxMessages(maxMessages), m_watcher(watcher), m_look(std::move(look)) {}
     ScreenLists(const ScreenLists&) = delete;
     ScreenLists& operator=(const ScreenLists&) = delete;
 
@@ -110,6 +119,9 @@ public:
     // Looks again which files are gone from their paths; each row whose
     // answer changed is told as Changed.
     void recheckMissing();
+    // An answer looked up elsewhere: the file listed under `name` is missing
+    // or not; told as Changed when that is news.
+    void setMissing(std::string_view name, bool missing);
 
     std::size_t rows(RowChange::List list) const;
     const std::deque<std::string>& devices() const { return m_devices; }
@@ -141,6 +153,7 @@ private:
 
     std::size_t m_maxMessages;
     Watcher* m_watcher;
+    MissingLook m_look;
     std::deque<std::string> m_devices;
     std::deque<Message> m_messages;
     std::int64_t m_lastOwnId = 0;  // counts down

@@ -189,7 +189,7 @@ private slots:
 
     void aMissingFileCanOnlyLeaveTheList() {
         screen->selectTab(2);
-        QCOMPARE(screen->visibleItems("fileMissing").size(), 1);
+        QTRY_COMPARE(screen->visibleItems("fileMissing").size(), 1);
         const QList<QQuickItem*> rows = screen->visibleItems("expandArea");
         screen->click(rows[1]);
         QQuickItem* open = screen->visibleItems("openButton").first();
@@ -208,15 +208,15 @@ private slots:
 
     void aFileRemovedWhileRunningShowsAsMissingWhenTheListShowsAgain() {
         screen->selectTab(2);
-        QCOMPARE(screen->visibleItems("fileMissing").size(), 1);
+        QTRY_COMPARE(screen->visibleItems("fileMissing").size(), 1);
         std::filesystem::remove(present());
         screen->selectTab(0);
         screen->selectTab(2);
-        QCOMPARE(screen->visibleItems("fileMissing").size(), 2);
+        QTRY_COMPARE(screen->visibleItems("fileMissing").size(), 2);
         writeFile(present());  // and back again
         screen->selectTab(0);
         screen->selectTab(2);
-        QCOMPARE(screen->visibleItems("fileMissing").size(), 1);
+        QTRY_COMPARE(screen->visibleItems("fileMissing").size(), 1);
     }
 
     void clearsAndDeletionsReachTheHistory_data() {

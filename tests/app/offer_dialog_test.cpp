@@ -40,7 +40,7 @@ class OfferDialogTest : public QObject {
 
     void open(const FileOffer& fileOffer) {
         const int number = ++offered;
-        screen->state.offerFiles(
+        screen->state.offers()->offer(
             fileOffer, [this, number](OfferResult result) { answers.emplace_back(number, std::move(result)); });
         QTRY_VERIFY(dialog(number) && dialog(number)->property("opened").toBool());
     }
@@ -279,7 +279,7 @@ private slots:
         QVERIFY(answers[0].second.acceptedFiles.empty());
         QVERIFY(screen->visibleItems("confirmButton").isEmpty());
         QVERIFY(dialog(2)->property("opened").toBool());
-        QCOMPARE(screen->state.openOffers(), 1);
+        QCOMPARE(screen->state.offers()->waiting(), 1);
 
         // The other offer still answers through its own controls, once.
         screen->click(rowControl(2, 0, "offerAccept"));
@@ -291,6 +291,9 @@ private slots:
         frontend.withdrawOffer(12);  // already answered: nothing happens
         QTest::qWait(50);
         QCOMPARE(answers.size(), size_t(2));
+        // Their dialogs closed, the offers' files go.
+        QTRY_VERIFY(!dialog(2));
+        QTRY_VERIFY(screen->state.offers()->findChildren<OfferFilesModel*>().isEmpty());
     }
 
     void frontendCarriesTheOfferFromTheServiceThreadAndAnswersOnTheUiThread() {

@@ -96,6 +96,7 @@ void fill(Screen& screen) {
         f.storedFile = {name, FileInfo{(downloads / name).string(), "2.4 MB", "18.3 MB", "22.1 MB"}};
         screen.state.apply(f);
     }
+    while (screen.state.files()->looking()) QTest::qWait(10);  // the disk is looked at on a worker
 }
 
 }  // namespace
@@ -177,7 +178,7 @@ int main(int argc, char** argv) {
                         {{"IMG_2041.jpg", "3481920", "image/jpeg"},
                          {"recording.m4a", "1048576", "audio/mp4"},
                          {"notes.txt", "null", "null"}}};
-        screen.state.offerFiles(offer, [](OfferResult) {});
+        screen.state.offers()->offer(offer, [](OfferResult) {});
         settle();
         screen.click(screen.visibleItems("offerCheck").first());
         save(screen, "11-offer-dialog");

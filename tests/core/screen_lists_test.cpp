@@ -80,7 +80,7 @@ std::string shown(const ScreenLists& screen) {
 // Follows the lists as a view does, from their row changes alone: a row is
 // read once it is there (or changed), never after it has left. After every
 // change its copy must be the lists' rows.
-class Follower : public ScreenLists::Watcher {
+class Follower final : public ScreenLists::Watcher {
 public:
     const ScreenLists* screen = nullptr;
     std::vector<RowChange> changes;  // in order, as after() told them

@@ -22,13 +22,13 @@ import json
 import os
 import subprocess
 import sys
-import tempfile
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
+from selenium.common.exceptions import TimeoutException
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
+
+import desktop_page_login as page
 
 axe_js, phone_files, downloads, opened_file = sys.argv[1:5]
 phone_ns = os.environ["PHONE_NS"]
@@ -70,35 +70,7 @@ def phone_text(text, key=None):
         fail(f"POST /message {text!r} answered {answer!r}")
 
 
-def pair_phone():
-    """The phone paired through the page's QR code (read as a camera would): its key."""
-    svg = driver.execute_async_script(
-        "fetch('/api/qr.svg?text=' + encodeURIComponent(arguments[0])).then(r => r.text()).then(arguments[1])",
-        desk + "/send")
-    with tempfile.TemporaryDirectory() as folder:
-        with open(os.path.join(folder, "qr.svg"), "w") as f:
-            f.write(svg)
-        subprocess.run(["rsvg-convert", "-z", "8", "-b", "white", os.path.join(folder, "qr.svg"), "-o",
-                        os.path.join(folder, "qr.png")], check=True)
-        scanned = subprocess.run(["zbarimg", "-q", "--raw", os.path.join(folder, "qr.png")], stdout=subprocess.PIPE,
-                                 text=True, check=True).stdout.strip()
-    code = scanned.split("#pair=")[1]
-    answer = phone("curl", "-s", "--max-time", "10", "-H", "Content-Type: application/json", "--data-binary",
-                   json.dumps({"code": code, "name": "Pixel 8"}), desk + "/pair")
-    return json.loads(answer)["key"]
-
-
-def browser():
-    options = webdriver.ChromeOptions()
-    options.binary_location = "/usr/bin/chromium"
-    for flag in ("--headless=new", "--no-sandbox", "--disable-dev-shm-usage", "--disable-gpu",
-                 "--window-size=1280,800", f"--user-data-dir={tempfile.mkdtemp()}"):
-        options.add_argument(flag)
-    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
-
-
-driver = browser()
+driver = page.browser()
 
 
 def find(selector):
@@ -126,8 +98,7 @@ def shown(selector):
 
 
 def ready():
-    body = find("body")
-    return body.get_attribute("data-ws") == "open" and body.get_attribute("data-ready") == "true"
+    return page.page_ready(driver)
 
 
 def settled():
@@ -193,8 +164,10 @@ def console(when, *expected):
 
 
 def log_in():
-    driver.get(ask("link"))
-    wait(10, lambda: driver.current_url.endswith(":8081/") and ready(), "the login link did not open the page")
+    try:
+        page.log_in(driver, ask("link"))
+    except TimeoutException:
+        fail("the login link did not open the page")
 
 
 # What a transfer's percent showed, in order (recorded in the page, so that none is missed).
@@ -241,7 +214,7 @@ try:
     # the desk by itself (the stand-in).
     phone_text("Hello from the phone \u2713")
     wait(5, lambda: shown("#notice"), "no new-message notice")
-    key = pair_phone()
+    key = page.pair(driver, desk, phone, "Pixel 8")
     phone_text("https://example.org/x", key)
     wait(5, lambda: text("#count-messages") == "3", "the text and the link were not counted")
     wait(5, lambda: opened() == ["https://example.org/x"], f"the link was not opened on the desk: {opened()}")

@@ -286,13 +286,16 @@ ApplicationWindow {
         OfferDialog {
             id: offer
             parent: Overlay.overlay
-            onAnswered: (offerId, acceptedFiles) => window.state.answerOffer(offerId, acceptedFiles)
-            onClosed: destroy()
+            onAnswered: (offerId, acceptedFiles) => window.state.offers.answer(offerId, acceptedFiles)
+            onClosed: {
+                window.state.offers.release(offerId)
+                destroy()
+            }
             onNothingSelected: messageBar.show("Please select at least one file", false)
 
             Connections {
-                target: window.state
-                function onOfferWithdrawn(id) {
+                target: window.state.offers
+                function onWithdrawn(id) {
                     if (id === offer.offerId)
                         offer.withdraw()
                 }
@@ -322,15 +325,19 @@ ApplicationWindow {
         target: window.state
         function onNoticeRequested() { notice.show() }
         function onMessageBarRequested(text, success) { messageBar.show(text, success) }
-        function onFileOffered(id, androidName, files) {
-            offerDialog.createObject(window.contentItem, {
-                                         objectName: "offerDialog" + id, visible: true,
-                                         offerId: id, androidName: androidName, offeredFiles: files })
-        }
         function onSenderAsked(id, address, what, firstLine) {
             questionDialog.createObject(window.contentItem, {
                                             objectName: "senderQuestion" + id, visible: true, questionId: id,
                                             address: address, what: what, firstLine: firstLine })
+        }
+    }
+
+    Connections {
+        target: window.state.offers
+        function onOffered(id, androidName, files) {
+            offerDialog.createObject(window.contentItem, {
+                                         objectName: "offerDialog" + id, visible: true,
+                                         offerId: id, androidName: androidName, files: files })
         }
     }
 

@@ -23,7 +23,7 @@
 
 namespace pelnor {
 
-class ScreenModel : private ScreenLists::Watcher {
+class ScreenModel final : private ScreenLists::Watcher {
 public:
     explicit ScreenModel(std::size_t maxMessages = HistoryLimits{}.messages) : m_lists(maxMessages, this) {}
     ScreenModel(const ScreenModel&) = delete;

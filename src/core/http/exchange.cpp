@@ -159,76 +159,87 @@ awaitable<std::size_t> Exchange::readSome(std::span<char> into) {
         co_return 0;
     }
     if (into.empty()) co_return 0;
-    const bool first = !m_bodyStarted;
-    startBody();
-
-    // A client that asked to be told before it sends the body (curl does for
-    // large uploads) would otherwise wait a second for nothing.
-    if (first && m_header.version() == 11) {
-        if (auto expect = field("expect"); expect && beast::iequals(*expect, "100-continue")) {
-            static constexpr std::string_view proceed = "HTTP/1.1 100 Continue\r\n\r\n";
-            co_await net::async_write(m_stream.socket(), net::buffer(proceed), net::use_awaitable);
-        }
+    if (!m_bodyStarted) {
+        startBody();
+        co_await continueIfAsked();
     }
+    // One co_await per statement: g++ 12 mis-builds a co_await in each arm of ?:.
+    if (m_chunked) co_return co_await readChunked(into);
+    co_return co_await readDelimited(into);
+}
 
-    if (m_chunked) {
-        // A read may end on chunk framing alone; go on until bytes or the end.
-        auto& body = m_chunked->get().body();
-        while (!m_chunked->is_done()) {
-            body.data = into.data();
-            body.size = into.size();
-            beast::error_code ec;
-            {
-                const Connection::Waiting waiting{m_connection, m_stream.socket()};
-                std::tie(ec, std::ignore) =
-                    co_await http::async_read_some(m_stream, m_buffer, *m_chunked, net::as_tuple(net::use_awaitable));
-            }
-            if (ec && ec != http::error::need_buffer) {
-                if (m_watchdog->expired()) ec = beast::error::timeout;
-                if (auto malformed = malformation(ec)) throw *malformed;
-                throw beast::system_error(ec);
-            }
-            noteActivity(into.size() - body.size);
-            if (body.size < into.size()) co_return into.size() - body.size;
-        }
-        m_watchdog->stop();
-        co_return 0;
-    }
+// A client that asked to be told before it sends the body (curl does for
+// large uploads) would otherwise wait a second for nothing.
+awaitable<void> Exchange::continueIfAsked() {
+    if (m_header.version() != 11) co_return;
+    const auto expect = field("expect");
+    if (!expect || !beast::iequals(*expect, "100-continue")) co_return;
+    static constexpr std::string_view proceed = "HTTP/1.1 100 Continue\r\n\r\n";
+    co_await net::async_write(m_stream.socket(), net::buffer(proceed), net::use_awaitable);
+}
 
-    // Length-delimited: bytes that arrived with the header first, then
-    // straight from the socket into the caller's buffer.
-    const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(m_remaining, into.size()));
-    std::size_t got = 0;
-    if (m_buffer.size() > 0) {
-        got = std::min(wanted, m_buffer.size());
-        std::memcpy(into.data(), m_buffer.data().data(), got);
-        m_buffer.consume(got);
-    } else {
-        // Waits for up to `wanted` bytes, a moment at most (see LowWater):
-        // never more than the body's rest, which the peer sends without
-        // waiting for an answer; then back to one byte for whatever reads next.
-        if (!m_lowWater) m_lowWater = std::make_shared<LowWater>(m_stream.get_executor(), m_stream.socket());
-        m_lowWater->set(wanted);
-        m_lowWater->waitAtMost(m_lowWater, m_config.progressInterval);
+awaitable<std::size_t> Exchange::readChunked(std::span<char> into) {
+    // A read may end on chunk framing alone; go on until bytes or the end.
+    auto& body = m_chunked->get().body();
+    while (!m_chunked->is_done()) {
+        body.data = into.data();
+        body.size = into.size();
         beast::error_code ec;
-        std::size_t n = 0;
         {
             const Connection::Waiting waiting{m_connection, m_stream.socket()};
-            std::tie(ec, n) = co_await m_stream.socket().async_read_some(net::buffer(into.data(), wanted),
-                                                                         net::as_tuple(net::use_awaitable));
+            std::tie(ec, std::ignore) =
+                co_await http::async_read_some(m_stream, m_buffer, *m_chunked, net::as_tuple(net::use_awaitable));
         }
-        m_lowWater->timer.cancel();
-        m_lowWater->set(1);
-        if (ec == net::error::eof) ec = http::error::partial_message;
-        if (ec) {
-            if (m_watchdog->expired()) ec = beast::error::timeout;
-            throw beast::system_error(ec);
-        }
-        got = n;
+        if (ec && ec != http::error::need_buffer) readFailed(ec);
+        noteActivity(into.size() - body.size);
+        if (body.size < into.size()) co_return into.size() - body.size;
+    }
+    m_watchdog->stop();
+    co_return 0;
+}
+
+awaitable<std::size_t> Exchange::readDelimited(std::span<char> into) {
+    // Bytes that arrived with the header first, then straight from the
+    // socket into the caller's buffer; never more than the body's rest.
+    const auto wanted = into.first(static_cast<std::size_t>(std::min<std::uint64_t>(m_remaining, into.size())));
+    std::size_t got = 0;
+    if (m_buffer.size() > 0) {
+        got = std::min(wanted.size(), m_buffer.size());
+        std::memcpy(wanted.data(), m_buffer.data().data(), got);
+        m_buffer.consume(got);
+    } else {
+        got = co_await readSocket(wanted);
     }
     m_remaining -= got;
     noteActivity(got);
     co_return got;
+}
+
+awaitable<std::size_t> Exchange::readSocket(std::span<char> into) {
+    // Waits for up to all of `into`, a moment at most (see LowWater): the
+    // caller asks no more than the peer sends without waiting for an answer.
+    // Then back to one byte for whatever reads next.
+    if (!m_lowWater) m_lowWater = std::make_shared<LowWater>(m_stream.get_executor(), m_stream.socket());
+    m_lowWater->set(into.size());
+    m_lowWater->waitAtMost(m_lowWater, m_config.progressInterval);
+    beast::error_code ec;
+    std::size_t n = 0;
+    {
+        const Connection::Waiting waiting{m_connection, m_stream.socket()};
+        std::tie(ec, n) = co_await m_stream.socket().async_read_some(net::buffer(into.data(), into.size()),
+                                                                     net::as_tuple(net::use_awaitable));
+    }
+    m_lowWater->timer.cancel();
+    m_lowWater->set(1);
+    if (ec == net::error::eof) ec = http::error::partial_message;
+    if (ec) readFailed(ec);
+    co_return n;
+}
+
+void Exchange::readFailed(beast::error_code ec) const {
+    if (m_watchdog->expired()) ec = beast::error::timeout;
+    if (auto malformed = malformation(ec)) throw *malformed;
+    throw beast::system_error(ec);
 }
 
 awaitable<std::string> Exchange::readBody(std::size_t limit) {

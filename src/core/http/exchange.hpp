@@ -123,6 +123,15 @@ public:
 
 private:
     void startBody();
+    // readSome once the body has begun, one reader per framing.
+    awaitable<void> continueIfAsked();
+    awaitable<std::size_t> readChunked(std::span<char> into);
+    awaitable<std::size_t> readDelimited(std::span<char> into);
+    // Straight from the socket, woken by the low-water mark (LowWater).
+    awaitable<std::size_t> readSocket(std::span<char> into);
+    // A read that ended in `ec`: a timeout when the watchdog ended it,
+    // MalformedRequest when the peer's framing is at fault.
+    [[noreturn]] void readFailed(beast::error_code ec) const;
     void noteActivity(std::size_t bytes);
 
     const ServiceConfig& m_config;

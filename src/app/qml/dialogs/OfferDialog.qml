@@ -14,26 +14,12 @@ Dialog {
     id: dialog
     required property int offerId
     required property string androidName
-    required property var offeredFiles      // [{name, size, type}] in offer order
+    required property OfferFilesModel files  // in offer order; holds the selection
     signal answered(int offerId, var acceptedFiles)
     signal nothingSelected()
 
-    // The selection: one flag per distinct name, in order of first appearance.
-    // A Map, so that any name is a key ("constructor" and "__proto__" too).
-    property var names: []
-    property var flags: new Map()
-    property int revision: 0
-
-    function isSelected(name) { return revision >= 0 && flags.get(name) === true }
-    function setSelected(name, selected) {
-        flags.set(name, selected)
-        revision++
-    }
-    function setAll(selected) {
-        for (const name of names) flags.set(name, selected)
-        revision++
-    }
-    function acceptedFiles() { return names.filter(name => flags.get(name) === true) }
+    function setAll(selected) { files.setAllChecked(selected) }
+    function acceptedFiles() { return files.checkedNames() }
     function finish(accepted) {
         close()
         answered(offerId, accepted)
@@ -43,19 +29,6 @@ Dialog {
         rejectDialog.close()
         acceptDialog.close()
         close()
-    }
-
-    Component.onCompleted: {
-        const seen = new Map()
-        const ordered = []
-        for (const file of offeredFiles) {
-            if (!seen.has(file.name)) {
-                seen.set(file.name, false)
-                ordered.push(file.name)
-            }
-        }
-        names = ordered
-        flags = seen
     }
 
     modal: true
@@ -86,7 +59,7 @@ Dialog {
             Layout.fillHeight: true
             Layout.preferredHeight: Math.min(contentHeight, 380)
             Layout.minimumHeight: Math.min(contentHeight, 80)
-            model: dialog.offeredFiles
+            model: dialog.files
             spacing: 6
             clip: true
             boundsBehavior: Flickable.StopAtBounds
@@ -95,8 +68,7 @@ Dialog {
             delegate: OfferRow {
                 objectName: "offerRow" + index
                 width: ListView.view.width
-                selected: dialog.isSelected(modelData.name)
-                onSelectionAsked: wanted => dialog.setSelected(modelData.name, wanted)
+                onSelectionAsked: wanted => dialog.files.setChecked(index, wanted)
             }
         }
 

@@ -4,13 +4,16 @@ import QtQuick.Layouts
 import Pelnor
 
 // One offered file: a check box, its name, size and type, and buttons that
-// accept or reject it. The dialog holds the selection; the row shows whether
-// its file is selected and asks the dialog to change that.
+// accept or reject it. The offer's model holds the selection; the row shows
+// whether its file is selected and asks the dialog to change that.
 Rectangle {
     id: row
-    required property var modelData  // {name, size, type}
+    required property string name
+    required property string size
+    required property string type
+    required property int checkState
     required property int index
-    property bool selected: false
+    readonly property bool selected: checkState === Qt.Checked
     signal selectionAsked(bool wanted)
 
     height: rowLayout.implicitHeight + 12
@@ -25,7 +28,7 @@ Rectangle {
         CheckBox {
             objectName: "offerCheck"
             checked: row.selected
-            Accessible.name: "Select " + row.modelData.name
+            Accessible.name: "Select " + row.name
             onToggled: row.selectionAsked(checked)
             FocusRing { anchors.margins: 6; cornerRadius: 4 }
         }
@@ -34,7 +37,7 @@ Rectangle {
             spacing: 2
             Label {
                 objectName: "offerName"
-                text: row.modelData.name
+                text: row.name
                 textFormat: Text.PlainText
                 color: Theme.textOnSurface
                 font.weight: Font.Medium
@@ -43,7 +46,7 @@ Rectangle {
             }
             Label {
                 objectName: "offerDetails"
-                text: "Size: " + row.modelData.size + "\nType: " + row.modelData.type
+                text: "Size: " + row.size + "\nType: " + row.type
                 textFormat: Text.PlainText
                 color: Theme.textOnSurfaceVariant
                 font.pixelSize: 13
@@ -54,14 +57,14 @@ Rectangle {
         ToolButton {
             objectName: "offerAccept"
             contentItem: Icon { glyph: Icons.acceptCircle; color: row.selected ? Theme.accept : Theme.neutral }
-            Accessible.name: "Accept " + row.modelData.name
+            Accessible.name: "Accept " + row.name
             onClicked: row.selectionAsked(true)
             FocusRing { anchors.margins: 4; cornerRadius: width / 2 }
         }
         ToolButton {
             objectName: "offerReject"
             contentItem: Icon { glyph: Icons.rejectCircle; color: row.selected ? Theme.neutral : Theme.reject }
-            Accessible.name: "Reject " + row.modelData.name
+            Accessible.name: "Reject " + row.name
             onClicked: row.selectionAsked(false)
             FocusRing { anchors.margins: 4; cornerRadius: width / 2 }
         }
