@@ -175,6 +175,9 @@ awaitable<Response> ResumableEndpoint::create(Exchange& exchange) {
     upload->length = *length;
     upload->owner = owner;
     upload->touched = now;
+    // Counted at once (at work, so none takes its place meanwhile).
+    upload->busy = true;
+    m_uploads.add(upload);
     try {
         // An empty file, durable, then the record that counts it.
         // Named: GCC 12 frees a temporary handed to a coroutine inside a
@@ -185,10 +188,11 @@ awaitable<Response> ResumableEndpoint::create(Exchange& exchange) {
         };
         co_await onDisk(m_context, std::move(start));
     } catch (const std::exception& e) {
-        removeFiles(*upload);
+        upload->busy = false;
+        m_uploads.remove(*upload);
         co_return refusal(m_context, describe(e));
     }
-    m_uploads.add(upload);
+    upload->busy = false;
     Response response = answer(http::status::created, {}, false);
     response.headers.emplace_back("Location", std::string(locationPrefix) + upload->id);
     describeUpload(response, *upload);
