@@ -73,6 +73,11 @@ public:
     // Call it once no write runs.
     void finish(const std::optional<std::filesystem::path>& target = std::nullopt);
 
+    // Makes the bytes written so far durable and keeps the file open for
+    // more. Throws std::system_error with the first failure. Call it once no
+    // write runs.
+    void sync();
+
     const std::filesystem::path& path() const { return m_path; }
 
 private:

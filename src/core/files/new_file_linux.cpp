@@ -205,6 +205,11 @@ int renameWithoutReplacing(const std::filesystem::path& from, const std::filesys
 
 }  // namespace
 
+void NewFile::sync() {
+    if (m_writeError) throw std::system_error(m_writeError);
+    if (::fsync(m_fd) != 0) throwErrno();
+}
+
 void NewFile::finish(const std::optional<std::filesystem::path>& target) {
     if (m_writeError) throw std::system_error(m_writeError);
     if (m_fd >= 0) {

@@ -115,6 +115,11 @@ void NewFile::writeCached(std::int64_t offset, std::span<const char> bytes) {
     m_end = std::max(m_end, offset);
 }
 
+void NewFile::sync() {
+    if (m_writeError) throw std::system_error(m_writeError);
+    if (!::FlushFileBuffers(handleOf(m_fd))) throwLastError();
+}
+
 void NewFile::finish(const std::optional<std::filesystem::path>& target) {
     if (m_writeError) throw std::system_error(m_writeError);
     if (m_fd >= 0) {

@@ -128,6 +128,16 @@ awaitable<std::filesystem::path> DiskWriter::commit(std::filesystem::path target
     co_return *placed;
 }
 
+awaitable<std::int64_t> DiskWriter::checkpoint(std::function<void(std::int64_t)> after) {
+    co_await settle();
+    auto makeDurable = [end = m_offset, after = std::move(after)](OnDisk& onDisk) {
+        onDisk.file.sync();
+        after(end);
+    };
+    co_await onDisk(std::move(makeDurable));
+    co_return m_offset;
+}
+
 awaitable<std::int64_t> DiskWriter::keep(std::function<void(std::int64_t)> after) {
     co_await settle();
     const std::int64_t end = m_offset + static_cast<std::int64_t>(m_last.size());

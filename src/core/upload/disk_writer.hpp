@@ -57,6 +57,12 @@ public:
     // failure (`after` does not run then).
     awaitable<std::int64_t> keep(std::function<void(std::int64_t)> after);
 
+    // Waits for every block handed over (none may be the last piece yet),
+    // makes them durable and runs `after` with their end on the disk thread;
+    // returns that end. The file stays open for the next blocks. Throws
+    // std::system_error with the first failure.
+    awaitable<std::int64_t> checkpoint(std::function<void(std::int64_t)> after);
+
     // Waits until no block is being written: after a failure, so that the
     // temporary file is gone (with the writer) before the answer.
     awaitable<void> settle();

@@ -29,6 +29,9 @@ namespace {
 constexpr std::string_view locationPrefix = "/upload/";
 constexpr std::string_view partialUploadType = "application/partial-upload";
 constexpr std::string_view problemType = "application/problem+json";
+// Within a long body the bytes so far are made durable and counted this
+// often, so that a crash or a power cut loses at most this much of it.
+constexpr std::int64_t checkpointBytes = 64 * 1024 * 1024;
 
 // A structured field's value without the blanks around it.
 std::optional<std::string> fieldValue(const Exchange& exchange, std::string_view name) {
@@ -282,6 +285,7 @@ awaitable<Response> ResumableEndpoint::receive(Exchange& exchange, std::shared_p
     AtWork atWork(*upload, exchange);
     const std::int64_t start = upload->offset;
     const std::int64_t rest = upload->length - start;
+    if (start > 0) context.log.line("Resuming " + upload->name + " at byte " + std::to_string(start));
     TransferRow row{.id = nextTransferId(),
                     .fileName = upload->name,
                     .sender = exchange.peerAddress(),
@@ -313,6 +317,17 @@ awaitable<Response> ResumableEndpoint::receive(Exchange& exchange, std::shared_p
     }
     if (failure) co_return fail(*failure);
 
+    // What writes the record once the bytes up to its end are durable.
+    const auto recordAt = [&upload](std::int64_t now) {
+        PartialUpload kept = *upload;
+        kept.stop = nullptr;
+        kept.touched = now;
+        return std::function<void(std::int64_t)>([kept](std::int64_t end) mutable {
+            kept.offset = end;
+            writeRecord(kept);
+        });
+    };
+
     // The body into the writer's blocks in turn; a full block goes to disk
     // at once, the last piece with the end.
     const auto spaces = writer->blocks();
@@ -339,6 +354,11 @@ awaitable<Response> ResumableEndpoint::receive(Exchange& exchange, std::shared_p
                 writer->take(spaces[block]);
                 block = (block + 1) % spaces.size();
                 filled = 0;
+                if (start + arrived - upload->offset >= checkpointBytes) {
+                    const std::int64_t now = context.clock.nowMicros();
+                    upload->offset = co_await writer->checkpoint(recordAt(now));
+                    upload->touched = now;
+                }
             }
             if (auto sample = meter.sample(start + arrived, context.clock.nowMicros())) {
                 row.progress = sample->progress;
@@ -384,14 +404,7 @@ awaitable<Response> ResumableEndpoint::receive(Exchange& exchange, std::shared_p
     // The bytes so far made durable, then counted.
     const std::int64_t now = context.clock.nowMicros();
     try {
-        PartialUpload kept = *upload;
-        kept.stop = nullptr;
-        kept.touched = now;
-        std::function<void(std::int64_t)> record = [kept](std::int64_t end) mutable {
-            kept.offset = end;
-            writeRecord(kept);
-        };
-        upload->offset = co_await writer->keep(std::move(record));
+        upload->offset = co_await writer->keep(recordAt(now));
         upload->touched = now;
     } catch (const std::exception& e) {
         failure = describe(e);

@@ -44,6 +44,9 @@ public:
     // Throws std::system_error with the first failure.
     void keep() { m_file.finish(); }
 
+    // Makes the bytes durable and goes on. Throws std::system_error.
+    void sync() { m_file.sync(); }
+
 private:
     NewFile m_file;
 };
