@@ -30,6 +30,7 @@ inline constexpr std::string_view uploadHeaderTooLarge =
     "Failed to process file: filename not found within the header size limit";
 inline constexpr std::string_view uploadIncomplete =
     "Failed to process file: the upload ended before the file was complete";
+inline constexpr std::string_view uploadFolderRefused = "Failed to process file: folder not allowed";
 inline constexpr std::string_view uploadNoDownloadDirectory = "Failed to process file: no Downloads directory";
 // Resumable uploads
 inline constexpr std::string_view uploadFieldsMissing = "Upload-Complete, Upload-Length or Upload-Offset missing";

@@ -2,6 +2,7 @@
 // answers, who may reach an upload, its lifetime, and a restart in the
 // middle of one, with nothing ever written outside the Downloads folder.
 
+#include "files/path_text.hpp"
 #include "http_client.hpp"
 #include "running_service.hpp"
 #include "test_files.hpp"
@@ -292,6 +293,101 @@ TEST(ResumableUpload, RefusesWhatPostFileRefusesBeforeAnyFileExists) {
     EXPECT_FALSE(std::filesystem::exists(running.downloadDirectory().parent_path() / "escaped.txt"));
 }
 
+// Every file and folder under `directory`, "/"-separated, folders with a "/" at the end.
+std::vector<std::string> treeOf(const std::filesystem::path& directory) {
+    std::vector<std::string> tree;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
+        const std::string path = utf8Text(entry.path().lexically_relative(directory).generic_u8string());
+        tree.push_back(entry.is_directory() && !entry.is_symlink() ? path + "/" : path);
+    }
+    std::sort(tree.begin(), tree.end());
+    return tree;
+}
+
+// The folders of a file of a folder (Pelnor-Relative-Path): each one through
+// the name rules, made or entered, never anything outside the Downloads folder.
+TEST(ResumableUpload, RecreatesAFilesFoldersUnderTheDownloadsFolder) {
+    TempDir home;
+    RunningService::Options options;
+    options.config.downloadDirectory = home.path() / "Downloads";
+    RunningService running(options);
+    const std::filesystem::path& downloads = options.config.downloadDirectory;
+    const Sender phone{running.port()};
+    const auto send = [&](const std::string& folders, const std::string& name) {
+        const HttpReply created = phone.request("POST", "/upload", "",
+                                                {{"Upload-Complete", "?0"},
+                                                 {"Upload-Length", "3"},
+                                                 {"Content-Disposition", attachment(name)},
+                                                 {"Pelnor-Relative-Path", folders}});
+        if (created.status != 201) return created;
+        return phone.patch(created.header("location"), 0, true, "abc");
+    };
+    const std::string refused = "Error processing file: Exception: Failed to process file: folder not allowed";
+    std::string deep;
+    for (int level = 1; level <= 32; ++level) deep += (level > 1 ? "/" : "") + std::to_string(level);
+
+    struct Case {
+        const char* what;
+        std::string folders;
+        std::string saved;  // where the file is, under Downloads; empty: refused
+        std::string body = "File received successfully";
+    } cases[] = {
+        {"one folder", "Album", "Album/a.txt"},
+        {"blanks and other letters, encoded", "%C3%89t%C3%A9%202026/Jour%202", "Été 2026/Jour 2/a.txt"},
+        {"32 levels", deep, deep + "/a.txt"},
+        {"33 levels", deep + "/33", "", refused},
+        {"a parent", "Album/../..", "", refused},
+        {"a parent, encoded", "Album/%2e%2e/%2E%2E", "", refused},
+        {"a separator, encoded", "Album%2F..%2F..", "", refused},
+        {"a backslash", "..\\..", "", refused},
+        {"a backslash, encoded", "Album/..%5C..", "", refused},
+        {"the folder itself", "Album/.", "", refused},
+        {"absolute", "/etc", "", refused},
+        {"an empty component", "Album//Day", "", refused},
+        {"empty", "", "", refused},
+        {"NUL", "Album/a%00b", "", refused},
+        {"a control character", "Album/a%0Ab", "", refused},
+        {"a bidi override", "Album/%E2%80%AEgpj", "", refused},
+        {"a broken escape", "Album/%E", "", refused},
+        {"a hidden upload's name", ".pelnor-resume-x.part", "", refused},
+        {"a name too long", std::string(300, 'x'), "", "Error processing file: File name too long"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(downloads);
+        std::filesystem::create_directories(downloads);
+        const HttpReply reply = send(c.folders, "a.txt");
+        EXPECT_EQ(reply.body, c.body);
+        if (c.saved.empty()) {
+            EXPECT_THAT(treeOf(downloads), IsEmpty());
+        } else {
+            EXPECT_EQ(readFile(downloads / pathFromUtf8(c.saved)), "abc");
+            EXPECT_THAT(hiddenIn(downloads), IsEmpty());
+        }
+        EXPECT_THAT(namesIn(home.path()), ElementsAre("Downloads"));
+    }
+
+    // A folder that exists is entered, a file in it kept beside; a folder's
+    // name taken by a file, or by a link, is refused for that file.
+    std::filesystem::remove_all(downloads);
+    std::filesystem::create_directories(downloads / "Album");
+    std::ofstream(downloads / "Album" / "a.txt") << "older";
+    std::ofstream(downloads / "Notes") << "a file";
+    std::filesystem::create_directory_symlink(home.path(), downloads / "Away");
+    EXPECT_EQ(send("Album", "a.txt").status, 200);
+    EXPECT_EQ(send("Notes/Day", "a.txt").body, refused);
+    EXPECT_EQ(send("Away", "a.txt").body, refused);
+    EXPECT_THAT(treeOf(downloads), ElementsAre("Album/", "Album/a (1).txt", "Album/a.txt", "Away", "Notes"));
+    EXPECT_EQ(readFile(downloads / "Album" / "a.txt"), "older");
+    EXPECT_THAT(namesIn(home.path()), ElementsAre("Downloads"));
+
+    // The window lists the file with its folders.
+    const auto updates = running.frontend.updates();
+    EXPECT_TRUE(std::any_of(updates.begin(), updates.end(), [](const StateUpdate& update) {
+        return update.appendedMessage == "Received file: Album/a (1).txt (3 B)";
+    }));
+}
+
 TEST(ResumableUpload, GoesOnAfterARestartFromWhatIsOnDisk) {
     TempDir downloads;
     RunningService::Options options;
@@ -302,7 +398,13 @@ TEST(ResumableUpload, GoesOnAfterARestartFromWhatIsOnDisk) {
     {
         RunningService first(options);
         const Sender phone{first.port()};
-        location = phone.create(attachment("video.mp4"), content.size()).header("location");
+        location = phone
+                       .request("POST", "/upload", "",
+                                {{"Upload-Complete", "?0"},
+                                 {"Upload-Length", std::to_string(content.size())},
+                                 {"Content-Disposition", attachment("video.mp4")},
+                                 {"Pelnor-Relative-Path", "Trip/Day%201"}})
+                       .header("location");
         ASSERT_EQ(phone.patch(location, 0, false, content.substr(0, 1'000'000)).status, 204);
     }
     // A record left half-written by a crash, and a stray partial file, go.
@@ -316,8 +418,8 @@ TEST(ResumableUpload, GoesOnAfterARestartFromWhatIsOnDisk) {
     ASSERT_EQ(offset.status, 204);
     EXPECT_EQ(offset.header("upload-offset"), "1000000");
     EXPECT_EQ(phone.patch(location, 1'000'000, true, content.substr(1'000'000)).status, 200);
-    EXPECT_EQ(readFile(options.config.downloadDirectory / "video.mp4"), content);
-    EXPECT_THAT(namesIn(options.config.downloadDirectory), ElementsAre("video.mp4"));
+    EXPECT_EQ(readFile(options.config.downloadDirectory / "Trip" / "Day 1" / "video.mp4"), content);
+    EXPECT_THAT(namesIn(options.config.downloadDirectory), ElementsAre("Trip"));
 }
 
 }  // namespace

@@ -25,6 +25,10 @@
 
 namespace pelnor {
 
+// Makes the entries of files created or renamed in `directory` durable
+// (nothing to do on Windows, whose renames write through).
+void syncDirectory(const std::filesystem::path& directory);
+
 class NewFile {
 public:
     // Creates `path`; throws std::system_error (std::errc::file_exists when

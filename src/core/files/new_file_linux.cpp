@@ -24,14 +24,6 @@ constexpr std::int64_t writebackWindow = 8 * 1024 * 1024;
 
 [[noreturn]] void throwErrno() { throw std::system_error(errno, std::generic_category()); }
 
-// The directory entry of a file created or renamed in it, durable too.
-void syncDirectory(const std::filesystem::path& directory) {
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 bool isPowerOfTwo(std::uint64_t value) { return value != 0 && (value & (value - 1)) == 0; }
 
 #ifdef __linux__
@@ -204,6 +196,13 @@ int renameWithoutReplacing(const std::filesystem::path& from, const std::filesys
 }
 
 }  // namespace
+
+void syncDirectory(const std::filesystem::path& directory) {
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
 
 void NewFile::sync() {
     if (m_writeError) throw std::system_error(m_writeError);

@@ -115,6 +115,8 @@ void NewFile::writeCached(std::int64_t offset, std::span<const char> bytes) {
     m_end = std::max(m_end, offset);
 }
 
+void syncDirectory(const std::filesystem::path&) {}
+
 void NewFile::sync() {
     if (m_writeError) throw std::system_error(m_writeError);
     if (!::FlushFileBuffers(handleOf(m_fd))) throwLastError();

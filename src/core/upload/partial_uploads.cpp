@@ -2,6 +2,7 @@
 
 #include "files/new_file.hpp"
 #include "files/path_text.hpp"
+#include "upload/relative_path.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -47,6 +48,12 @@ std::shared_ptr<PartialUpload> readRecord(const std::filesystem::path& directory
         seen.insert(key);
         if (key == "name") {
             upload->name = value;
+        } else if (key == "folders") {
+            for (std::size_t start = 0; start < value.size();) {
+                const std::size_t slash = value.find('/', start);
+                upload->folders.push_back(value.substr(start, slash - start));
+                start = slash == std::string::npos ? value.size() : slash + 1;
+            }
         } else if (key == "owner") {
             upload->owner = value;
         } else {
@@ -57,6 +64,7 @@ std::shared_ptr<PartialUpload> readRecord(const std::filesystem::path& directory
             if (key == "touched") upload->touched = *figure;
         }
     }
+    seen.erase("folders");  // only an upload into folders has them
     if (seen != std::set<std::string>{"length", "name", "offset", "owner", "touched"}) return nullptr;
     if (upload->name.empty() || upload->offset > upload->length) return nullptr;
     std::error_code ec;
@@ -79,6 +87,8 @@ void writeRecord(const PartialUpload& upload) {
     std::ostringstream text;
     text << recordHeading << "\nlength " << upload.length << "\noffset " << upload.offset << "\ntouched "
          << upload.touched << "\nowner " << upload.owner << "\nname " << upload.name << "\n";
+    // Checked folder names hold neither "/" nor a line break.
+    if (!upload.folders.empty()) text << "folders " << relativeName(upload.folders, {}) << "\n";
     const std::string bytes = std::move(text).str();
     std::filesystem::path fresh = upload.recordPath();
     fresh += ".new";

@@ -3,7 +3,7 @@
 // across restarts. Each one is two hidden files in the folder it goes to:
 // its bytes so far (".pelnor-resume-<id>.part") and its record
 // (".pelnor-resume-<id>.upload": name, length, durable offset, owner, time
-// of the last byte), rewritten whole, and only after the bytes it counts
+// of the last byte, the folders it goes to when it has some), rewritten whole, and only after the bytes it counts
 // are durable, so the offset it gives is never ahead of the disk. An upload
 // is gone 24 hours after its last byte (lifetime). Service loop only, but
 // for the record writing, which the disk threads do.
@@ -16,17 +16,19 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pelnor {
 
 struct PartialUpload {
     std::string id;  // 32 lowercase hex digits
     std::filesystem::path directory;
-    std::string name;          // checked, in its composed form
-    std::int64_t length = 0;   // Upload-Length
-    std::int64_t offset = 0;   // durable bytes
-    std::string owner;         // see ownerOf in the endpoint
-    std::int64_t touched = 0;  // microseconds of the service clock: creation or the last byte
+    std::string name;                  // checked, in its composed form
+    std::vector<std::string> folders;  // checked, where under `directory` it goes (see relative_path.hpp)
+    std::int64_t length = 0;           // Upload-Length
+    std::int64_t offset = 0;           // durable bytes
+    std::string owner;                 // see ownerOf in the endpoint
+    std::int64_t touched = 0;          // microseconds of the service clock: creation or the last byte
     std::optional<std::pair<int, std::string>> finalAnswer;  // once complete: status and text, to replay
 
     std::filesystem::path partPath() const;

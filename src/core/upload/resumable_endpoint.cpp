@@ -15,6 +15,7 @@
 #include "upload/disk_writer.hpp"
 #include "upload/format_file_size.hpp"
 #include "upload/multipart_header.hpp"
+#include "upload/relative_path.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -155,12 +156,23 @@ awaitable<Response> ResumableEndpoint::create(Exchange& exchange) {
     if (!given) co_return refusal(m_context, std::string(texts::filenameNotFound));
     // One spelling for names that read the same (see composedNormalForm).
     const std::string name = composedNormalForm(lastPathComponent(decodeUtf8Lossy(*given)));
-
-    if (auto refused = co_await m_context.senders.admit(exchange, name + " (" + formatFileSize(*length) + ")"))
-        co_return *refused;
     const std::filesystem::path& directory = m_context.downloadDirectory;
+    // A file of a folder: the folders it goes to, where none of them is a file.
+    std::vector<std::string> folders;
     try {
         if (directory.empty()) throw Failure(std::string(texts::uploadNoDownloadDirectory));
+        if (const auto relativePath = exchange.field(relativePathField)) {
+            folders = parseRelativePath(*relativePath, directory);
+            placeFolders(directory, folders, false);
+        }
+    } catch (const std::exception& e) {
+        co_return refusal(m_context, describe(e));
+    }
+
+    if (auto refused = co_await m_context.senders.admit(
+            exchange, relativeName(folders, name) + " (" + formatFileSize(*length) + ")"))
+        co_return *refused;
+    try {
         checkFileName(name, directory);
         checkRoomFor(directory, *length + m_uploads.outstanding(directory));
     } catch (const std::exception& e) {
@@ -175,6 +187,7 @@ awaitable<Response> ResumableEndpoint::create(Exchange& exchange) {
     upload->id = randomHex(16);
     upload->directory = directory;
     upload->name = name;
+    upload->folders = std::move(folders);
     upload->length = *length;
     upload->owner = owner;
     upload->touched = now;
@@ -285,12 +298,12 @@ awaitable<Response> ResumableEndpoint::receive(Exchange& exchange, std::shared_p
     AtWork atWork(*upload, exchange);
     const std::int64_t start = upload->offset;
     const std::int64_t rest = upload->length - start;
-    if (start > 0) context.log.line("Resuming " + upload->name + " at byte " + std::to_string(start));
     TransferRow row{.id = nextTransferId(),
-                    .fileName = upload->name,
+                    .fileName = relativeName(upload->folders, upload->name),
                     .sender = exchange.peerAddress(),
                     .progress = upload->length > 0 ? 100.0 * start / upload->length : 0.0,
                     .speed = perSecond(0)};
+    if (start > 0) context.log.line("Resuming " + row.fileName + " at byte " + std::to_string(start));
     context.update({.isReceivingFile = true,
                     .receivingFile = row.fileName,
                     .progress = row.progress,
@@ -386,8 +399,13 @@ awaitable<Response> ResumableEndpoint::receive(Exchange& exchange, std::shared_p
     if (complete && !cut) {
         std::vector<ReceivedFile> saved;
         try {
-            const auto path = co_await writer->commit(upload->directory / pathFromUtf8(upload->name));
-            saved.push_back({.name = utf8Text(path.filename()), .path = path, .size = upload->length});
+            std::filesystem::path folder;
+            std::function<void()> place = [&] { folder = placeFolders(upload->directory, upload->folders, true); };
+            co_await onDisk(context, std::move(place));
+            const auto path = co_await writer->commit(folder / pathFromUtf8(upload->name));
+            saved.push_back({.name = relativeName(upload->folders, utf8Text(path.filename())),
+                             .path = path,
+                             .size = upload->length});
         } catch (const std::exception& e) {
             failure = describe(e);
         }
