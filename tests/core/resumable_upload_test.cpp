@@ -323,8 +323,11 @@ TEST(ResumableUpload, RecreatesAFilesFoldersUnderTheDownloadsFolder) {
         return phone.patch(created.header("location"), 0, true, "abc");
     };
     const std::string refused = "Error processing file: Exception: Failed to process file: folder not allowed";
-    std::string deep;
+    std::string deep, endless = "a";
     for (int level = 1; level <= 32; ++level) deep += (level > 1 ? "/" : "") + std::to_string(level);
+    for (int level = 2; level <= 10'000; ++level) endless += "/a";
+    std::string deep255 = std::string(255, 'd');
+    for (int level = 2; level <= 32; ++level) deep255 += "/" + std::string(255, 'd');
 
     struct Case {
         const char* what;
@@ -336,6 +339,8 @@ TEST(ResumableUpload, RecreatesAFilesFoldersUnderTheDownloadsFolder) {
         {"blanks and other letters, encoded", "%C3%89t%C3%A9%202026/Jour%202", "Été 2026/Jour 2/a.txt"},
         {"32 levels", deep, deep + "/a.txt"},
         {"33 levels", deep + "/33", "", refused},
+        {"10,000 levels", endless, "", refused},
+        {"32 levels of 255 bytes", deep255, "", "Error processing file: File name too long"},
         {"a parent", "Album/../..", "", refused},
         {"a parent, encoded", "Album/%2e%2e/%2E%2E", "", refused},
         {"a separator, encoded", "Album%2F..%2F..", "", refused},

@@ -8,6 +8,7 @@
 #include "upload/multipart_header.hpp"
 
 #include <optional>
+#include <system_error>
 
 namespace pelnor {
 namespace {
@@ -67,6 +68,7 @@ std::filesystem::path placeFolders(const std::filesystem::path& directory, const
         path /= pathFromUtf8(folder);
         std::error_code ec;
         const auto status = std::filesystem::symlink_status(path, ec);
+        if (ec && status.type() != std::filesystem::file_type::not_found) throw std::system_error(ec);  // too long
         if (status.type() == std::filesystem::file_type::not_found) {
             if (!create) continue;                    // nor those below it: all will be made
             std::filesystem::create_directory(path);  // throws; an existing folder (made meanwhile) is fine
