@@ -157,5 +157,21 @@ try:
     if not progress:
         fail("the folder's row never showed its progress")
     step(f"folder: {status!r} (e.g. {progress[len(progress) // 2]!r})")
+
+    # A folder dropped on the page: read whole, past a reader's first batch.
+    flat = os.path.join(files_dir, "Flat folder")
+    centre = driver.execute_script("const r = document.getElementById('drop').getBoundingClientRect();"
+                                   " return [r.x + r.width / 2, r.y + r.height / 2]")
+    for kind in ("dragEnter", "dragOver", "drop"):
+        driver.execute_cdp_cmd("Input.dispatchDragEvent", {"type": kind, "x": centre[0], "y": centre[1],
+                               "data": {"items": [], "files": [flat], "dragOperationsMask": 1}})
+    wait(driver, 10, lambda: rows(driver)[-1].find_element(By.CLASS_NAME, "name").text == "Flat folder",
+         "the dropped folder has no row")
+    row = rows(driver)[-1]
+    wait(driver, 60, lambda: row.get_attribute("data-state") == "done", "the dropped folder was not sent")
+    status = row.find_element(By.CLASS_NAME, "status").text
+    if not status.startswith("151 files \u00b7 "):
+        fail(f"the dropped folder's row reads {status!r}")
+    step(f"dropped folder: {status!r}")
 finally:
     driver.quit()

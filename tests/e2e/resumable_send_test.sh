@@ -13,7 +13,9 @@
 #    service kept ("Resuming … at byte N", N >= 64 MiB) and the file is exact.
 #  - A folder of 3 levels and 200 files, names with blanks and non-ASCII
 #    letters, chosen with "Choose folder": one row with its file count, the
-#    tree arrives exact (diff -r).
+#    tree arrives exact (diff -r). A folder of 150 files and a subfolder,
+#    dropped on the page (Chromium's own drag through DevTools): every file,
+#    past the 100 a folder reader gives at once, arrives.
 # About 70 s. Run as root:
 #   bash tests/e2e/resumable_send_test.sh build/dev/src/app/pelnor
 source "$(dirname "$0")/lib.sh"
@@ -66,6 +68,11 @@ while [ $n -lt 200 ]; do
     n=$((n + 1))
 done
 
+flat="$files/Flat folder"
+mkdir -p "$flat/sub"
+for n in $(seq 1 150); do echo "$n" >"$flat/file $n.txt"; done
+echo deep >"$flat/sub/deep.txt"
+
 ip netns exec "$phone" env HOME="$E2E_TMP" timeout 150 /usr/bin/python3 "$client" \
     "http://10.79.0.1:8080/send" "$files" "$downloads" "$E2E_TMP/desktop.log" wlan0 "$desk" desk0 \
     "$E2E_TMP/restart.sh" || e2e_fail "the browser's run failed"
@@ -74,5 +81,6 @@ for name in "cut link.mp4" "killed service.mkv"; do
     [ "$(sha256sum <"$files/$name")" = "$(sha256sum <"$downloads/$name")" ] || e2e_fail "$name is not byte-exact"
 done
 diff -r "$album" "$downloads/Été 2026" || e2e_fail "the folder's tree did not arrive exact"
+diff -r "$flat" "$downloads/Flat folder" || e2e_fail "the dropped folder did not arrive whole"
 [ -z "$(find "$downloads" -name '.pelnor-*')" ] || e2e_fail "hidden upload files were left: $(find "$downloads" -name '.pelnor-*')"
 echo "PASS: a send went on after the link was cut and after the service was killed, byte-exact; a folder arrived whole"
