@@ -58,6 +58,10 @@ struct ServiceConfig {
     // Bounded memory for everything read whole.
     std::size_t maxRequestHeader = 64 * 1024;
     std::size_t maxUploadHeaderBuffer = 1024 * 1024;
+    // Resumable uploads not yet ended, all senders together and of one sender
+    // (whose oldest idle one goes to make room for its next).
+    std::size_t maxPartialUploads = 256;
+    std::size_t maxPartialUploadsPerSender = 16;
     std::size_t maxMessageBody = 1024 * 1024;
     std::size_t maxJsonBody = 64 * 1024 * 1024;
     // What all requests may hold in memory at once: bodies read whole, and

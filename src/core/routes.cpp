@@ -9,6 +9,7 @@
 #include "phone/call_history.hpp"
 #include "phone/file_offer.hpp"
 #include "sharing/shared_endpoint.hpp"
+#include "upload/resumable_endpoint.hpp"
 #include "upload/upload_receiver.hpp"
 #include "web/not_found_page.hpp"
 #include "web/send_page.hpp"
@@ -30,6 +31,12 @@ Router buildRouteTable(const Context& context, LoopbackClient& loopback, LinkOpe
     table.post(
         "/file", [&](Exchange& exchange) { return receiveUpload(context, exchange); },
         std::string(texts::invalidContentLength));
+    // The send page's resumable uploads: POST /upload, then /upload/<id>.
+    auto resumable = ResumableEndpoint::make(context);
+    table.post(
+        "/upload", [resumable](Exchange& exchange) { return resumable->create(exchange); },
+        std::string(texts::invalidContentLength));
+    table.add(std::nullopt, std::nullopt, [resumable](Exchange& exchange) { return resumable->serve(exchange); });
     table.get("/send", [&](Exchange& exchange) { return serveSendPage(context.downloadDirectory, exchange); });
     // Every path below /shared: what the desktop shares with paired phones.
     auto sharing = SharedEndpoint::make(context, shared, pairing.phones);

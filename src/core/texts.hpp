@@ -30,7 +30,14 @@ inline constexpr std::string_view uploadHeaderTooLarge =
     "Failed to process file: filename not found within the header size limit";
 inline constexpr std::string_view uploadIncomplete =
     "Failed to process file: the upload ended before the file was complete";
+inline constexpr std::string_view uploadFolderRefused = "Failed to process file: folder not allowed";
 inline constexpr std::string_view uploadNoDownloadDirectory = "Failed to process file: no Downloads directory";
+// Resumable uploads
+inline constexpr std::string_view uploadFieldsMissing = "Upload-Complete, Upload-Length or Upload-Offset missing";
+inline constexpr std::string_view uploadCreatedEmpty = "An upload is created with no content and Upload-Complete: ?0";
+inline constexpr std::string_view tooManyPartialUploads = "Too many unfinished uploads";
+inline constexpr std::string_view noSuchUpload = "No such upload";
+inline constexpr std::string_view uploadInterrupted = "Upload interrupted";
 inline constexpr std::string_view perSecond = "/s";
 
 // Message and WebSocket endpoints

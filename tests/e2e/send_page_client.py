@@ -67,7 +67,8 @@ def wait(driver, seconds, condition, what):
 
 
 def leftovers():
-    return glob.glob(os.path.join(downloads, ".pelnor-upload-*.part"))
+    return [path for pattern in (".pelnor-upload-*.part", ".pelnor-resume-*")
+            for path in glob.glob(os.path.join(downloads, pattern))]
 
 
 def style(driver, element, prop):
@@ -187,14 +188,10 @@ try:
         fail("the Retry button is named " + row.find_element(By.CLASS_NAME, "retry").accessible_name)
     shape([])
     deadline = time.time() + 10
-    while time.time() < deadline:
-        with open(desktop_log, encoding="utf-8", errors="replace") as log:
-            aborted = any(line.startswith("Error processing file: ") for line in log)
-        if aborted and not leftovers():
-            break
+    while leftovers() and time.time() < deadline:
         time.sleep(0.05)
-    else:
-        fail(f"after the cancel: log line seen {aborted}, left in Downloads {leftovers()}")
+    if leftovers():
+        fail(f"after the cancel, left in Downloads: {leftovers()}")
     if os.path.exists(os.path.join(downloads, "cancel-me.bin")):
         fail("the cancelled file was saved")
     summary = driver.find_element(By.ID, "summary")

@@ -31,7 +31,9 @@ UNTRANSLATED = {"Pelnor"}
 # send page names itself by to the computer ("Chrome on Android").
 PROGRAM_STRINGS = {"Content-Type", "X-Pelnor-Key", "Enter", "Escape", "Delete", "ArrowDown", "ArrowUp",
                    "Home", "End", "Files", "BUTTON", "https:",
-                   "file name not allowed", "File name too long", "No space left on device",
+                   "Content-Disposition", "Location", "Upload-Complete", "Upload-Length", "Upload-Offset",
+                   "Pelnor-Relative-Path",
+                   "file name not allowed", "File name too long", "No space left on device", "folder not allowed",
                    "Samsung Internet", "Edge", "Firefox", "Chrome", "Safari", "Browser", "Android", "Windows", "Linux"}
 # The plural forms (Unicode CLDR) a language's texts must give beyond "other".
 PLURAL_FORMS = {"ja": [], "zh-CN": [], "ru": ["one", "few", "many"]}

@@ -14,11 +14,14 @@ NewFile::NewFile(NewFile&& other) noexcept
       m_alignment(other.m_alignment),
       m_reserved(other.m_reserved),
       m_directRefused(other.m_directRefused.load()),
+      m_removeWhenDropped(other.m_removeWhenDropped),
       m_writeError(other.m_writeError),
       m_end(other.m_end),
       m_writebackStarted(other.m_writebackStarted),
       m_writebackDone(other.m_writebackDone),
       m_finished(std::exchange(other.m_finished, true)) {}
+
+NewFile NewFile::reopen(std::filesystem::path path, std::int64_t offset) { return NewFile(std::move(path), offset); }
 
 void NewFile::write(std::span<const char> bytes) {
     std::int64_t end = 0;

@@ -25,11 +25,22 @@
 
 namespace pelnor {
 
+// Makes the entries of files created or renamed in `directory` durable
+// (nothing to do on Windows, whose renames write through).
+void syncDirectory(const std::filesystem::path& directory);
+
 class NewFile {
 public:
     // Creates `path`; throws std::system_error (std::errc::file_exists when
     // the name is taken).
     explicit NewFile(std::filesystem::path path);
+    // A file of this program's that an earlier NewFile finished without a
+    // name, opened again to go on after its first `offset` bytes: whatever
+    // lies past them is cut. Unlike a created file it stays when dropped
+    // unfinished, with what was written meanwhile (durable only after
+    // finish()). Throws std::system_error, std::errc::io_error when the file
+    // is shorter than `offset`.
+    static NewFile reopen(std::filesystem::path path, std::int64_t offset);
     ~NewFile();
     NewFile(NewFile&& other) noexcept;
     NewFile& operator=(NewFile&&) = delete;
@@ -66,9 +77,16 @@ public:
     // Call it once no write runs.
     void finish(const std::optional<std::filesystem::path>& target = std::nullopt);
 
+    // Makes the bytes written so far durable and keeps the file open for
+    // more. Throws std::system_error with the first failure. Call it once no
+    // write runs.
+    void sync();
+
     const std::filesystem::path& path() const { return m_path; }
 
 private:
+    NewFile(std::filesystem::path path, std::int64_t offset);  // reopen
+    void openDirect();
     void writeCached(std::int64_t offset, std::span<const char> bytes);
     void fail(std::error_code error);  // the first failure is kept
 
@@ -78,6 +96,7 @@ private:
     std::size_t m_alignment = 1;
     std::int64_t m_reserved = 0;
     std::atomic<bool> m_directRefused = false;  // EINVAL at a direct write
+    bool m_removeWhenDropped = true;            // created here, not reopened
 
     std::mutex m_lock;  // what the writing threads share:
     std::error_code m_writeError;

@@ -24,14 +24,6 @@ constexpr std::int64_t writebackWindow = 8 * 1024 * 1024;
 
 [[noreturn]] void throwErrno() { throw std::system_error(errno, std::generic_category()); }
 
-// The directory entry of a file created or renamed in it, durable too.
-void syncDirectory(const std::filesystem::path& directory) {
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 bool isPowerOfTwo(std::uint64_t value) { return value != 0 && (value & (value - 1)) == 0; }
 
 #ifdef __linux__
@@ -82,9 +74,31 @@ int openDirect(int fd) {
 NewFile::NewFile(std::filesystem::path path) : m_path(std::move(path)) {
     m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (m_fd < 0) throwErrno();
+    openDirect();
+}
+
+NewFile::NewFile(std::filesystem::path path, std::int64_t offset)
+    : m_path(std::move(path)),
+      m_reserved(offset),
+      m_removeWhenDropped(false),
+      m_end(offset),
+      m_writebackStarted(offset),
+      m_writebackDone(offset) {
+    m_fd = ::open(m_path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (m_fd < 0) throwErrno();
+    struct stat status {};
+    if (::fstat(m_fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < offset ||
+        ::ftruncate(m_fd, offset) != 0) {
+        ::close(std::exchange(m_fd, -1));
+        throw std::system_error(std::make_error_code(std::errc::io_error));
+    }
+    openDirect();
+}
+
+void NewFile::openDirect() {
 #ifdef __linux__
     if (const std::size_t alignment = directAlignment(m_fd)) {
-        m_directFd = openDirect(m_fd);  // EINVAL where the file system refuses it
+        m_directFd = pelnor::openDirect(m_fd);  // EINVAL where the file system refuses it
         if (m_directFd >= 0) m_alignment = alignment;
     }
 #endif
@@ -94,7 +108,7 @@ NewFile::~NewFile() {
     if (m_finished) return;
     if (m_directFd >= 0) ::close(m_directFd);
     if (m_fd >= 0) ::close(m_fd);
-    ::unlink(m_path.c_str());  // ours alone: it was created exclusively
+    if (m_removeWhenDropped) ::unlink(m_path.c_str());  // ours alone: it was created exclusively
 }
 
 bool NewFile::reserve(std::int64_t size) {
@@ -182,6 +196,18 @@ int renameWithoutReplacing(const std::filesystem::path& from, const std::filesys
 }
 
 }  // namespace
+
+void syncDirectory(const std::filesystem::path& directory) {
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+void NewFile::sync() {
+    if (m_writeError) throw std::system_error(m_writeError);
+    if (::fsync(m_fd) != 0) throwErrno();
+}
 
 void NewFile::finish(const std::optional<std::filesystem::path>& target) {
     if (m_writeError) throw std::system_error(m_writeError);

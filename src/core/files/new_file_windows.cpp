@@ -53,10 +53,38 @@ NewFile::NewFile(std::filesystem::path path) : m_path(std::move(path)) {
     }
 }
 
+NewFile::NewFile(std::filesystem::path path, std::int64_t offset)
+    : m_path(std::move(path)),
+      m_reserved(offset),
+      m_removeWhenDropped(false),
+      m_end(offset),
+      m_writebackStarted(offset),
+      m_writebackDone(offset) {
+    const HANDLE file =
+        ::CreateFileW(m_path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) throwLastError();
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(file, &size) || size.QuadPart < offset) {
+        ::CloseHandle(file);
+        throw std::system_error(std::make_error_code(std::errc::io_error));
+    }
+    m_fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file), _O_BINARY | _O_WRONLY);
+    if (m_fd < 0) {
+        ::CloseHandle(file);
+        throw std::system_error(errno, std::generic_category());
+    }
+    if (::_chsize_s(m_fd, offset) != 0) {
+        ::_close(std::exchange(m_fd, -1));
+        throw std::system_error(std::make_error_code(std::errc::io_error));
+    }
+}
+
+void NewFile::openDirect() {}
+
 NewFile::~NewFile() {
     if (m_finished) return;
     if (m_fd >= 0) ::_close(m_fd);
-    ::DeleteFileW(m_path.c_str());  // ours alone: it was created exclusively
+    if (m_removeWhenDropped) ::DeleteFileW(m_path.c_str());  // ours alone: it was created exclusively
 }
 
 bool NewFile::reserve(std::int64_t) { return false; }  // only direct writes gain from it
@@ -85,6 +113,13 @@ void NewFile::writeCached(std::int64_t offset, std::span<const char> bytes) {
     }
     const std::lock_guard lock(m_lock);
     m_end = std::max(m_end, offset);
+}
+
+void syncDirectory(const std::filesystem::path&) {}
+
+void NewFile::sync() {
+    if (m_writeError) throw std::system_error(m_writeError);
+    if (!::FlushFileBuffers(handleOf(m_fd))) throwLastError();
 }
 
 void NewFile::finish(const std::optional<std::filesystem::path>& target) {

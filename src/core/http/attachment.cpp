@@ -1,5 +1,8 @@
 #include "http/attachment.hpp"
 
+#include <algorithm>
+#include <utility>
+
 namespace pelnor {
 namespace {
 
@@ -21,7 +24,115 @@ std::string asciiFallback(std::string_view name) {
     return ascii;
 }
 
+bool tokenChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+}
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// A reader of "type; name=value; name=\"quoted\"" from left to right.
+class Parameters {
+public:
+    explicit Parameters(std::string_view text) : m_text(text) { token(); }
+
+    // The next parameter; none at the end, and after anything malformed
+    // (then `malformed()`).
+    std::optional<std::pair<std::string, std::string>> next() {
+        blanks();
+        if (m_at == m_text.size()) return std::nullopt;
+        if (m_text[m_at] != ';') return fail();
+        ++m_at;
+        blanks();
+        std::string name = token();
+        blanks();
+        if (name.empty() || m_at == m_text.size() || m_text[m_at] != '=') return fail();
+        ++m_at;
+        blanks();
+        std::string value;
+        if (m_at < m_text.size() && m_text[m_at] == '"') {
+            for (++m_at;; ++m_at) {
+                if (m_at == m_text.size()) return fail();
+                char c = m_text[m_at];
+                if (c == '"') break;
+                if (c == '\\') {
+                    if (++m_at == m_text.size()) return fail();
+                    c = m_text[m_at];
+                }
+                value += c;
+            }
+            ++m_at;
+        } else {
+            value = token();
+            if (value.empty()) return fail();
+        }
+        return std::pair{std::move(name), std::move(value)};
+    }
+    bool malformed() const { return m_malformed; }
+
+private:
+    std::string token() {
+        const std::size_t start = m_at;
+        while (m_at < m_text.size() && tokenChar(m_text[m_at])) ++m_at;
+        return std::string(m_text.substr(start, m_at - start));
+    }
+    void blanks() {
+        while (m_at < m_text.size() && (m_text[m_at] == ' ' || m_text[m_at] == '\t')) ++m_at;
+    }
+    std::nullopt_t fail() {
+        m_malformed = true;
+        return std::nullopt;
+    }
+
+    std::string_view m_text;
+    std::size_t m_at = 0;
+    bool m_malformed = false;
+};
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// RFC 8187's ext-value in UTF-8: "UTF-8'<language>'<percent-encoded>".
+std::optional<std::string> extendedValue(std::string_view value) {
+    const std::size_t charsetEnd = value.find('\'');
+    if (charsetEnd == std::string_view::npos || !equalIgnoringCase(value.substr(0, charsetEnd), "utf-8"))
+        return std::nullopt;
+    const std::size_t languageEnd = value.find('\'', charsetEnd + 1);
+    if (languageEnd == std::string_view::npos) return std::nullopt;
+    std::string decoded;
+    for (std::size_t i = languageEnd + 1; i < value.size(); ++i) {
+        if (value[i] != '%') {
+            if (!attrChar(value[i])) return std::nullopt;
+            decoded += value[i];
+            continue;
+        }
+        if (i + 2 >= value.size() || hexValue(value[i + 1]) < 0 || hexValue(value[i + 2]) < 0) return std::nullopt;
+        decoded += static_cast<char>(hexValue(value[i + 1]) * 16 + hexValue(value[i + 2]));
+        i += 2;
+    }
+    return decoded;
+}
+
 }  // namespace
+
+std::optional<std::string> dispositionFileName(std::string_view value) {
+    Parameters parameters(value);
+    std::optional<std::string> plain, extended;
+    while (auto parameter = parameters.next()) {
+        if (equalIgnoringCase(parameter->first, "filename*") && !extended) extended = extendedValue(parameter->second);
+        else if (equalIgnoringCase(parameter->first, "filename") && !plain) plain = std::move(parameter->second);
+    }
+    if (parameters.malformed()) return std::nullopt;
+    return extended ? extended : plain;
+}
 
 std::string attachmentDisposition(std::string_view name) {
     if (name.empty()) name = "download";

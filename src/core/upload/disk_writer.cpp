@@ -20,7 +20,7 @@ awaitable<void> runJob(std::shared_ptr<OnDisk> onDisk, Work work) {
 
 }  // namespace
 
-DiskWriter::OnDisk::OnDisk(const std::filesystem::path& directory, std::size_t count) : file(directory) {
+DiskWriter::OnDisk::OnDisk(UploadFile file, std::size_t count) : file(std::move(file)) {
     // Aligned to a huge page, which suits any direct granule, and backed by
     // huge pages where the system has them: each direct write pins its
     // buffer's pages, and with 4 KiB pages that was a tenth of the CPU time.
@@ -38,16 +38,23 @@ DiskWriter::InFlight::InFlight(net::io_context::executor_type loop) : wake(loop)
 
 DiskWriter::DiskWriter(net::io_context::executor_type loop, net::thread_pool& disk,
                        const std::filesystem::path& directory, std::int64_t maxSize, std::size_t blocks)
+    : DiskWriter(loop, disk, UploadFile(directory), 0, directory, maxSize, blocks) {}
+
+DiskWriter::DiskWriter(net::io_context::executor_type loop, net::thread_pool& disk, UploadFile file,
+                       std::int64_t offset, const std::filesystem::path& directory, std::int64_t maxSize,
+                       std::size_t blocks)
     : m_loop(loop),
       m_disk(disk.get_executor()),
-      m_onDisk(std::make_shared<OnDisk>(directory, std::clamp(blocks, fewestBlocks, mostBlocks))),
+      m_onDisk(std::make_shared<OnDisk>(std::move(file), std::clamp(blocks, fewestBlocks, mostBlocks))),
       m_inFlight(std::make_shared<InFlight>(loop)),
       m_blockCount(std::clamp(blocks, fewestBlocks, mostBlocks)),
       m_directory(directory),
       m_maxSize(maxSize),
+      m_offset(offset),
+      m_reserved(offset),
       // Room set aside lets the blocks be written side by side; a file that
       // fits in the blocks gains nothing from it and pays for its bookkeeping.
-      m_reserving(maxSize > static_cast<std::int64_t>(mostBlocks * blockSize)) {
+      m_reserving(maxSize - offset > static_cast<std::int64_t>(mostBlocks * blockSize)) {
     static_assert(blockSize % (1024 * 1024) == 0, "a multiple of every direct granule");
     for (std::size_t block = 0; block < m_blockCount; ++block)
         m_blocks[block] = {m_onDisk->blocks.get() + block * blockSize, blockSize};
@@ -119,6 +126,28 @@ awaitable<std::filesystem::path> DiskWriter::commit(std::filesystem::path target
     };
     co_await onDisk(std::move(makeDurable));
     co_return *placed;
+}
+
+awaitable<std::int64_t> DiskWriter::checkpoint(std::function<void(std::int64_t)> after) {
+    co_await settle();
+    auto makeDurable = [end = m_offset, after = std::move(after)](OnDisk& onDisk) {
+        onDisk.file.sync();
+        after(end);
+    };
+    co_await onDisk(std::move(makeDurable));
+    co_return m_offset;
+}
+
+awaitable<std::int64_t> DiskWriter::keep(std::function<void(std::int64_t)> after) {
+    co_await settle();
+    const std::int64_t end = m_offset + static_cast<std::int64_t>(m_last.size());
+    auto makeDurable = [offset = m_offset, last = m_last, end, after = std::move(after)](OnDisk& onDisk) {
+        onDisk.file.writeAt(offset, last);
+        onDisk.file.keep();
+        after(end);
+    };
+    co_await onDisk(std::move(makeDurable));
+    co_return end;
 }
 
 }  // namespace pelnor

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 
@@ -29,6 +30,10 @@ public:
     // `blocks`: how many blocks it reads into, fewestBlocks to mostBlocks.
     DiskWriter(net::io_context::executor_type loop, net::thread_pool& disk, const std::filesystem::path& directory,
                std::int64_t maxSize, std::size_t blocks = mostBlocks);
+    // The same for a file opened already, whose first `offset` bytes are
+    // there: the pieces go after them, and `maxSize` counts them too.
+    DiskWriter(net::io_context::executor_type loop, net::thread_pool& disk, UploadFile file, std::int64_t offset,
+               const std::filesystem::path& directory, std::int64_t maxSize, std::size_t blocks);
 
     // The blocks, for the content to be read into.
     std::span<const std::span<char>> blocks() const { return std::span(m_blocks).first(m_blockCount); }
@@ -45,6 +50,18 @@ public:
     // durable under `target` or the name UploadFile::commit chooses instead;
     // returns where it is. Throws std::system_error with the first failure.
     awaitable<std::filesystem::path> commit(std::filesystem::path target);
+
+    // Writes the last piece, waits for every block, then makes the file
+    // durable where it is and runs `after` with the file's end on the disk
+    // thread; returns that end. Throws std::system_error with the first
+    // failure (`after` does not run then).
+    awaitable<std::int64_t> keep(std::function<void(std::int64_t)> after);
+
+    // Waits for every block handed over (none may be the last piece yet),
+    // makes them durable and runs `after` with their end on the disk thread;
+    // returns that end. The file stays open for the next blocks. Throws
+    // std::system_error with the first failure.
+    awaitable<std::int64_t> checkpoint(std::function<void(std::int64_t)> after);
 
     // Waits until no block is being written: after a failure, so that the
     // temporary file is gone (with the writer) before the answer.
@@ -69,7 +86,7 @@ private:
     // torn down mid-write leaves the job valid memory; the file's temporary
     // is removed when the last holder lets go.
     struct OnDisk {
-        OnDisk(const std::filesystem::path& directory, std::size_t count);
+        OnDisk(UploadFile file, std::size_t count);
         UploadFile file;
         std::unique_ptr<char[], AlignedDelete> blocks;
     };

@@ -3,6 +3,7 @@
 #include "errors.hpp"
 #include "text/utf8.hpp"
 #include "texts.hpp"
+#include "upload/partial_uploads.hpp"
 #include "upload/platform_names.hpp"
 #include "upload/upload_file.hpp"
 
@@ -207,7 +208,7 @@ bool controlAt(std::string_view name, std::size_t i) {
 }  // namespace
 
 void checkFileName(const std::string& name, const std::filesystem::path& directory) {
-    if (name.empty() || name == "." || name == ".." || isTemporaryUploadName(name))
+    if (name.empty() || name == "." || name == ".." || isTemporaryUploadName(name) || isPartialUploadName(name))
         throw Failure(std::string(texts::uploadNameRefused));
     for (std::size_t i = 0; i < name.size(); ++i) {
         if (controlAt(name, i)) throw Failure(std::string(texts::uploadNameRefused));

@@ -20,11 +20,15 @@ std::uint64_t nextTransferId();
 
 class TransferMeter {
 public:
-    TransferMeter(std::int64_t startMicros, std::int64_t contentLength, std::int64_t intervalMillis)
+    // `alreadyReceived`: bytes of the total that arrived before (a resumed
+    // upload's), counted in the progress, not in the speeds.
+    TransferMeter(std::int64_t startMicros, std::int64_t contentLength, std::int64_t intervalMillis,
+                  std::int64_t alreadyReceived = 0)
         : m_start(startMicros),
           m_contentLength(contentLength),
           m_intervalMillis(intervalMillis),
-          m_lastSample(startMicros) {}
+          m_lastSample(startMicros),
+          m_bytesAtLastSample(alreadyReceived) {}
 
     // After a chunk of the data phase: a sample when at least one whole
     // interval of milliseconds has passed since the previous one.

@@ -68,7 +68,11 @@ std::filesystem::path UploadFile::commit(const std::filesystem::path& target) {
         } catch (const std::system_error& e) {
             if (e.code() != std::errc::file_exists || number == mostNumbers) throw;
         }
-        if (sameBytes(m_file.path(), candidate)) return candidate;
+        if (sameBytes(m_file.path(), candidate)) {
+            std::error_code ignored;
+            std::filesystem::remove(m_file.path(), ignored);  // a reopened file is not removed with it
+            return candidate;
+        }
     }
 }
 

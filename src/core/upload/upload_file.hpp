@@ -19,6 +19,8 @@ class UploadFile {
 public:
     // Creates the temporary file; throws std::system_error.
     explicit UploadFile(const std::filesystem::path& directory);
+    // Goes on with a file of its own (a partial upload's, see NewFile::reopen).
+    explicit UploadFile(NewFile file) : m_file(std::move(file)) {}
 
     // Appends, or writes at `offset` (from several threads at once, each its
     // own range). A failed write (a full disk) is remembered and reported by
@@ -37,6 +39,13 @@ public:
     // Returns the path the bytes are at. Throws std::system_error with the
     // first failure.
     std::filesystem::path commit(const std::filesystem::path& target);
+
+    // Makes the bytes durable where they are, under the file's own name.
+    // Throws std::system_error with the first failure.
+    void keep() { m_file.finish(); }
+
+    // Makes the bytes durable and goes on. Throws std::system_error.
+    void sync() { m_file.sync(); }
 
 private:
     NewFile m_file;

@@ -5,6 +5,7 @@
 #include "pairing/sender_gate.hpp"
 #include "text/normal_form.hpp"
 #include "texts.hpp"
+#include "upload/arrivals.hpp"
 #include "upload/block_pool.hpp"
 #include "upload/disk_writer.hpp"
 #include "upload/format_file_size.hpp"
@@ -33,16 +34,6 @@ std::int64_t parseContentLength(const std::optional<std::string>& header) {
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     return ec == std::errc() && end == text.data() + text.size() ? value : 0;
 }
-
-std::string perSecond(std::int64_t bytesPerSecond) {
-    return formatFileSize(bytesPerSecond) + std::string(texts::perSecond);
-}
-
-struct ReceivedFile {
-    std::string name;
-    std::filesystem::path path;
-    std::int64_t size = 0;
-};
 
 // Reads into the content until it has ended; the body ending first is a
 // failed part (finish() throws).
@@ -220,21 +211,6 @@ awaitable<void> receiveFiles(const Context& context, Exchange& exchange, Transfe
     if (saved.empty()) throw Failure(std::string(texts::filenameNotFound));
 }
 
-// A moment after an upload's end its row goes; after a success the transfer
-// figures are cleared too, if the window is still there to show it.
-void scheduleTransferEnd(const Context& context, std::uint64_t id, bool succeeded) {
-    auto timer = std::make_shared<net::steady_timer>(context.executor, context.config.transferResetDelay);
-    timer->async_wait([timer, &context, id, succeeded](const beast::error_code& ec) {
-        if (ec) return;
-        StateUpdate update{.removedTransfer = id};
-        if (succeeded && context.frontend.attached()) {
-            update.progress = 0.0;
-            update.transferSpeed = "";
-        }
-        context.update(update);
-    });
-}
-
 // What a question names before the body is read: its size, not yet its name.
 std::string describeUpload(std::int64_t contentLength) {
     std::string what(texts::aFile);
@@ -266,40 +242,7 @@ awaitable<Response> receiveUpload(const Context& context, Exchange& exchange) {
     } catch (const std::exception& e) {
         failure = describe(e);
     }
-
-    // Each saved file is listed, in order; the last one with the end of the
-    // transfer (when all went well), so a single file is one update as ever.
-    const std::string sender = exchange.peerAddress();
-    for (std::size_t i = 0; i < saved.size(); ++i) {
-        const ReceivedFile& received = saved[i];
-        const std::string size = formatFileSize(received.size);
-        FileInfo info{.path = utf8Text(received.path),
-                      .size = size,
-                      .speed = formatFileSize(meter.averageSpeed(received.size, context.clock.nowMicros())),
-                      .maxSpeed = formatFileSize(meter.peakSpeed())};
-        StateUpdate update{.appendedMessage = std::string(texts::receivedFile) + received.name + " (" + size + ")",
-                           .storedFile = std::pair{received.name, std::move(info)},
-                           .sender = sender};
-        if (i + 1 == saved.size() && !failure) {
-            update.isReceivingFile = false;
-            update.progress = 100.0;
-            row.fileName = received.name;
-            row.progress = 100.0;
-            row.stage = TransferRow::Stage::Done;
-            update.transfer = row;
-        }
-        context.update(update);
-    }
-    if (failure) {
-        row.stage = TransferRow::Stage::Failed;
-        context.update({.isReceivingFile = false, .progress = 0.0, .transferSpeed = "", .transfer = row});
-        scheduleTransferEnd(context, row.id, false);
-        const std::string text = std::string(texts::errorProcessingFile) + *failure;
-        context.log.line(text);
-        co_return Response{http::status::internal_server_error, text};
-    }
-    scheduleTransferEnd(context, row.id, true);
-    co_return Response::ok(std::string(texts::fileReceivedSuccessfully));
+    co_return announceArrivals(context, row, meter, saved, failure, exchange.peerAddress());
 }
 
 }  // namespace pelnor
