@@ -89,7 +89,7 @@ def wait(seconds, condition, what):
     try:
         return WebDriverWait(driver, seconds, poll_frequency=0.05).until(lambda d: condition())
     except Exception:
-        fail(what)
+        fail(what() if callable(what) else what)
 
 
 def shown(selector):
@@ -422,8 +422,8 @@ try:
     axe("the delete confirmation")
     find("#delete-file-dialog .confirm").click()
     # Generous: on a loaded machine the row's removal waits for a paint.
-    wait(15, lambda: [r.get_attribute("data-name") for r in rows("files", "file-row")] ==
-         ["holiday video.mp4", "sunset.png"], "the deleted file stayed listed")
+    listed = lambda: [r.get_attribute("data-name") for r in rows("files", "file-row")]
+    wait(15, lambda: listed() == ["holiday video.mp4", "sunset.png"], lambda: f"the deleted file stayed listed: {listed()}")
     wait(5, lambda: shown("#message-bar") and text("#message-bar-text") == "File deleted successfully",
          "no bar said the file was deleted")
     if os.path.exists(os.path.join(downloads, "notes.txt")):
