@@ -19,6 +19,7 @@ namespace pelnor::test {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
@@ -86,7 +87,7 @@ TEST(ResumableUpload, SendsAFileInPiecesAndAnswersAsPostFileDoes) {
     EXPECT_EQ(last.status, 200);
     EXPECT_EQ(last.body, "File received successfully");
     EXPECT_EQ(last.header("upload-complete"), "?1");
-    EXPECT_EQ(readFile(running.downloadDirectory() / "Café menu.bin"), content);
+    EXPECT_EQ(readFile(running.downloadDirectory() / pathFromUtf8("Café menu.bin")), content);
     EXPECT_THAT(namesIn(running.downloadDirectory()), ElementsAre("Café menu.bin"));
     EXPECT_EQ(phone.head(location).header("upload-complete"), "?1");
 
@@ -328,6 +329,14 @@ TEST(ResumableUpload, RecreatesAFilesFoldersUnderTheDownloadsFolder) {
     for (int level = 2; level <= 10'000; ++level) endless += "/a";
     std::string deep255 = std::string(255, 'd');
     for (int level = 2; level <= 32; ++level) deep255 += "/" + std::string(255, 'd');
+    // Past the 259 units of a Windows path, well within what Linux takes.
+    const std::string long60 = std::string(60, 'l') + "/" + std::string(60, 'l') + "/" + std::string(60, 'l') + "/" +
+                               std::string(60, 'l') + "/" + std::string(60, 'l');
+#ifdef _WIN32
+    const std::string tooLongHere = "Error processing file: File name too long";
+#else
+    const std::string tooLongHere = "File received successfully";
+#endif
 
     struct Case {
         const char* what;
@@ -341,6 +350,8 @@ TEST(ResumableUpload, RecreatesAFilesFoldersUnderTheDownloadsFolder) {
         {"33 levels", deep + "/33", "", refused},
         {"10,000 levels", endless, "", refused},
         {"32 levels of 255 bytes", deep255, "", "Error processing file: File name too long"},
+        {"a path longer than Windows takes", long60,
+         tooLongHere == "File received successfully" ? long60 + "/a.txt" : "", tooLongHere},
         {"a parent", "Album/../..", "", refused},
         {"a parent, encoded", "Album/%2e%2e/%2E%2E", "", refused},
         {"a separator, encoded", "Album%2F..%2F..", "", refused},
@@ -378,11 +389,15 @@ TEST(ResumableUpload, RecreatesAFilesFoldersUnderTheDownloadsFolder) {
     std::filesystem::create_directories(downloads / "Album");
     std::ofstream(downloads / "Album" / "a.txt") << "older";
     std::ofstream(downloads / "Notes") << "a file";
+    std::vector<std::string> tree = {"Album/", "Album/a (1).txt", "Album/a.txt", "Notes"};
+#ifndef _WIN32  // the C++ library makes no links on Windows
     std::filesystem::create_directory_symlink(home.path(), downloads / "Away");
+    EXPECT_EQ(send("Away", "a.txt").body, refused);
+    tree.insert(tree.begin() + 3, "Away");
+#endif
     EXPECT_EQ(send("Album", "a.txt").status, 200);
     EXPECT_EQ(send("Notes/Day", "a.txt").body, refused);
-    EXPECT_EQ(send("Away", "a.txt").body, refused);
-    EXPECT_THAT(treeOf(downloads), ElementsAre("Album/", "Album/a (1).txt", "Album/a.txt", "Away", "Notes"));
+    EXPECT_THAT(treeOf(downloads), ElementsAreArray(tree));
     EXPECT_EQ(readFile(downloads / "Album" / "a.txt"), "older");
     EXPECT_THAT(namesIn(home.path()), ElementsAre("Downloads"));
 

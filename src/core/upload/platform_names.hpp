@@ -16,4 +16,10 @@ namespace pelnor {
 // than the file system of `directory` holds.
 void checkPlatformName(const std::string& name, const std::filesystem::path& directory);
 
+// Throws std::system_error(ENAMETOOLONG) for a path longer than the platform
+// takes for a folder (`folder`) or a file: on Windows, whose programs get
+// 247 UTF-16 units for a folder and 259 for a file unless the machine opts
+// into long paths. Elsewhere the system's own calls say so.
+void checkPlatformPath(const std::filesystem::path& path, bool folder);
+
 }  // namespace pelnor

@@ -13,4 +13,6 @@ void checkPlatformName(const std::string& name, const std::filesystem::path& dir
     if (name.size() > static_cast<std::size_t>(nameMax)) throw std::system_error(ENAMETOOLONG, std::generic_category());
 }
 
+void checkPlatformPath(const std::filesystem::path&, bool) {}
+
 }  // namespace pelnor

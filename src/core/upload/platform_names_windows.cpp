@@ -15,6 +15,8 @@ namespace {
 
 // NTFS and the other Windows file systems hold 255 UTF-16 units in a name.
 constexpr std::size_t maxNameUnits = 255;
+// MAX_PATH less its terminator, and less the 8.3 name CreateDirectory keeps room for.
+constexpr std::size_t maxFileUnits = 259, maxFolderUnits = 247;
 
 bool sameLetters(std::string_view a, std::string_view b) {
     const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
@@ -41,6 +43,11 @@ void checkPlatformName(const std::string& name, const std::filesystem::path&) {
         isDeviceName(name))
         throw Failure(std::string(texts::uploadNameRefused));
     if (pathFromUtf8(name).native().size() > maxNameUnits)
+        throw std::system_error(ENAMETOOLONG, std::generic_category());
+}
+
+void checkPlatformPath(const std::filesystem::path& path, bool folder) {
+    if (path.native().size() > (folder ? maxFolderUnits : maxFileUnits))
         throw std::system_error(ENAMETOOLONG, std::generic_category());
 }
 

@@ -6,6 +6,7 @@
 #include "text/normal_form.hpp"
 #include "texts.hpp"
 #include "upload/multipart_header.hpp"
+#include "upload/platform_names.hpp"
 
 #include <optional>
 #include <system_error>
@@ -66,6 +67,7 @@ std::filesystem::path placeFolders(const std::filesystem::path& directory, const
     for (const std::string& folder : folders) {
         const std::filesystem::path parent = path;
         path /= pathFromUtf8(folder);
+        checkPlatformPath(path, true);
         std::error_code ec;
         const auto status = std::filesystem::symlink_status(path, ec);
         if (ec && status.type() != std::filesystem::file_type::not_found) throw std::system_error(ec);  // too long

@@ -25,7 +25,8 @@ std::vector<std::string> parseRelativePath(std::string_view header, const std::f
 // `directory` / `folders`, each entered where it exists as a folder (never
 // through a link) and, when `create`, made where it does not (durably).
 // Throws Failure (texts::uploadFolderRefused) where one exists as anything
-// else, std::system_error when one cannot be made.
+// else, std::system_error when one cannot be made or its path is longer than
+// the platform takes (see checkPlatformPath).
 std::filesystem::path placeFolders(const std::filesystem::path& directory, const std::vector<std::string>& folders,
                                    bool create);
 

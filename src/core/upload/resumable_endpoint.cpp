@@ -15,6 +15,7 @@
 #include "upload/disk_writer.hpp"
 #include "upload/format_file_size.hpp"
 #include "upload/multipart_header.hpp"
+#include "upload/platform_names.hpp"
 #include "upload/relative_path.hpp"
 
 #include <algorithm>
@@ -161,10 +162,10 @@ awaitable<Response> ResumableEndpoint::create(Exchange& exchange) {
     std::vector<std::string> folders;
     try {
         if (directory.empty()) throw Failure(std::string(texts::uploadNoDownloadDirectory));
-        if (const auto relativePath = exchange.field(relativePathField)) {
+        if (const auto relativePath = exchange.field(relativePathField))
             folders = parseRelativePath(*relativePath, directory);
-            placeFolders(directory, folders, false);
-        }
+        // Refused now rather than once every byte has come.
+        checkPlatformPath(placeFolders(directory, folders, false) / pathFromUtf8(name), false);
     } catch (const std::exception& e) {
         co_return refusal(m_context, describe(e));
     }
