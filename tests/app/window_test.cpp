@@ -650,6 +650,32 @@ private slots:
         QCOMPARE(screen->messageBar(), QString("File deleted successfully"));
     }
 
+    // A file of a folder sent from a phone is listed by its path under the
+    // received folder; deleting it leaves the folders and their other files.
+    void aFileOfAFolderIsListedWithItsFoldersAndDeletedAlone() {
+        const auto folder = screen->downloads() / "Album" / "Day 1";
+        std::filesystem::create_directories(folder);
+        writeFile(folder / "x.jpg");
+        writeFile(folder / "y.jpg");
+        screen->selectTab(2);
+        screen->state.apply(storedFile("Album/Day 1/x.jpg", (folder / "x.jpg").string()));
+        screen->state.apply(storedFile("x.jpg", (screen->downloads() / "x.jpg").string()));
+        QCOMPARE(texts(screen->visibleItems("fileName")), (QStringList{"Album/Day 1/x.jpg", "x.jpg"}));
+
+        screen->click("expandArea");
+        screen->click("openButton");
+        QCOMPARE(screen->desktop.revealed, QStringList{QString::fromStdString((folder / "x.jpg").string())});
+        screen->click("deleteButton");
+        QTRY_VERIFY(screen->object("deleteFileDialog")->property("opened").toBool());
+        QCOMPARE(screen->object("deleteFileDialog")->property("text").toString(),
+                 QString("Are you sure you want to delete Album/Day 1/x.jpg?"));
+        screen->clickInTopDialog("confirmButton");
+        QTRY_VERIFY(!screen->object("deleteFileDialog")->property("visible").toBool());
+        QVERIFY(!std::filesystem::exists(folder / "x.jpg"));
+        QVERIFY(std::filesystem::exists(folder / "y.jpg"));
+        QCOMPARE(texts(screen->visibleItems("fileName")), QStringList{"x.jpg"});
+    }
+
     void deletingAFileAlreadyGoneKeepsTheEntry() {
         // Gone while the confirmation is open.
         const auto path = screen->downloads() / "gone.txt";
