@@ -6,6 +6,7 @@ prints one line per step and exits non-zero on the first failure.
 """
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -157,6 +158,11 @@ try:
     if not progress:
         fail("the folder's row never showed its progress")
     step(f"folder: {status!r} (e.g. {progress[len(progress) // 2]!r})")
+    # The summary counts the folder's files, not the folder as one.
+    summary = driver.find_element(By.ID, "summary").text
+    if max(int(n) for n in re.findall(r"\d+", summary) or ["0"]) < count:
+        fail(f"the summary reads {summary!r} after a folder of {count} files")
+    step(f"summary: {summary!r}")
 
     # A folder dropped on the page: read whole, past a reader's first batch.
     flat = os.path.join(files_dir, "Flat folder")
