@@ -246,6 +246,35 @@ TEST(ResumableUpload, AnswersEachProtocolCaseAsTheDraftDoes) {
     }
 }
 
+// A creation whose answer was lost is made again: the first try, which
+// holds no byte, gives way, and with it the room it held. One that holds
+// bytes, or another sender's, stays.
+TEST(ResumableUpload, ACreationMadeAgainReplacesItsFirstTryOnlyWhileItHoldsNothing) {
+    RunningService running;
+    const Sender phone{running.port(), running.pairPhone("Phone")};
+    const Sender tablet{running.port(), running.pairPhone("Tablet")};
+    const auto create = [](const Sender& sender, const std::string& name) {
+        return sender.create(attachment(name), 10).header("location");
+    };
+
+    const std::string lost = create(phone, "a.bin");
+    const std::string again = create(phone, "a.bin");
+    const std::string tablets = create(tablet, "a.bin");
+    const std::string other = create(phone, "b.bin");
+    EXPECT_EQ(phone.head(lost).status, 404);
+    EXPECT_EQ(phone.head(again).status, 204);
+    EXPECT_EQ(tablet.head(tablets).status, 204);
+    EXPECT_EQ(phone.head(other).status, 204);
+    EXPECT_EQ(hiddenIn(running.downloadDirectory()).size(), 6u);  // three uploads, two files each
+
+    EXPECT_EQ(phone.patch(again, 0, false, "0123").status, 204);
+    const std::string third = create(phone, "a.bin");
+    EXPECT_EQ(phone.head(again).header("upload-offset"), "4");
+    EXPECT_EQ(phone.patch(third, 0, true, "0123456789").body, "File received successfully");
+    EXPECT_EQ(phone.patch(again, 4, true, "456789").body, "File received successfully");
+    EXPECT_EQ(readFile(running.downloadDirectory() / "a.bin"), "0123456789");
+}
+
 TEST(ResumableUpload, RefusesWhatPostFileRefusesBeforeAnyFileExists) {
     RunningService running;
     const Sender phone{running.port()};

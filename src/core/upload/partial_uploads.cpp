@@ -167,6 +167,17 @@ bool PartialUploads::makeRoom(const std::string& owner, std::int64_t now) {
     return unfinished < m_most;
 }
 
+void PartialUploads::removeUnstarted(const PartialUpload& like) {
+    std::erase_if(m_uploads, [&like](const auto& entry) {
+        const PartialUpload& upload = *entry.second;
+        const bool again = !upload.finalAnswer && !upload.busy && upload.offset == 0 && upload.owner == like.owner &&
+                           upload.directory == like.directory && upload.folders == like.folders &&
+                           upload.name == like.name && upload.length == like.length;
+        if (again) removeFiles(upload);
+        return again;
+    });
+}
+
 void PartialUploads::remove(const PartialUpload& upload) {
     if (!upload.finalAnswer) removeFiles(upload);
     m_uploads.erase(upload.id);

@@ -71,6 +71,12 @@ public:
     bool makeRoom(const std::string& owner, std::int64_t now);
     void add(std::shared_ptr<PartialUpload> upload) { m_uploads[upload->id] = std::move(upload); }
 
+    // Removes the idle uploads of `like`'s owner to the same place (folder,
+    // folders, name) with the same length that hold no byte yet: a creation
+    // made again because its answer was lost, whose first try would
+    // otherwise hold a place and its length of room for a day.
+    void removeUnstarted(const PartialUpload& like);
+
     // Forgets the upload and removes its files (keeps a completed one's
     // answer for a replay until its lifetime ends).
     void remove(const PartialUpload& upload);

@@ -173,25 +173,25 @@ awaitable<Response> ResumableEndpoint::create(Exchange& exchange) {
     if (auto refused = co_await m_context.senders.admit(
             exchange, relativeName(folders, name) + " (" + formatFileSize(*length) + ")"))
         co_return *refused;
-    try {
-        checkFileName(name, directory);
-        checkRoomFor(directory, *length + m_uploads.outstanding(directory));
-    } catch (const std::exception& e) {
-        co_return refusal(m_context, describe(e));
-    }
     const std::int64_t now = m_context.clock.nowMicros();
-    const std::string owner = ownerOf(exchange);
-    if (!m_uploads.makeRoom(owner, now))
-        co_return answer(http::status::service_unavailable, std::string(texts::tooManyPartialUploads), false);
-
     auto upload = std::make_shared<PartialUpload>();
     upload->id = randomHex(16);
     upload->directory = directory;
     upload->name = name;
     upload->folders = std::move(folders);
     upload->length = *length;
-    upload->owner = owner;
+    upload->owner = ownerOf(exchange);
     upload->touched = now;
+    try {
+        checkFileName(name, directory);
+        m_uploads.removeUnstarted(*upload);
+        checkRoomFor(directory, *length + m_uploads.outstanding(directory));
+    } catch (const std::exception& e) {
+        co_return refusal(m_context, describe(e));
+    }
+    if (!m_uploads.makeRoom(upload->owner, now))
+        co_return answer(http::status::service_unavailable, std::string(texts::tooManyPartialUploads), false);
+
     // Counted at once (at work, so none takes its place meanwhile).
     upload->busy = true;
     m_uploads.add(upload);
