@@ -116,7 +116,6 @@ private:
     Service* m_sharing = nullptr;
 
     void setPreparingApp(bool preparing);
-    void bar(std::string_view prefix, const QString& detail = {});
     void revealApk();
     // Shows the service's refusal, which comes on its thread.
     std::function<void(std::string)> refusalBar();

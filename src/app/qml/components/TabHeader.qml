@@ -9,9 +9,10 @@ TabButton {
     required property int count
     required property string glyph
     required property string label
+    required property string accessibleName  // the label and the count, in the language's plural form
 
     implicitHeight: 52
-    Accessible.name: label + ", " + count
+    Accessible.name: tab.accessibleName
     FocusRing { anchors.margins: 2; cornerRadius: 12 }
     background: Rectangle {
         anchors.fill: parent

@@ -68,7 +68,7 @@ Dialog {
 
     header: Label {
         objectName: "offerTitle"
-        text: "Android: " + dialog.androidName + " needs to send files"
+        text: qsTr("Android: %1 needs to send files").arg(dialog.androidName)
         textFormat: Text.PlainText
         font.bold: true
         font.pixelSize: 20
@@ -106,11 +106,11 @@ Dialog {
             Button {
                 objectName: "selectAllButton"
                 flat: true
-                text: "Select All"
+                text: qsTr("Select All")
                 contentItem: Row {
                     spacing: 6
                     Icon { glyph: Icons.selectAll; size: 18; color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
-                    Label { text: "Select All"; color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
+                    Label { text: qsTr("Select All"); color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
                 }
                 onClicked: dialog.setAll(true)
                 FocusRing {}
@@ -119,11 +119,11 @@ Dialog {
             Button {
                 objectName: "clearAllButton"
                 flat: true
-                text: "Clear All"
+                text: qsTr("Clear All")
                 contentItem: Row {
                     spacing: 6
                     Icon { glyph: Icons.clearAll; size: 18; color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
-                    Label { text: "Clear All"; color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
+                    Label { text: qsTr("Clear All"); color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
                 }
                 onClicked: dialog.setAll(false)
                 FocusRing {}
@@ -136,7 +136,7 @@ Dialog {
         background: null
         Button {
             objectName: "rejectAllButton"
-            text: "Reject All"
+            text: qsTr("Reject All")
             flat: true
             font.capitalization: Font.MixedCase
             onClicked: rejectDialog.open()
@@ -144,7 +144,7 @@ Dialog {
         }
         Button {
             objectName: "acceptSelectedButton"
-            text: "Accept Selected"
+            text: qsTr("Accept Selected")
             highlighted: true
             font.capitalization: Font.MixedCase
             Material.accent: Theme.primary
@@ -181,9 +181,9 @@ Dialog {
         id: rejectDialog
         objectName: "confirmRejectionDialog"
         parent: Overlay.overlay
-        title: "Confirm Rejection"
-        text: "Are you sure you want to reject all files?"
-        confirmText: "Reject All"
+        title: qsTr("Confirm Rejection")
+        text: qsTr("Are you sure you want to reject all files?")
+        confirmText: qsTr("Reject All")
         onConfirmed: {
             close()
             dialog.finish([])
@@ -195,9 +195,9 @@ Dialog {
         objectName: "confirmSelectionDialog"
         property var accepted: []    // as collected when "Accept Selected" was clicked
         parent: Overlay.overlay
-        title: "Confirm Selection"
-        text: "Are you sure you want to accept " + accepted.length + " selected files?"
-        confirmText: "Accept"
+        title: qsTr("Confirm Selection")
+        text: qsTr("Are you sure you want to accept %n selected files?", "", accepted.length)
+        confirmText: qsTr("Accept")
         onConfirmed: {
             close()
             dialog.finish(accepted)

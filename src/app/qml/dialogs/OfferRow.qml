@@ -25,7 +25,7 @@ Rectangle {
         CheckBox {
             objectName: "offerCheck"
             checked: row.selected
-            Accessible.name: "Select " + row.modelData.name
+            Accessible.name: qsTr("Select %1").arg(row.modelData.name)
             onToggled: row.selectionAsked(checked)
             FocusRing { anchors.margins: 6; cornerRadius: 4 }
         }
@@ -43,7 +43,7 @@ Rectangle {
             }
             Label {
                 objectName: "offerDetails"
-                text: "Size: " + row.modelData.size + "\nType: " + row.modelData.type
+                text: qsTr("Size: %1\nType: %2").arg(row.modelData.size).arg(row.modelData.type)
                 textFormat: Text.PlainText
                 color: Theme.textOnSurfaceVariant
                 font.pixelSize: 13
@@ -54,14 +54,14 @@ Rectangle {
         ToolButton {
             objectName: "offerAccept"
             contentItem: Icon { glyph: Icons.acceptCircle; color: row.selected ? Theme.accept : Theme.neutral }
-            Accessible.name: "Accept " + row.modelData.name
+            Accessible.name: qsTr("Accept %1").arg(row.modelData.name)
             onClicked: row.selectionAsked(true)
             FocusRing { anchors.margins: 4; cornerRadius: width / 2 }
         }
         ToolButton {
             objectName: "offerReject"
             contentItem: Icon { glyph: Icons.rejectCircle; color: row.selected ? Theme.neutral : Theme.reject }
-            Accessible.name: "Reject " + row.modelData.name
+            Accessible.name: qsTr("Reject %1").arg(row.modelData.name)
             onClicked: row.selectionAsked(false)
             FocusRing { anchors.margins: 4; cornerRadius: width / 2 }
         }

@@ -29,7 +29,7 @@ Dialog {
 
     header: Label {
         objectName: "questionTitle"
-        text: dialog.address + " wants to send " + dialog.what
+        text: qsTr("%1 wants to send %2").arg(dialog.address).arg(dialog.what)
         textFormat: Text.PlainText
         font.bold: true
         font.pixelSize: 20
@@ -54,7 +54,7 @@ Dialog {
         background: null
         Button {
             objectName: "declineButton"
-            text: "Decline"
+            text: qsTr("Decline")
             flat: true
             font.capitalization: Font.MixedCase
             onClicked: dialog.finish(0)
@@ -62,7 +62,7 @@ Dialog {
         }
         Button {
             objectName: "alwaysAcceptButton"
-            text: "Always accept from " + dialog.address
+            text: qsTr("Always accept from %1").arg(dialog.address)
             flat: true
             font.capitalization: Font.MixedCase
             onClicked: dialog.finish(2)
@@ -70,7 +70,7 @@ Dialog {
         }
         Button {
             objectName: "acceptButton"
-            text: "Accept"
+            text: qsTr("Accept")
             highlighted: true
             font.capitalization: Font.MixedCase
             Material.accent: Theme.primary

@@ -6,14 +6,14 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Pelnor
 
-// The user's settings. The folder and the link setting take effect at the
-// next start: the dialog says so and offers to restart now.
+// The user's settings. The folder, the link setting and the language take
+// effect at the next start: the dialog says so and offers to restart now.
 Dialog {
     id: dialog
     required property Settings settings
     property string refusal
 
-    title: "Settings"
+    title: qsTr("Settings")
     modal: true
     focus: true
     Overlay.modal: ModalDim {}
@@ -37,7 +37,7 @@ Dialog {
 
         Switch {
             objectName: "startAtLogin"
-            text: "Start Pelnor when you log in"
+            text: qsTr("Start Pelnor when you log in")
             checked: dialog.settings.startAtLogin
             onToggled: dialog.settings.startAtLogin = checked
             FocusRing { anchors.margins: 4 }
@@ -45,7 +45,7 @@ Dialog {
         }
         Switch {
             objectName: "keepRunning"
-            text: "Keep receiving in the tray when the window is closed"
+            text: qsTr("Keep receiving in the tray when the window is closed")
             checked: dialog.settings.keepRunning
             onToggled: dialog.settings.keepRunning = checked
             FocusRing { anchors.margins: 4 }
@@ -53,7 +53,7 @@ Dialog {
         }
         Switch {
             objectName: "openLinks"
-            text: "Open links from phones automatically"
+            text: qsTr("Open links from phones automatically")
             checked: dialog.settings.openLinks
             onToggled: dialog.settings.openLinks = checked
             FocusRing { anchors.margins: 4 }
@@ -62,14 +62,14 @@ Dialog {
 
         Label {
             id: unpairedLabel
-            text: "When a phone that is not paired sends"
+            text: qsTr("When a phone that is not paired sends")
             color: Theme.textOnSurfaceVariant
             Layout.topMargin: 8
         }
         Repeater {
-            model: [{ value: "ask", text: "Ask me" },
-                    { value: "receive", text: "Receive everything" },
-                    { value: "refuse", text: "Refuse" }]
+            model: [{ value: "ask", text: qsTr("Ask me") },
+                    { value: "receive", text: qsTr("Receive everything") },
+                    { value: "refuse", text: qsTr("Refuse") }]
             delegate: RadioButton {
                 required property var modelData
                 objectName: "unpairedSenders_" + modelData.value
@@ -83,7 +83,7 @@ Dialog {
         }
 
         Label {
-            text: "Received files go to"
+            text: qsTr("Received files go to")
             color: Theme.textOnSurfaceVariant
             Layout.topMargin: 8
         }
@@ -99,7 +99,7 @@ Dialog {
             }
             Button {
                 objectName: "changeFolder"
-                text: "Change…"
+                text: qsTr("Change…")
                 flat: true
                 font.capitalization: Font.MixedCase
                 FocusRing {}
@@ -115,9 +115,26 @@ Dialog {
             Layout.fillWidth: true
         }
         Label {
+            id: languageLabel
+            text: qsTr("Language")
+            color: Theme.textOnSurfaceVariant
+            Layout.topMargin: 8
+        }
+        ComboBox {
+            objectName: "language"
+            model: dialog.settings.languages
+            textRole: "name"
+            valueRole: "code"
+            currentIndex: indexOfValue(dialog.settings.language)
+            onActivated: dialog.settings.language = currentValue
+            Accessible.name: languageLabel.text
+            FocusRing {}
+            Layout.fillWidth: true
+        }
+        Label {
             objectName: "restartNote"
             visible: dialog.settings.restartNeeded
-            text: "Changes to the folder and to links take effect when Pelnor next starts."
+            text: qsTr("Changes to the folder, to links and to the language take effect when Pelnor next starts.")
             color: Theme.textOnSurfaceVariant
             wrapMode: Text.Wrap
             Layout.fillWidth: true
@@ -129,7 +146,7 @@ Dialog {
         Button {
             objectName: "restartNow"
             visible: dialog.settings.restartNeeded
-            text: "Restart Now"
+            text: qsTr("Restart Now")
             flat: true
             font.capitalization: Font.MixedCase
             FocusRing {}
@@ -137,7 +154,7 @@ Dialog {
         }
         Button {
             objectName: "closeSettings"
-            text: "Close"
+            text: qsTr("Close")
             flat: true
             font.capitalization: Font.MixedCase
             FocusRing {}

@@ -1,0 +1,70 @@
+// The window in German: what a person reads is translated, with the
+// language's plural forms and decimal separator; what a program reads (the
+// service's answers and log lines) stays as the core writes it.
+
+#include "http_client.hpp"
+#include "languages.hpp"
+#include "qt_frontend.hpp"
+#include "running_service.hpp"
+#include "screen_fixture.hpp"
+#include "texts.hpp"
+#include "window.hpp"
+
+#include <QCoreApplication>
+#include <QTest>
+
+using namespace pelnor;
+using pelnor::testing::Screen;
+
+namespace {
+
+StateUpdate receivedFile(const std::string& name, const std::string& size) {
+    return {.appendedMessage = std::string(texts::receivedFile) + name + " (" + size + ")",
+            .storedFile = std::pair{name, FileInfo{"/tmp/" + name, size, "2.5 MB", "3.0 MB"}}};
+}
+
+}  // namespace
+
+class LanguageTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        configureApplication();
+        installTranslation(*QCoreApplication::instance(), windowLocale("de"));
+    }
+
+    // The upload's note, the tab's count and the call history's bar.
+    void germanTextsAndPluralForms() {
+        Screen screen;
+        QtFrontend frontend(screen.state, screen.desktop);
+        screen.state.apply(receivedFile("foto.jpg", "1.5 MB"));
+        screen.settle();
+        QCOMPARE(screen.state.messages()->textAt(0), QString("Datei empfangen: foto.jpg (1,5 MB)"));
+        QCOMPARE(screen.item("filesTab")->property("accessibleName").toString(), QString("Dateien, 1 Datei"));
+        QCOMPARE(screen.item("messagesTab")->property("accessibleName").toString(),
+                 QString("Nachrichten, 1 Nachricht"));
+
+        screen.state.apply(receivedFile("brief.pdf", "12.0 KB"));
+        screen.settle();
+        QCOMPARE(screen.item("filesTab")->property("accessibleName").toString(), QString("Dateien, 2 Dateien"));
+        QCOMPARE(screen.item("filesTab")->property("label").toString(), QString("Dateien"));
+
+        frontend.callHistorySaved({.fileName = "call_history_1.json", .calls = 3});
+        QTRY_COMPARE(screen.messageBar(), QString("Anrufliste empfangen: 3 Einträge"));
+    }
+
+    // The service behind a German window answers and logs as ever.
+    void protocolTextsUnchanged() {
+        test::RunningService running;
+        QVERIFY(!running.log.linesStartingWith(texts::httpServerRunning).empty());
+        const test::HttpReply received = test::httpRequest(running.port(), "POST", "/message", "hallo");
+        QCOMPARE(received.status, 200);
+        QCOMPARE(received.body, std::string(texts::messageReceived));
+        const test::HttpReply unknown = test::httpRequest(running.port(), "GET", "/nowhere");
+        QCOMPARE(unknown.body, std::string(texts::routeNotFound));
+    }
+};
+
+QTEST_MAIN(LanguageTest)
+#include "language_test.moc"
