@@ -1,8 +1,11 @@
 // Renders the window in its main states to PNG files for people to look at.
 // Run under Xvfb with the xcb platform: the offscreen platform's software
 // renderer drops Material's elevated items.
-//   pelnor_screenshots <output directory>
+//   pelnor_screenshots <output directory> [<language setting>]
+// The window speaks the language setting's language ("de", "ja", …), or the
+// desktop's (LANG) without one, as the application does.
 
+#include "languages.hpp"
 #include "screen_fixture.hpp"
 #include "send_links.hpp"
 #include "tray.hpp"
@@ -105,6 +108,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     outputDir = argc > 1 ? argv[1] : "screenshots";
+    installTranslation(app, windowLocale(argc > 2 ? argv[2] : QString()));
     QDir().mkpath(outputDir);
     // Thumbnails go to a cache of their own, not the user's.
     const QTemporaryDir cache;

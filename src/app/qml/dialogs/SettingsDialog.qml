@@ -26,6 +26,21 @@ Dialog {
 
     onAboutToShow: refusal = ""
 
+    // A switch whose words wrap where a language needs more than a line.
+    component WrappingSwitch: Switch {
+        id: control
+        contentItem: Label {
+            leftPadding: control.mirrored ? 0 : control.indicator.width + control.spacing
+            rightPadding: control.mirrored ? control.indicator.width + control.spacing : 0
+            text: control.text
+            font: control.font
+            wrapMode: Text.Wrap
+            verticalAlignment: Text.AlignVCenter
+        }
+        FocusRing { anchors.margins: 4 }
+        Layout.fillWidth: true
+    }
+
     Connections {
         target: dialog.settings
         function onFolderRefused(reason) { dialog.refusal = reason }
@@ -35,29 +50,23 @@ Dialog {
         width: dialog.availableWidth
         spacing: 8
 
-        Switch {
+        WrappingSwitch {
             objectName: "startAtLogin"
             text: qsTr("Start Pelnor when you log in")
             checked: dialog.settings.startAtLogin
             onToggled: dialog.settings.startAtLogin = checked
-            FocusRing { anchors.margins: 4 }
-            Layout.fillWidth: true
         }
-        Switch {
+        WrappingSwitch {
             objectName: "keepRunning"
             text: qsTr("Keep receiving in the tray when the window is closed")
             checked: dialog.settings.keepRunning
             onToggled: dialog.settings.keepRunning = checked
-            FocusRing { anchors.margins: 4 }
-            Layout.fillWidth: true
         }
-        Switch {
+        WrappingSwitch {
             objectName: "openLinks"
             text: qsTr("Open links from phones automatically")
             checked: dialog.settings.openLinks
             onToggled: dialog.settings.openLinks = checked
-            FocusRing { anchors.margins: 4 }
-            Layout.fillWidth: true
         }
 
         Label {
@@ -125,7 +134,8 @@ Dialog {
             model: dialog.settings.languages
             textRole: "name"
             valueRole: "code"
-            currentIndex: indexOfValue(dialog.settings.language)
+            // Again once the choices are in: the first look comes before them.
+            currentIndex: count > 0 ? indexOfValue(dialog.settings.language) : -1
             onActivated: dialog.settings.language = currentValue
             Accessible.name: languageLabel.text
             FocusRing {}
