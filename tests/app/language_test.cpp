@@ -16,6 +16,8 @@
 using namespace pelnor;
 using pelnor::testing::Screen;
 
+Q_DECLARE_METATYPE(pelnor::SenderQuestion)
+
 namespace {
 
 StateUpdate receivedFile(const std::string& name, const std::string& size) {
@@ -52,6 +54,31 @@ private slots:
 
         frontend.callHistorySaved({.fileName = "call_history_1.json", .calls = 3});
         QTRY_COMPARE(screen.messageBar(), QString("Anrufliste empfangen: 3 Einträge"));
+    }
+
+    // A sender's question is worded by the window from what the core says
+    // is sent: whole German sentences, the size with a decimal comma, the
+    // offer's further files in the plural.
+    void germanSenderQuestions_data() {
+        using Kind = SenderQuestion::Kind;
+        QTest::addColumn<SenderQuestion>("question");
+        QTest::addColumn<QString>("headline");
+        QTest::newRow("a file") << SenderQuestion{.kind = Kind::file, .size = 2 * 1024 * 1024}
+                                << "10.0.0.7 möchte eine Datei senden (2,0 MB)";
+        QTest::newRow("a text") << SenderQuestion{.kind = Kind::text, .firstLine = "Hallo"}
+                                << "10.0.0.7 möchte einen Text senden";
+        QTest::newRow("a call history") << SenderQuestion{.kind = Kind::callHistory}
+                                        << "10.0.0.7 möchte seine Anrufliste senden";
+        QTest::newRow("five files") << SenderQuestion{.kind = Kind::offer, .fileNames = {"a", "b", "c", "d", "e"}}
+                                    << "10.0.0.7 möchte Dateien senden: a, b, c und 2 weitere";
+    }
+    void germanSenderQuestions() {
+        QFETCH(SenderQuestion, question);
+        QFETCH(QString, headline);
+        Screen screen;
+        question.address = "10.0.0.7";
+        screen.state.askSender(question, [](SenderAnswer) {});
+        QTRY_COMPARE(screen.text("questionTitle"), headline);
     }
 
     // The service behind a German window answers and logs as ever.

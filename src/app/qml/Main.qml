@@ -335,10 +335,10 @@ ApplicationWindow {
                                          objectName: "offerDialog" + id, visible: true,
                                          offerId: id, androidName: androidName, offeredFiles: files })
         }
-        function onSenderAsked(id, address, what, firstLine) {
+        function onSenderAsked(id, address, headline, firstLine) {
             questionDialog.createObject(window.contentItem, {
                                             objectName: "senderQuestion" + id, visible: true, questionId: id,
-                                            address: address, what: what, firstLine: firstLine })
+                                            address: address, headline: headline, firstLine: firstLine })
         }
     }
 

@@ -423,10 +423,6 @@ Typ: %2</translation>
 <context>
     <name>SenderQuestionDialog</name>
     <message>
-        <source>%1 wants to send %2</source>
-        <translation>%1 möchte %2 senden</translation>
-    </message>
-    <message>
         <source>Decline</source>
         <translation>Ablehnen</translation>
     </message>
@@ -773,6 +769,36 @@ Typ: %2</translation>
     <message>
         <source>APK file has been saved to your Downloads folder</source>
         <translation>Die APK-Datei wurde in Ihrem Download-Ordner gespeichert</translation>
+    </message>
+</context>
+<context>
+    <name>pelnor::ScreenState</name>
+    <message>
+        <source>%1 wants to send a text</source>
+        <translation>%1 möchte einen Text senden</translation>
+    </message>
+    <message>
+        <source>%1 wants to send its call history</source>
+        <translation>%1 möchte seine Anrufliste senden</translation>
+    </message>
+    <message>
+        <source>%1 wants to send files: %2</source>
+        <translation>%1 möchte Dateien senden: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 wants to send files: %2 and %n more</source>
+        <translation>
+            <numerusform>%1 möchte Dateien senden: %2 und %n weitere</numerusform>
+            <numerusform>%1 möchte Dateien senden: %2 und %n weitere</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 wants to send a file</source>
+        <translation>%1 möchte eine Datei senden</translation>
+    </message>
+    <message>
+        <source>%1 wants to send a file (%2)</source>
+        <translation>%1 möchte eine Datei senden (%2)</translation>
     </message>
 </context>
 <context>

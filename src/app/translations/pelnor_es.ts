@@ -423,10 +423,6 @@ Tipo: %2</translation>
 <context>
     <name>SenderQuestionDialog</name>
     <message>
-        <source>%1 wants to send %2</source>
-        <translation>%1 quiere enviar %2</translation>
-    </message>
-    <message>
         <source>Decline</source>
         <translation>Rechazar</translation>
     </message>
@@ -773,6 +769,36 @@ Tipo: %2</translation>
     <message>
         <source>APK file has been saved to your Downloads folder</source>
         <translation>El archivo APK se ha guardado en tu carpeta Descargas</translation>
+    </message>
+</context>
+<context>
+    <name>pelnor::ScreenState</name>
+    <message>
+        <source>%1 wants to send a text</source>
+        <translation>%1 quiere enviar un texto</translation>
+    </message>
+    <message>
+        <source>%1 wants to send its call history</source>
+        <translation>%1 quiere enviar su historial de llamadas</translation>
+    </message>
+    <message>
+        <source>%1 wants to send files: %2</source>
+        <translation>%1 quiere enviar archivos: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 wants to send files: %2 and %n more</source>
+        <translation>
+            <numerusform>%1 quiere enviar archivos: %2 y %n más</numerusform>
+            <numerusform>%1 quiere enviar archivos: %2 y %n más</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 wants to send a file</source>
+        <translation>%1 quiere enviar un archivo</translation>
+    </message>
+    <message>
+        <source>%1 wants to send a file (%2)</source>
+        <translation>%1 quiere enviar un archivo (%2)</translation>
     </message>
 </context>
 <context>

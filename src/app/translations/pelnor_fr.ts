@@ -423,10 +423,6 @@ Type : %2</translation>
 <context>
     <name>SenderQuestionDialog</name>
     <message>
-        <source>%1 wants to send %2</source>
-        <translation>%1 veut envoyer %2</translation>
-    </message>
-    <message>
         <source>Decline</source>
         <translation>Refuser</translation>
     </message>
@@ -773,6 +769,36 @@ Type : %2</translation>
     <message>
         <source>APK file has been saved to your Downloads folder</source>
         <translation>Le fichier APK a été enregistré dans votre dossier Téléchargements</translation>
+    </message>
+</context>
+<context>
+    <name>pelnor::ScreenState</name>
+    <message>
+        <source>%1 wants to send a text</source>
+        <translation>%1 veut envoyer un texte</translation>
+    </message>
+    <message>
+        <source>%1 wants to send its call history</source>
+        <translation>%1 veut envoyer son journal d’appels</translation>
+    </message>
+    <message>
+        <source>%1 wants to send files: %2</source>
+        <translation>%1 veut envoyer des fichiers : %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 wants to send files: %2 and %n more</source>
+        <translation>
+            <numerusform>%1 veut envoyer des fichiers : %2 et %n autre</numerusform>
+            <numerusform>%1 veut envoyer des fichiers : %2 et %n autres</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 wants to send a file</source>
+        <translation>%1 veut envoyer un fichier</translation>
+    </message>
+    <message>
+        <source>%1 wants to send a file (%2)</source>
+        <translation>%1 veut envoyer un fichier (%2)</translation>
     </message>
 </context>
 <context>

@@ -418,10 +418,6 @@ Type: %2</source>
 <context>
     <name>SenderQuestionDialog</name>
     <message>
-        <source>%1 wants to send %2</source>
-        <translation>%1 が %2 を送信しようとしています</translation>
-    </message>
-    <message>
         <source>Decline</source>
         <translation>拒否</translation>
     </message>
@@ -766,6 +762,35 @@ Type: %2</source>
     <message>
         <source>APK file has been saved to your Downloads folder</source>
         <translation>APK ファイルをダウンロード フォルダーに保存しました</translation>
+    </message>
+</context>
+<context>
+    <name>pelnor::ScreenState</name>
+    <message>
+        <source>%1 wants to send a text</source>
+        <translation>%1 がテキストを送信しようとしています</translation>
+    </message>
+    <message>
+        <source>%1 wants to send its call history</source>
+        <translation>%1 が通話履歴を送信しようとしています</translation>
+    </message>
+    <message>
+        <source>%1 wants to send files: %2</source>
+        <translation>%1 がファイルを送信しようとしています：%2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 wants to send files: %2 and %n more</source>
+        <translation>
+            <numerusform>%1 がファイルを送信しようとしています：%2 ほか %n 件</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 wants to send a file</source>
+        <translation>%1 がファイルを送信しようとしています</translation>
+    </message>
+    <message>
+        <source>%1 wants to send a file (%2)</source>
+        <translation>%1 がファイルを送信しようとしています（%2）</translation>
     </message>
 </context>
 <context>

@@ -423,10 +423,6 @@ Tipo: %2</translation>
 <context>
     <name>SenderQuestionDialog</name>
     <message>
-        <source>%1 wants to send %2</source>
-        <translation>%1 quer enviar %2</translation>
-    </message>
-    <message>
         <source>Decline</source>
         <translation>Recusar</translation>
     </message>
@@ -773,6 +769,36 @@ Tipo: %2</translation>
     <message>
         <source>APK file has been saved to your Downloads folder</source>
         <translation>O arquivo APK foi salvo na sua pasta Downloads</translation>
+    </message>
+</context>
+<context>
+    <name>pelnor::ScreenState</name>
+    <message>
+        <source>%1 wants to send a text</source>
+        <translation>%1 quer enviar um texto</translation>
+    </message>
+    <message>
+        <source>%1 wants to send its call history</source>
+        <translation>%1 quer enviar seu histórico de chamadas</translation>
+    </message>
+    <message>
+        <source>%1 wants to send files: %2</source>
+        <translation>%1 quer enviar arquivos: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 wants to send files: %2 and %n more</source>
+        <translation>
+            <numerusform>%1 quer enviar arquivos: %2 e mais %n</numerusform>
+            <numerusform>%1 quer enviar arquivos: %2 e mais %n</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 wants to send a file</source>
+        <translation>%1 quer enviar um arquivo</translation>
+    </message>
+    <message>
+        <source>%1 wants to send a file (%2)</source>
+        <translation>%1 quer enviar um arquivo (%2)</translation>
     </message>
 </context>
 <context>

@@ -428,10 +428,6 @@ Type: %2</source>
 <context>
     <name>SenderQuestionDialog</name>
     <message>
-        <source>%1 wants to send %2</source>
-        <translation>%1 хочет отправить %2</translation>
-    </message>
-    <message>
         <source>Decline</source>
         <translation>Отклонить</translation>
     </message>
@@ -780,6 +776,37 @@ Type: %2</source>
     <message>
         <source>APK file has been saved to your Downloads folder</source>
         <translation>APK-файл сохранён в папку «Загрузки»</translation>
+    </message>
+</context>
+<context>
+    <name>pelnor::ScreenState</name>
+    <message>
+        <source>%1 wants to send a text</source>
+        <translation>%1 хочет отправить текст</translation>
+    </message>
+    <message>
+        <source>%1 wants to send its call history</source>
+        <translation>%1 хочет отправить журнал звонков</translation>
+    </message>
+    <message>
+        <source>%1 wants to send files: %2</source>
+        <translation>%1 хочет отправить файлы: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 wants to send files: %2 and %n more</source>
+        <translation>
+            <numerusform>%1 хочет отправить файлы: %2 и ещё %n</numerusform>
+            <numerusform>%1 хочет отправить файлы: %2 и ещё %n</numerusform>
+            <numerusform>%1 хочет отправить файлы: %2 и ещё %n</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 wants to send a file</source>
+        <translation>%1 хочет отправить файл</translation>
+    </message>
+    <message>
+        <source>%1 wants to send a file (%2)</source>
+        <translation>%1 хочет отправить файл (%2)</translation>
     </message>
 </context>
 <context>

@@ -418,10 +418,6 @@ Type: %2</source>
 <context>
     <name>SenderQuestionDialog</name>
     <message>
-        <source>%1 wants to send %2</source>
-        <translation>%1 想要发送 %2</translation>
-    </message>
-    <message>
         <source>Decline</source>
         <translation>拒绝</translation>
     </message>
@@ -766,6 +762,35 @@ Type: %2</source>
     <message>
         <source>APK file has been saved to your Downloads folder</source>
         <translation>APK 文件已保存到“下载”文件夹</translation>
+    </message>
+</context>
+<context>
+    <name>pelnor::ScreenState</name>
+    <message>
+        <source>%1 wants to send a text</source>
+        <translation>%1 想要发送一段文本</translation>
+    </message>
+    <message>
+        <source>%1 wants to send its call history</source>
+        <translation>%1 想要发送其通话记录</translation>
+    </message>
+    <message>
+        <source>%1 wants to send files: %2</source>
+        <translation>%1 想要发送文件：%2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 wants to send files: %2 and %n more</source>
+        <translation>
+            <numerusform>%1 想要发送文件：%2 等另外 %n 个</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 wants to send a file</source>
+        <translation>%1 想要发送一个文件</translation>
+    </message>
+    <message>
+        <source>%1 wants to send a file (%2)</source>
+        <translation>%1 想要发送一个文件（%2）</translation>
     </message>
 </context>
 <context>

@@ -3,14 +3,14 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Pelnor
 
-// A phone that is not paired wants to send: "<address> wants to send
-// <what>", with a text's first line below. Not dismissible: an answer closes
+// A phone that is not paired wants to send: the headline ("<address> wants
+// to send a text", worded by ScreenState), with a text's first line below. Not dismissible: an answer closes
 // it, or the core when the question ran out of time or its sender left.
 Dialog {
     id: dialog
     required property int questionId
     required property string address
-    required property string what
+    required property string headline
     required property string firstLine
     signal answered(int questionId, int answer)   // 0 decline, 1 accept, 2 always accept from the address
 
@@ -29,7 +29,7 @@ Dialog {
 
     header: Label {
         objectName: "questionTitle"
-        text: qsTr("%1 wants to send %2").arg(dialog.address).arg(dialog.what)
+        text: dialog.headline
         textFormat: Text.PlainText
         font.bold: true
         font.pixelSize: 20
