@@ -111,16 +111,9 @@ QString MessagesModel::textAt(int row) const {
         return QCoreApplication::translate("pelnor::Lists", "%1… (%2 in all)")
             .arg(QString::fromStdString(held.text), localText(formatFileSize(held.bytes)));
     }
-    // The core notes an upload as "Received file: <name> (<size>)".
-    const std::string& text = held.text;
-    const std::size_t sizeAt = text.rfind(" (");
-    if (!text.starts_with(texts::receivedFile) || sizeAt == std::string::npos || sizeAt < texts::receivedFile.size() ||
-        !text.ends_with(')'))
-        return QString::fromStdString(text);
-    const std::size_t nameAt = texts::receivedFile.size();
+    if (!held.file) return QString::fromStdString(held.text);
     return QCoreApplication::translate("pelnor::Lists", "Received file: %1 (%2)")
-        .arg(QString::fromStdString(text.substr(nameAt, sizeAt - nameAt)),
-             localText(text.substr(sizeAt + 2, text.size() - sizeAt - 3)));
+        .arg(QString::fromStdString(held.file->name), localText(held.file->size));
 }
 
 MessagesModel::Held MessagesModel::heldAt(int row) const {

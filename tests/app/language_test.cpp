@@ -7,6 +7,7 @@
 #include "qt_frontend.hpp"
 #include "running_service.hpp"
 #include "screen_fixture.hpp"
+#include "screen_lists.hpp"
 #include "texts.hpp"
 #include "window.hpp"
 
@@ -21,7 +22,7 @@ Q_DECLARE_METATYPE(pelnor::SenderQuestion)
 namespace {
 
 StateUpdate receivedFile(const std::string& name, const std::string& size) {
-    return {.appendedMessage = std::string(texts::receivedFile) + name + " (" + size + ")",
+    return {.appendedMessage = receivedFileNote(name, size),
             .storedFile = std::pair{name, FileInfo{"/tmp/" + name, size, "2.5 MB", "3.0 MB"}}};
 }
 
@@ -52,8 +53,24 @@ private slots:
         QCOMPARE(screen.item("filesTab")->property("accessibleName").toString(), QString("Dateien, 2 Dateien"));
         QCOMPARE(screen.item("filesTab")->property("label").toString(), QString("Dateien"));
 
+        // A phone's text that reads like a file's note is shown as sent.
+        screen.state.apply({.appendedMessage = receivedFileNote("foto.jpg", "1.5 MB")});
+        QCOMPARE(screen.state.messages()->textAt(2), QString("Received file: foto.jpg (1.5 MB)"));
+
         frontend.callHistorySaved({.fileName = "call_history_1.json", .calls = 3});
         QTRY_COMPARE(screen.messageBar(), QString("Anrufliste empfangen: 3 Einträge"));
+    }
+
+    // A file's note restored from the history is worded again: the history
+    // kept the file from the same sender at the same moment.
+    void aRestoredFilesNoteInGerman() {
+        Screen screen;
+        History history;
+        const std::string note = receivedFileNote("foto.jpg", "1.5 MB");
+        history.messages = {{.id = 1, .preview = note, .bytes = 32, .arrivedMs = 5, .sender = "10.0.0.7"}};
+        history.files = {{.name = "foto.jpg", .info = {.size = "1.5 MB"}, .arrivedMs = 5, .sender = "10.0.0.7"}};
+        screen.state.restore(history);
+        QCOMPARE(screen.state.messages()->textAt(0), QString("Datei empfangen: foto.jpg (1,5 MB)"));
     }
 
     // A sender's question is worded by the window from what the core says

@@ -3,6 +3,7 @@
 #include "errors.hpp"
 #include "files/path_text.hpp"
 #include "pairing/sender_gate.hpp"
+#include "screen_lists.hpp"
 #include "text/normal_form.hpp"
 #include "texts.hpp"
 #include "upload/block_pool.hpp"
@@ -272,7 +273,7 @@ awaitable<Response> receiveUpload(const Context& context, Exchange& exchange) {
                       .size = size,
                       .speed = formatFileSize(meter.averageSpeed(received.size, context.clock.nowMicros())),
                       .maxSpeed = formatFileSize(meter.peakSpeed())};
-        StateUpdate update{.appendedMessage = std::string(texts::receivedFile) + received.name + " (" + size + ")",
+        StateUpdate update{.appendedMessage = receivedFileNote(received.name, size),
                            .storedFile = std::pair{received.name, std::move(info)},
                            .sender = sender};
         if (i + 1 == saved.size() && !failure) {
