@@ -284,6 +284,19 @@ private slots:
         QVERIFY(!screen->shown("transferPanel"));
     }
 
+    // A name that holds a place marker ("%2") is shown as it is: every
+    // value of a text is filled in at once.
+    void namesWithPlaceMarkersShowAsTheyAre() {
+        const auto sending = TransferRow::Direction::Sending;
+        screen->state.apply(transfer(
+            {.id = 9, .fileName = "50%2 off %1.pdf", .sender = "Pixel %1", .progress = 42.0, .direction = sending}));
+        QCOMPARE(texts(screen->visibleItems("transferTitle")), QStringList{"Sending 50%2 off %1.pdf to Pixel %1"});
+        QQuickItem* track = screen->visibleItems("progressTrack").value(0);
+        QVERIFY(track);
+        QCOMPARE(QAccessible::queryAccessibleInterface(track)->text(QAccessible::Name),
+                 QString("Sending 50%2 off %1.pdf to Pixel %1, 42.0%"));
+    }
+
     // What the user changed on the desktop page shows in the window too.
     void listChangesMadeElsewhereShowHere() {
         screen->state.apply(message("one"));

@@ -43,7 +43,7 @@ Rectangle {
             }
             Label {
                 objectName: "offerDetails"
-                text: qsTr("Size: %1\nType: %2").arg(row.modelData.size).arg(row.modelData.type)
+                text: Texts.fill(qsTr("Size: %1\nType: %2"), [row.modelData.size, row.modelData.type])
                 textFormat: Text.PlainText
                 color: Theme.textOnSurfaceVariant
                 font.pixelSize: 13

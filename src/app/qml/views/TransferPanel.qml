@@ -47,7 +47,7 @@ Card {
                         Label {
                             objectName: "transferTitle"
                             text: panel.several && row.fileName !== "" ? row.fileName
-                                : row.sending ? qsTr("Sending %1 to %2").arg(row.fileName).arg(row.sender)
+                                : row.sending ? Texts.fill(qsTr("Sending %1 to %2"), [row.fileName, row.sender])
                                 : qsTr("Receiving File...")
                             font.pixelSize: 16
                             font.weight: Font.Medium
@@ -89,8 +89,8 @@ Card {
                     readonly property real minimumValue: 0
                     readonly property real maximumValue: 100
                     Accessible.role: Accessible.ProgressBar
-                    Accessible.name: (row.sending ? qsTr("Sending %1 to %2, %3").arg(row.fileName).arg(row.sender).arg(row.pillText)
-                                                  : row.fileName ? qsTr("Receiving %1, %2").arg(row.fileName).arg(row.pillText)
+                    Accessible.name: (row.sending ? Texts.fill(qsTr("Sending %1 to %2, %3"), [row.fileName, row.sender, row.pillText])
+                                                  : row.fileName ? Texts.fill(qsTr("Receiving %1, %2"), [row.fileName, row.pillText])
                                                                  : qsTr("Receiving file, %1").arg(row.pillText))
                     Accessible.description: qsTr("Speed: %1").arg(row.speed)
                     Layout.fillWidth: true
