@@ -12,6 +12,8 @@
 #include "window.hpp"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QLibraryInfo>
 #include <QTest>
 
 using namespace pelnor;
@@ -96,6 +98,14 @@ private slots:
         question.address = "10.0.0.7";
         screen.state.askSender(question, [](SenderAnswer) {});
         QTRY_COMPARE(screen.text("questionTitle"), headline);
+    }
+
+    // Qt's own texts (the folder chooser's buttons) follow, from Debian's
+    // Qt translations (scripts/install-deps installs them).
+    void qtsOwnTextsInGerman() {
+        if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_de.qm"))
+            QSKIP("no qt6-translations-l10n here");
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("Abbrechen"));
     }
 
     // The service behind a German window answers and logs as ever.
