@@ -136,7 +136,8 @@ inline constexpr std::string_view cannotAskSenders =
     "the phones, or choose Refuse for a server.";
 inline constexpr std::string_view unknownUnpairedChoice =
     "Choose ask, receive or refuse for phones that are not paired";
-// What a sender's question names: "<address> wants to send <what>".
+// What a sender's question names in the pages and the Windows tray:
+// "<address> wants to send <what>" (describeSending; the window words its own).
 inline constexpr std::string_view aFile = "a file";
 inline constexpr std::string_view aText = "a text";
 inline constexpr std::string_view aCallHistory = "its call history";
