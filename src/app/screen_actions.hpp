@@ -124,7 +124,6 @@ private:
     QPointer<QFileDialog> m_chooser;  // the share chooser while it is open
 
     void setPreparingApp(bool preparing);
-    void bar(std::string_view prefix, const QString& detail = {});
     void revealApk();
     // Shows the service's refusal, which comes on its thread.
     std::function<void(std::string)> refusalBar();

@@ -33,8 +33,10 @@ const std::string* textArgument(const json& arguments, const char* key) {
 }
 
 json questionJson(const SenderQuestion& question) {
-    return {
-        {"id", question.id}, {"address", question.address}, {"what", question.what}, {"firstLine", question.firstLine}};
+    return {{"id", question.id},
+            {"address", question.address},
+            {"what", describeSending(question)},
+            {"firstLine", question.firstLine}};
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "errors.hpp"
 #include "files/path_text.hpp"
 #include "pairing/sender_gate.hpp"
+#include "screen_lists.hpp"
 #include "text/normal_form.hpp"
 #include "texts.hpp"
 #include "upload/block_pool.hpp"
@@ -12,6 +13,7 @@
 #include "upload/part_content.hpp"
 #include "upload/transfer_meter.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <exception>
 #include <memory>
@@ -235,19 +237,13 @@ void scheduleTransferEnd(const Context& context, std::uint64_t id, bool succeede
     });
 }
 
-// What a question names before the body is read: its size, not yet its name.
-std::string describeUpload(std::int64_t contentLength) {
-    std::string what(texts::aFile);
-    if (contentLength > 0) what += " (" + formatFileSize(contentLength) + ")";
-    return what;
-}
-
 }  // namespace
 
 awaitable<Response> receiveUpload(const Context& context, Exchange& exchange) {
     const std::int64_t announced = parseContentLength(exchange.field("content-length"));
-    const std::string what = describeUpload(announced);
-    if (auto refused = co_await context.senders.admit(exchange, what)) co_return *refused;
+    // A question names the size before the body is read, not yet the name.
+    const SenderQuestion sent{.kind = SenderQuestion::Kind::file, .size = std::max<std::int64_t>(announced, 0)};
+    if (auto refused = co_await context.senders.admit(exchange, sent)) co_return *refused;
     const auto contentType = exchange.field("content-type");
     if (!contentType || contentType->find("multipart/form-data") == std::string::npos)
         co_return Response{http::status::bad_request, std::string(texts::invalidContentType)};
@@ -277,7 +273,7 @@ awaitable<Response> receiveUpload(const Context& context, Exchange& exchange) {
                       .size = size,
                       .speed = formatFileSize(meter.averageSpeed(received.size, context.clock.nowMicros())),
                       .maxSpeed = formatFileSize(meter.peakSpeed())};
-        StateUpdate update{.appendedMessage = std::string(texts::receivedFile) + received.name + " (" + size + ")",
+        StateUpdate update{.appendedMessage = receivedFileNote(received.name, size),
                            .storedFile = std::pair{received.name, std::move(info)},
                            .sender = sender};
         if (i + 1 == saved.size() && !failure) {
