@@ -20,11 +20,13 @@ QString shortened(const QString& text) {
 }  // namespace
 
 ArrivalNotices::ArrivalNotices(DesktopNotifier& notifier, QWindow& window) : m_notifier(notifier), m_window(window) {
-    m_notifier.setActivationHandler([window = &m_window] {
-        window->show();
-        window->raise();
-        window->requestActivate();
-    });
+    //: A notification's action that brings the window forward
+    m_notifier.setActivationHandler(QCoreApplication::translate("pelnor::ArrivalNotices", "Open"),
+                                    [window = &m_window] {
+                                        window->show();
+                                        window->raise();
+                                        window->requestActivate();
+                                    });
 }
 
 void ArrivalNotices::updateArrived(const StateUpdate& update) {

@@ -142,12 +142,31 @@ void ScreenActions::forgetSender(const QString& address) {
     if (m_pairing.forgetSender) m_pairing.forgetSender(address.toStdString());
 }
 
-std::function<void(std::string)> ScreenActions::refusalBar() {
-    return [this](std::string refusal) {
+std::function<void(ShareRefusal)> ScreenActions::refusalBar() {
+    return [this](const ShareRefusal& refusal) {
         QMetaObject::invokeMethod(
-            this, [this, text = QString::fromStdString(refusal)] { m_state.showMessageBar(text); },
-            Qt::QueuedConnection);
+            this, [this, text = refusalText(refusal)] { m_state.showMessageBar(text); }, Qt::QueuedConnection);
     };
+}
+
+QString ScreenActions::refusalText(const ShareRefusal& refusal) {
+    using Kind = ShareRefusal::Kind;
+    QString text;
+    switch (refusal.kind) {
+    case Kind::notAFile:
+        text = tr("Not a file that can be shared: %1").arg(QString::fromStdString(refusal.name));
+        break;
+    case Kind::full:
+        text = tr("Remove some shared items first: at most %n are shared at once.", "", int(SharedItems::capacity));
+        break;
+    case Kind::noText: text = tr("There is no text to share."); break;
+    case Kind::textTooLong:
+        text = tr("The text is too long to share: at most %1 KB.").arg(SharedItems::textBytes / 1024);
+        break;
+    }
+    if (refusal.more == 0) return text;
+    //: A refusal, then how many more of the items shared at once were refused too
+    return tr("%1 (and %n more not shared)", "", int(refusal.more)).arg(text);
 }
 
 void ScreenActions::shareUrls(const QList<QUrl>& urls) {

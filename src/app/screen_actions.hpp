@@ -7,6 +7,7 @@
 // UI thread only.
 
 #include "log.hpp"
+#include "sharing/shared_items.hpp"
 #include "state_update.hpp"
 
 #include <QtQml/qqmlregistration.h>
@@ -126,7 +127,9 @@ private:
     void setPreparingApp(bool preparing);
     void revealApk();
     // Shows the service's refusal, which comes on its thread.
-    std::function<void(std::string)> refusalBar();
+    std::function<void(ShareRefusal)> refusalBar();
+    // "Not a file that can be shared: a.txt", in the window's language.
+    static QString refusalText(const ShareRefusal& refusal);
 };
 
 }  // namespace pelnor

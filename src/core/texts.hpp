@@ -143,4 +143,11 @@ inline constexpr std::string_view aText = "a text";
 inline constexpr std::string_view aCallHistory = "its call history";
 inline constexpr std::string_view anOffer = "files: ";  // <names>
 
+// Sharing with the paired phones: what the pages show of a refusal
+// (describeRefusal; the window words its own).
+inline constexpr std::string_view notAFileToShare = "Not a file that can be shared: ";  // <name>
+inline constexpr std::string_view tooManyShared = "Remove some shared items first: at most 256 are shared at once.";
+inline constexpr std::string_view noTextToShare = "There is no text to share.";
+inline constexpr std::string_view textTooLongToShare = "The text is too long to share: at most 64 KB.";
+
 }  // namespace pelnor::texts

@@ -2,9 +2,11 @@
 // language's plural forms and decimal separator; what a program reads (the
 // service's answers and log lines) stays as the core writes it.
 
+#include "arrival_notices.hpp"
 #include "http_client.hpp"
 #include "languages.hpp"
 #include "qt_frontend.hpp"
+#include "recording_notifier.hpp"
 #include "running_service.hpp"
 #include "screen_fixture.hpp"
 #include "screen_lists.hpp"
@@ -16,7 +18,10 @@
 #include <QLibraryInfo>
 #include <QTest>
 
+#include <filesystem>
+
 using namespace pelnor;
+using pelnor::testing::RecordingNotifier;
 using pelnor::testing::Screen;
 
 Q_DECLARE_METATYPE(pelnor::SenderQuestion)
@@ -98,6 +103,69 @@ private slots:
         question.address = "10.0.0.7";
         screen.state.askSender(question, [](SenderAnswer) {});
         QTRY_COMPARE(screen.text("questionTitle"), headline);
+    }
+
+    // The offer dialog over its model: the title, a row's details filled at
+    // once (a size that holds "%2" shows as sent), the confirmation's plural.
+    void germanOfferDialog() {
+        Screen screen;
+        std::vector<OfferResult> answers;
+        screen.state.offers()->offer(
+            {"Pixel", {{"bild.jpg", "%2", "image/jpeg"}, {"brief.pdf", "12", "application/pdf"}}},
+            [&](OfferResult result) { answers.push_back(std::move(result)); });
+        QTRY_VERIFY(screen.item("offerTitle") && screen.shown("offerTitle"));
+        QCOMPARE(screen.text("offerTitle"), QString("Android: Pixel möchte Dateien senden"));
+        QCOMPARE(screen.visibleItems("offerDetails").value(0)->property("text").toString(),
+                 QString("Größe: %2\nTyp: image/jpeg"));
+        screen.click("selectAllButton");
+        screen.click("acceptSelectedButton");
+        QTRY_VERIFY(screen.object("confirmSelectionDialog")->property("opened").toBool());
+        QCOMPARE(screen.object("confirmSelectionDialog")->property("text").toString(),
+                 QString("Möchten Sie die 2 ausgewählten Dateien wirklich annehmen?"));
+        screen.clickInTopDialog("confirmButton");
+        QTRY_COMPARE(answers.size(), size_t(1));
+    }
+
+    // What could not be shared is worded by the window from the core's
+    // refusal: its kind, the file's name, how many more were refused.
+    void germanSharingRefusals() {
+        Screen screen;
+        test::RunningService running;
+        screen.actions->shareThrough(running.service());
+        const std::filesystem::path folder = running.downloadDirectory() / "Ordner";
+        std::filesystem::create_directory(folder);
+        const QUrl folderUrl = QUrl::fromLocalFile(QString::fromStdString(folder.string()));
+        const QUrl absent = QUrl::fromLocalFile(QString::fromStdString((folder / "weg.txt").string()));
+        const struct {
+            QList<QUrl> files;
+            QString text;
+            QString bar;
+        } cases[] = {
+            {{folderUrl}, {}, "Keine Datei, die geteilt werden kann: Ordner"},
+            {{folderUrl, absent},
+             {},
+             "Keine Datei, die geteilt werden kann: Ordner (und 1 weiteres Element nicht geteilt)"},
+            {{absent, folderUrl, absent},
+             {},
+             "Keine Datei, die geteilt werden kann: weg.txt (und 2 weitere Elemente nicht geteilt)"},
+            {{}, " \n ", "Es gibt keinen Text zum Teilen."},
+            {{},
+             QString(qsizetype(SharedItems::textBytes) + 1, 'x'),
+             "Der Text ist zu lang zum Teilen: höchstens 64 KB."},
+        };
+        for (const auto& c : cases) {
+            if (c.files.isEmpty()) screen.actions->shareText(c.text);
+            else screen.actions->shareUrls(c.files);
+            QTRY_COMPARE(screen.messageBar(), c.bar);
+        }
+    }
+
+    // A notification's click is named in German where the desktop shows it.
+    void germanNotificationAction() {
+        Screen screen;
+        RecordingNotifier notifier;
+        ArrivalNotices notices(notifier, *screen.window());
+        QCOMPARE(notifier.activationLabel, QString("Öffnen"));
     }
 
     // Qt's own texts (the folder chooser's buttons) follow, from Debian's

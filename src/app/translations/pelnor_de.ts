@@ -648,6 +648,11 @@ Typ: %2</translation>
         <source>Received message: %1</source>
         <translation>Nachricht empfangen: %1</translation>
     </message>
+    <message>
+        <source>Open</source>
+        <extracomment>A notification&apos;s action that brings the window forward</extracomment>
+        <translation>Öffnen</translation>
+    </message>
 </context>
 <context>
     <name>pelnor::Lists</name>
@@ -769,6 +774,33 @@ Typ: %2</translation>
     <message>
         <source>APK file has been saved to your Downloads folder</source>
         <translation>Die APK-Datei wurde in Ihrem Download-Ordner gespeichert</translation>
+    </message>
+    <message>
+        <source>Not a file that can be shared: %1</source>
+        <translation>Keine Datei, die geteilt werden kann: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>Remove some shared items first: at most %n are shared at once.</source>
+        <translation>
+            <numerusform>Entfernen Sie zuerst geteilte Elemente: Höchstens %n Element kann gleichzeitig geteilt werden.</numerusform>
+            <numerusform>Entfernen Sie zuerst geteilte Elemente: Höchstens %n Elemente können gleichzeitig geteilt werden.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>There is no text to share.</source>
+        <translation>Es gibt keinen Text zum Teilen.</translation>
+    </message>
+    <message>
+        <source>The text is too long to share: at most %1 KB.</source>
+        <translation>Der Text ist zu lang zum Teilen: höchstens %1 KB.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 (and %n more not shared)</source>
+        <extracomment>A refusal, then how many more of the items shared at once were refused too</extracomment>
+        <translation>
+            <numerusform>%1 (und %n weiteres Element nicht geteilt)</numerusform>
+            <numerusform>%1 (und %n weitere Elemente nicht geteilt)</numerusform>
+        </translation>
     </message>
 </context>
 <context>

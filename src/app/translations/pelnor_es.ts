@@ -648,6 +648,11 @@ Tipo: %2</translation>
         <source>Received message: %1</source>
         <translation>Mensaje recibido: %1</translation>
     </message>
+    <message>
+        <source>Open</source>
+        <extracomment>A notification&apos;s action that brings the window forward</extracomment>
+        <translation>Abrir</translation>
+    </message>
 </context>
 <context>
     <name>pelnor::Lists</name>
@@ -769,6 +774,33 @@ Tipo: %2</translation>
     <message>
         <source>APK file has been saved to your Downloads folder</source>
         <translation>El archivo APK se ha guardado en tu carpeta Descargas</translation>
+    </message>
+    <message>
+        <source>Not a file that can be shared: %1</source>
+        <translation>No es un archivo que se pueda compartir: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>Remove some shared items first: at most %n are shared at once.</source>
+        <translation>
+            <numerusform>Quita primero algunos elementos compartidos: se puede compartir como máximo %n a la vez.</numerusform>
+            <numerusform>Quita primero algunos elementos compartidos: se pueden compartir como máximo %n a la vez.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>There is no text to share.</source>
+        <translation>No hay ningún texto para compartir.</translation>
+    </message>
+    <message>
+        <source>The text is too long to share: at most %1 KB.</source>
+        <translation>El texto es demasiado largo para compartirlo: como máximo %1 KB.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 (and %n more not shared)</source>
+        <extracomment>A refusal, then how many more of the items shared at once were refused too</extracomment>
+        <translation>
+            <numerusform>%1 (y %n más sin compartir)</numerusform>
+            <numerusform>%1 (y %n más sin compartir)</numerusform>
+        </translation>
     </message>
 </context>
 <context>

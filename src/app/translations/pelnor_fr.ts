@@ -648,6 +648,11 @@ Type : %2</translation>
         <source>Received message: %1</source>
         <translation>Message reçu : %1</translation>
     </message>
+    <message>
+        <source>Open</source>
+        <extracomment>A notification&apos;s action that brings the window forward</extracomment>
+        <translation>Ouvrir</translation>
+    </message>
 </context>
 <context>
     <name>pelnor::Lists</name>
@@ -769,6 +774,33 @@ Type : %2</translation>
     <message>
         <source>APK file has been saved to your Downloads folder</source>
         <translation>Le fichier APK a été enregistré dans votre dossier Téléchargements</translation>
+    </message>
+    <message>
+        <source>Not a file that can be shared: %1</source>
+        <translation>Ce n’est pas un fichier partageable : %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>Remove some shared items first: at most %n are shared at once.</source>
+        <translation>
+            <numerusform>Retirez d’abord des éléments partagés : %n élément au plus peut être partagé à la fois.</numerusform>
+            <numerusform>Retirez d’abord des éléments partagés : %n éléments au plus peuvent être partagés à la fois.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>There is no text to share.</source>
+        <translation>Il n’y a aucun texte à partager.</translation>
+    </message>
+    <message>
+        <source>The text is too long to share: at most %1 KB.</source>
+        <translation>Le texte est trop long pour être partagé : %1 KB au plus.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 (and %n more not shared)</source>
+        <extracomment>A refusal, then how many more of the items shared at once were refused too</extracomment>
+        <translation>
+            <numerusform>%1 (et %n autre non partagé)</numerusform>
+            <numerusform>%1 (et %n autres non partagés)</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -643,6 +643,11 @@ Type: %2</source>
         <source>Received message: %1</source>
         <translation>メッセージを受信しました：%1</translation>
     </message>
+    <message>
+        <source>Open</source>
+        <extracomment>A notification&apos;s action that brings the window forward</extracomment>
+        <translation>開く</translation>
+    </message>
 </context>
 <context>
     <name>pelnor::Lists</name>
@@ -762,6 +767,31 @@ Type: %2</source>
     <message>
         <source>APK file has been saved to your Downloads folder</source>
         <translation>APK ファイルをダウンロード フォルダーに保存しました</translation>
+    </message>
+    <message>
+        <source>Not a file that can be shared: %1</source>
+        <translation>共有できるファイルではありません：%1</translation>
+    </message>
+    <message numerus="yes">
+        <source>Remove some shared items first: at most %n are shared at once.</source>
+        <translation>
+            <numerusform>先に共有中の項目を削除してください。同時に共有できるのは %n 件までです。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>There is no text to share.</source>
+        <translation>共有するテキストがありません。</translation>
+    </message>
+    <message>
+        <source>The text is too long to share: at most %1 KB.</source>
+        <translation>テキストが長すぎるため共有できません（最大 %1 KB）。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 (and %n more not shared)</source>
+        <extracomment>A refusal, then how many more of the items shared at once were refused too</extracomment>
+        <translation>
+            <numerusform>%1（ほか %n 件も共有されませんでした）</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -648,6 +648,11 @@ Tipo: %2</translation>
         <source>Received message: %1</source>
         <translation>Mensagem recebida: %1</translation>
     </message>
+    <message>
+        <source>Open</source>
+        <extracomment>A notification&apos;s action that brings the window forward</extracomment>
+        <translation>Abrir</translation>
+    </message>
 </context>
 <context>
     <name>pelnor::Lists</name>
@@ -769,6 +774,33 @@ Tipo: %2</translation>
     <message>
         <source>APK file has been saved to your Downloads folder</source>
         <translation>O arquivo APK foi salvo na sua pasta Downloads</translation>
+    </message>
+    <message>
+        <source>Not a file that can be shared: %1</source>
+        <translation>Não é um arquivo que possa ser compartilhado: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>Remove some shared items first: at most %n are shared at once.</source>
+        <translation>
+            <numerusform>Remova primeiro alguns itens compartilhados: no máximo %n item pode ser compartilhado por vez.</numerusform>
+            <numerusform>Remova primeiro alguns itens compartilhados: no máximo %n itens podem ser compartilhados por vez.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>There is no text to share.</source>
+        <translation>Não há texto para compartilhar.</translation>
+    </message>
+    <message>
+        <source>The text is too long to share: at most %1 KB.</source>
+        <translation>O texto é longo demais para compartilhar: no máximo %1 KB.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 (and %n more not shared)</source>
+        <extracomment>A refusal, then how many more of the items shared at once were refused too</extracomment>
+        <translation>
+            <numerusform>%1 (e mais %n não compartilhado)</numerusform>
+            <numerusform>%1 (e mais %n não compartilhados)</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -653,6 +653,11 @@ Type: %2</source>
         <source>Received message: %1</source>
         <translation>Получено сообщение: %1</translation>
     </message>
+    <message>
+        <source>Open</source>
+        <extracomment>A notification&apos;s action that brings the window forward</extracomment>
+        <translation>Открыть</translation>
+    </message>
 </context>
 <context>
     <name>pelnor::Lists</name>
@@ -776,6 +781,35 @@ Type: %2</source>
     <message>
         <source>APK file has been saved to your Downloads folder</source>
         <translation>APK-файл сохранён в папку «Загрузки»</translation>
+    </message>
+    <message>
+        <source>Not a file that can be shared: %1</source>
+        <translation>Это не файл, которым можно поделиться: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>Remove some shared items first: at most %n are shared at once.</source>
+        <translation>
+            <numerusform>Сначала удалите часть общих элементов: одновременно может быть доступно не более %n элемента.</numerusform>
+            <numerusform>Сначала удалите часть общих элементов: одновременно может быть доступно не более %n элементов.</numerusform>
+            <numerusform>Сначала удалите часть общих элементов: одновременно может быть доступно не более %n элементов.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>There is no text to share.</source>
+        <translation>Нет текста, которым можно поделиться.</translation>
+    </message>
+    <message>
+        <source>The text is too long to share: at most %1 KB.</source>
+        <translation>Текст слишком длинный, чтобы им поделиться: не более %1 KB.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 (and %n more not shared)</source>
+        <extracomment>A refusal, then how many more of the items shared at once were refused too</extracomment>
+        <translation>
+            <numerusform>%1 (и ещё %n элемент не передан)</numerusform>
+            <numerusform>%1 (и ещё %n элемента не переданы)</numerusform>
+            <numerusform>%1 (и ещё %n элементов не передано)</numerusform>
+        </translation>
     </message>
 </context>
 <context>

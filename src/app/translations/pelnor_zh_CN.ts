@@ -643,6 +643,11 @@ Type: %2</source>
         <source>Received message: %1</source>
         <translation>已收到消息：%1</translation>
     </message>
+    <message>
+        <source>Open</source>
+        <extracomment>A notification&apos;s action that brings the window forward</extracomment>
+        <translation>打开</translation>
+    </message>
 </context>
 <context>
     <name>pelnor::Lists</name>
@@ -762,6 +767,31 @@ Type: %2</source>
     <message>
         <source>APK file has been saved to your Downloads folder</source>
         <translation>APK 文件已保存到“下载”文件夹</translation>
+    </message>
+    <message>
+        <source>Not a file that can be shared: %1</source>
+        <translation>不是可共享的文件：%1</translation>
+    </message>
+    <message numerus="yes">
+        <source>Remove some shared items first: at most %n are shared at once.</source>
+        <translation>
+            <numerusform>请先移除一些共享项：最多可同时共享 %n 项。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>There is no text to share.</source>
+        <translation>没有要共享的文本。</translation>
+    </message>
+    <message>
+        <source>The text is too long to share: at most %1 KB.</source>
+        <translation>文本太长，无法共享：最多 %1 KB。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 (and %n more not shared)</source>
+        <extracomment>A refusal, then how many more of the items shared at once were refused too</extracomment>
+        <translation>
+            <numerusform>%1（另有 %n 项未共享）</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -293,7 +293,7 @@ DesktopPage::ActionAnswer DesktopPage::share(std::string_view action, const json
     } else {
         m_sharing.removeAll();
     }
-    if (!result.refusal.empty()) return {422, bar("error", result.refusal)};
+    if (result.refusal) return {422, bar("error", describeRefusal(*result.refusal))};
     return {};
 }
 
