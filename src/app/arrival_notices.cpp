@@ -1,14 +1,12 @@
 #include "arrival_notices.hpp"
 
 #include "desktop_notifier.hpp"
-#include "texts.hpp"
 
+#include <QCoreApplication>
 #include <QWindow>
 
 namespace pelnor {
 namespace {
-
-QString fromText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // One line of at most noticeTextLength characters, never cutting a surrogate pair.
 QString shortened(const QString& text) {
@@ -22,20 +20,23 @@ QString shortened(const QString& text) {
 }  // namespace
 
 ArrivalNotices::ArrivalNotices(DesktopNotifier& notifier, QWindow& window) : m_notifier(notifier), m_window(window) {
-    m_notifier.setActivationHandler([window = &m_window] {
-        window->show();
-        window->raise();
-        window->requestActivate();
-    });
+    //: A notification's action that brings the window forward
+    m_notifier.setActivationHandler(QCoreApplication::translate("pelnor::ArrivalNotices", "Open"),
+                                    [window = &m_window] {
+                                        window->show();
+                                        window->raise();
+                                        window->requestActivate();
+                                    });
 }
 
 void ArrivalNotices::updateArrived(const StateUpdate& update) {
     // An upload's completion also appends its "Received file: …" line: the file decides.
     if (update.storedFile) {
-        notifyWhileInactive(fromText(texts::receivedFile) + QString::fromStdString(update.storedFile->first));
+        notifyWhileInactive(QCoreApplication::translate("pelnor::ArrivalNotices", "Received file: %1")
+                                .arg(QString::fromStdString(update.storedFile->first)));
     } else if (update.appendedMessage) {
-        notifyWhileInactive(fromText(texts::receivedMessage) +
-                            shortened(QString::fromStdString(*update.appendedMessage)));
+        notifyWhileInactive(QCoreApplication::translate("pelnor::ArrivalNotices", "Received message: %1")
+                                .arg(shortened(QString::fromStdString(*update.appendedMessage))));
     }
 }
 

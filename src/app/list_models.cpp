@@ -1,5 +1,6 @@
 #include "list_models.hpp"
 
+#include "languages.hpp"
 #include "messages/uri_reference.hpp"
 #include "sharing/shared_items.hpp"
 #include "text/percent_text.hpp"
@@ -7,32 +8,45 @@
 #include "thumbnails.hpp"
 #include "upload/format_file_size.hpp"
 
+#include <QCoreApplication>
+#include <QLocale>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <climits>
 
 namespace pelnor {
 
-QString formatPercent(double percent) { return QString::fromStdString(percentText(percent)); }
+QString formatPercent(double percent) { return localFigure(QString::fromStdString(percentText(percent))); }
 
 namespace {
+
+QString localText(const std::string& figure) { return localFigure(QString::fromStdString(figure)); }
 
 // "today 14:02", "yesterday 14:02", "3 Mar 14:02", "3 Mar 2024".
 QString whenText(std::int64_t ms, const QDateTime& now) {
     const QDateTime seen = QDateTime::fromMSecsSinceEpoch(ms);
     const qint64 daysAgo = seen.date().daysTo(now.date());
-    const QString time = seen.toString("HH:mm");
-    if (daysAgo == 0) return "today " + time;
-    if (daysAgo == 1) return "yesterday " + time;
-    if (seen.date().year() == now.date().year()) return seen.toString("d MMM ") + time;
-    return seen.toString("d MMM yyyy");
+    const QLocale locale;
+    const QString time = locale.toString(seen, "HH:mm");
+    if (daysAgo == 0) return QCoreApplication::translate("pelnor::Lists", "today %1").arg(time);
+    if (daysAgo == 1) return QCoreApplication::translate("pelnor::Lists", "yesterday %1").arg(time);
+    //: A date and time of this year: QLocale's format letters ("3 Mar 14:02")
+    if (seen.date().year() == now.date().year())
+        return locale.toString(seen, QCoreApplication::translate("pelnor::Lists", "d MMM HH:mm"));
+    //: A date of an earlier year: QLocale's format letters ("3 Mar 2024")
+    return locale.toString(seen, QCoreApplication::translate("pelnor::Lists", "d MMM yyyy"));
 }
 
 }  // namespace
 
 QString lastSeenText(const QString& address, std::int64_t seenMs, const QDateTime& now) {
-    return "Last seen " + address + ", " + whenText(seenMs, now);
+    return QCoreApplication::translate("pelnor::Lists", "Last seen %1, %2").arg(address, whenText(seenMs, now));
 }
 
-QString acceptedText(std::int64_t acceptedMs, const QDateTime& now) { return "Accepted " + whenText(acceptedMs, now); }
+QString acceptedText(std::int64_t acceptedMs, const QDateTime& now) {
+    return QCoreApplication::translate("pelnor::Lists", "Accepted %1").arg(whenText(acceptedMs, now));
+}
 
 ScreenListModel::ScreenListModel(ScreenLists& lists, RowChange::List list, QObject* parent)
     : QAbstractListModel(parent), m_lists(lists), m_list(list) {}
@@ -70,8 +84,12 @@ QVariant TextListModel::data(const QModelIndex& index, int role) const {
 QHash<int, QByteArray> TextListModel::roleNames() const { return {{TextRole, "text"}}; }
 
 QString TextListModel::textAt(int row) const {
-    return row >= 0 && row < count() ? QString::fromStdString(m_lists.devices()[static_cast<std::size_t>(row)])
-                                     : QString();
+    if (row < 0 || row >= count()) return {};
+    // The core names a phone it discovered "<address> - Android Device".
+    const std::string& device = m_lists.devices()[static_cast<std::size_t>(row)];
+    if (!device.ends_with(texts::androidDeviceSuffix)) return QString::fromStdString(device);
+    return QCoreApplication::translate("pelnor::Lists", "%1 - Android Device")
+        .arg(QString::fromStdString(device.substr(0, device.size() - texts::androidDeviceSuffix.size())));
 }
 
 QVariant MessagesModel::data(const QModelIndex& index, int role) const {
@@ -89,9 +107,14 @@ QHash<int, QByteArray> MessagesModel::roleNames() const { return {{TextRole, "te
 QString MessagesModel::textAt(int row) const {
     if (row < 0 || row >= count()) return {};
     const ScreenLists::Message& held = m_lists.messages()[static_cast<std::size_t>(row)];
-    if (!held.cut()) return QString::fromStdString(held.text);
-    return QString::fromStdString(held.text + std::string(texts::cutTextBefore) + formatFileSize(held.bytes) +
-                                  std::string(texts::cutTextAfter));
+    if (held.cut()) {
+        //: A long text's row: its start, then its whole size
+        return QCoreApplication::translate("pelnor::Lists", "%1… (%2 in all)")
+            .arg(QString::fromStdString(held.text), localText(formatFileSize(held.bytes)));
+    }
+    if (!held.file) return QString::fromStdString(held.text);
+    return QCoreApplication::translate("pelnor::Lists", "Received file: %1 (%2)")
+        .arg(QString::fromStdString(held.file->name), localText(held.file->size));
 }
 
 MessagesModel::Held MessagesModel::heldAt(int row) const {
@@ -106,9 +129,9 @@ QVariant FilesModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case NameRole: return QString::fromStdString(row.name);
     case PathRole: return QString::fromStdString(row.info.path);
-    case SizeRole: return QString::fromStdString(row.info.size);
-    case SpeedRole: return QString::fromStdString(row.info.speed);
-    case MaxSpeedRole: return QString::fromStdString(row.info.maxSpeed);
+    case SizeRole: return localText(row.info.size);
+    case SpeedRole: return localText(row.info.speed);
+    case MaxSpeedRole: return localText(row.info.maxSpeed);
     case MissingRole: return row.missing;
     case ThumbnailRole: return thumbnailSource(QString::fromStdString(row.info.path));
     default: return {};
@@ -179,8 +202,8 @@ QVariant TransfersModel::data(const QModelIndex& index, int role) const {
     case SenderRole: return QString::fromStdString(row.sender);
     case ProgressRole: return row.progress;
     case ProgressTextRole: return formatPercent(row.progress);
-    case SpeedRole: return QString::fromStdString(row.speed);
-    case MaxSpeedRole: return QString::fromStdString(row.maxSpeed);
+    case SpeedRole: return localText(row.speed);
+    case MaxSpeedRole: return localText(row.maxSpeed);
     case FailedRole: return row.stage == TransferRow::Stage::Failed;
     case SendingRole: return row.direction == TransferRow::Direction::Sending;
     default: return {};
@@ -225,9 +248,10 @@ QHash<int, QByteArray> AcceptedSendersModel::roleNames() const {
 }
 
 QString fetchesText(std::uint64_t fetches) {
-    if (fetches == 0) return "Not fetched yet";
-    if (fetches == 1) return "Fetched once";
-    return "Fetched " + QString::number(fetches) + " times";
+    if (fetches == 0) return QCoreApplication::translate("pelnor::Lists", "Not fetched yet");
+    if (fetches == 1) return QCoreApplication::translate("pelnor::Lists", "Fetched once");
+    const int n = static_cast<int>(std::min<std::uint64_t>(fetches, INT_MAX));
+    return QCoreApplication::translate("pelnor::Lists", "Fetched %n times", "", n);
 }
 
 QVariant SharedItemsModel::data(const QModelIndex& index, int role) const {
@@ -237,12 +261,12 @@ QVariant SharedItemsModel::data(const QModelIndex& index, int role) const {
     case IdRole: return QString::fromStdString(row.id);
     case KindRole: return row.kind == SharedItem::Kind::Text ? QStringLiteral("text") : QStringLiteral("file");
     case NameRole: return QString::fromStdString(row.name);
-    case SizeRole: return QString::fromStdString(formatFileSize(static_cast<std::int64_t>(row.size)));
+    case SizeRole: return localText(formatFileSize(static_cast<std::int64_t>(row.size)));
     case FetchesRole: return fetchesText(row.fetches);
-    case StateRole: {
-        const std::string_view state = sharedStateText(row);
-        return QString::fromUtf8(state.data(), static_cast<qsizetype>(state.size()));
-    }
+    case StateRole:
+        if (!row.unavailable) return QString();
+        return row.gone ? QCoreApplication::translate("pelnor::Lists", "No longer there")
+                        : QCoreApplication::translate("pelnor::Lists", "Changed since shared");
     default: return {};
     }
 }

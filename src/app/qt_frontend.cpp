@@ -4,9 +4,12 @@
 #include "desktop_services.hpp"
 #include "screen_state.hpp"
 #include "text/utf8_start.hpp"
-#include "texts.hpp"
 
+#include <QCoreApplication>
 #include <QMetaObject>
+
+#include <algorithm>
+#include <climits>
 
 namespace pelnor {
 
@@ -38,8 +41,9 @@ void QtFrontend::newMessageNotice() {
 }
 
 void QtFrontend::callHistorySaved(const SavedCallHistory& saved) {
-    const QString text = QString::fromStdString(std::string(texts::receivedCallHistory) + std::to_string(saved.calls) +
-                                                std::string(texts::callHistoryEntries));
+    const int calls = static_cast<int>(std::min<std::size_t>(saved.calls, INT_MAX));
+    const QString text =
+        QCoreApplication::translate("pelnor::QtFrontend", "Received call history: %n entries", "", calls);
     QMetaObject::invokeMethod(
         &m_state,
         [state = &m_state, notices = m_notices.load(), text] {

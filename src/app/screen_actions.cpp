@@ -20,8 +20,6 @@
 namespace pelnor {
 namespace {
 
-QString qtext(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
 std::filesystem::path toPath(const QString& path) { return std::filesystem::path(path.toStdU16String()); }
 
 QString fromPath(const std::filesystem::path& path) { return QString::fromStdU16String(path.u16string()); }
@@ -54,24 +52,20 @@ ScreenActions::ScreenActions(ScreenState& state, DesktopServices& services, cons
                              QObject* parent)
     : QObject(parent), m_state(state), m_services(services), m_log(log), m_apkAsset(std::move(apkAsset)) {}
 
-void ScreenActions::bar(std::string_view prefix, const QString& detail) {
-    m_state.showMessageBar(qtext(prefix) + detail);
-}
-
 void ScreenActions::copyMessage(int row) {
     const MessagesModel::Held held = m_state.messages()->heldAt(row);
     if (!held.cut) {
         m_services.copyText(held.start);
-        bar(texts::messageCopied);
+        m_state.showMessageBar(tr("Message copied to clipboard"));
         return;
     }
     if (const auto whole = m_history ? m_history->messageText(held.id) : std::nullopt) {
         m_services.copyText(QString::fromStdString(*whole));
-        bar(texts::messageCopied);
+        m_state.showMessageBar(tr("Message copied to clipboard"));
         return;
     }
     m_services.copyText(held.start);
-    bar(texts::messageStartCopied);
+    m_state.showMessageBar(tr("Only the start of the message is kept; copied that"));
 }
 
 void ScreenActions::openLink(const QString& text) {
@@ -90,14 +84,14 @@ void ScreenActions::openLink(const QString& text) {
 
 void ScreenActions::openFile(const QString& path) {
     if (const QString error = m_services.revealFile(path); !error.isEmpty()) {
-        bar(texts::errorOpeningFile, error);
+        m_state.showMessageBar(tr("Error opening file: %1").arg(error));
         m_state.files()->recheckMissing();
     }
 }
 
 void ScreenActions::shareFile(const QString& path) {
     if (const QString error = m_services.shareFile(path); !error.isEmpty()) {
-        bar(texts::errorSharingFile, error);
+        m_state.showMessageBar(tr("Error sharing file: %1").arg(error));
         m_state.files()->recheckMissing();
     }
 }
@@ -109,11 +103,11 @@ void ScreenActions::deleteFile(const QString& name, const QString& path) {
         error = std::make_error_code(std::errc::no_such_file_or_directory);
     }
     if (error) {
-        bar(texts::errorDeletingFile, QString::fromStdString(error.message()));
+        m_state.showMessageBar(tr("Error deleting file: %1").arg(QString::fromStdString(error.message())));
         return;
     }
     removeFromList(name);
-    bar(texts::fileDeleted);
+    m_state.showMessageBar(tr("File deleted successfully"));
 }
 
 void ScreenActions::removeFromList(const QString& name) {
@@ -148,12 +142,31 @@ void ScreenActions::forgetSender(const QString& address) {
     if (m_pairing.forgetSender) m_pairing.forgetSender(address.toStdString());
 }
 
-std::function<void(std::string)> ScreenActions::refusalBar() {
-    return [this](std::string refusal) {
+std::function<void(ShareRefusal)> ScreenActions::refusalBar() {
+    return [this](const ShareRefusal& refusal) {
         QMetaObject::invokeMethod(
-            this, [this, text = QString::fromStdString(refusal)] { m_state.showMessageBar(text); },
-            Qt::QueuedConnection);
+            this, [this, text = refusalText(refusal)] { m_state.showMessageBar(text); }, Qt::QueuedConnection);
     };
+}
+
+QString ScreenActions::refusalText(const ShareRefusal& refusal) {
+    using Kind = ShareRefusal::Kind;
+    QString text;
+    switch (refusal.kind) {
+    case Kind::notAFile:
+        text = tr("Not a file that can be shared: %1").arg(QString::fromStdString(refusal.name));
+        break;
+    case Kind::full:
+        text = tr("Remove some shared items first: at most %n are shared at once.", "", int(SharedItems::capacity));
+        break;
+    case Kind::noText: text = tr("There is no text to share."); break;
+    case Kind::textTooLong:
+        text = tr("The text is too long to share: at most %1 KB.").arg(SharedItems::textBytes / 1024);
+        break;
+    }
+    if (refusal.more == 0) return text;
+    //: A refusal, then how many more of the items shared at once were refused too
+    return tr("%1 (and %n more not shared)", "", int(refusal.more)).arg(text);
 }
 
 void ScreenActions::shareUrls(const QList<QUrl>& urls) {
@@ -216,7 +229,7 @@ void ScreenActions::setPreparingApp(bool preparing) {
 
 void ScreenActions::revealApk() {
     if (const QString error = m_services.revealFile(fromPath(apkTarget())); !error.isEmpty()) {
-        bar(texts::errorBar, error);
+        m_state.showMessageBar(tr("Error: %1").arg(error));
         m_log.line(std::string(texts::errorInOpenApkFolder) + error.toStdString());
     }
 }
@@ -229,13 +242,13 @@ void ScreenActions::openApkFolder() {
     const bool present = !error && std::filesystem::exists(target, error);
     if (error) {
         const QString text = QString::fromStdString(error.message());
-        bar(texts::errorBar, text);
+        m_state.showMessageBar(tr("Error: %1").arg(text));
         m_log.line(std::string(texts::errorInOpenApkFolder) + text.toStdString());
         emit apkFolderDone();
         return;
     }
     if (present) {
-        bar(texts::apkAlreadyThere);
+        m_state.showMessageBar(tr("APK file already in Downloads folder"));
         revealApk();
         emit apkFolderDone();
         return;
@@ -250,10 +263,10 @@ void ScreenActions::openApkFolder() {
         worker->deleteLater();
         setPreparingApp(false);
         if (!outcome->isEmpty()) {
-            bar(texts::errorExtractingApk, *outcome);
+            m_state.showMessageBar(tr("Error extracting APK: %1").arg(*outcome));
             m_log.line(std::string(texts::errorExtractingApk) + outcome->toStdString());
         } else {
-            bar(texts::apkSaved);
+            m_state.showMessageBar(tr("APK file has been saved to your Downloads folder"));
             revealApk();
         }
         emit apkFolderDone();

@@ -7,6 +7,7 @@
 // UI thread only.
 
 #include "log.hpp"
+#include "sharing/shared_items.hpp"
 #include "state_update.hpp"
 
 #include <QtQml/qqmlregistration.h>
@@ -124,10 +125,11 @@ private:
     QPointer<QFileDialog> m_chooser;  // the share chooser while it is open
 
     void setPreparingApp(bool preparing);
-    void bar(std::string_view prefix, const QString& detail = {});
     void revealApk();
     // Shows the service's refusal, which comes on its thread.
-    std::function<void(std::string)> refusalBar();
+    std::function<void(ShareRefusal)> refusalBar();
+    // "Not a file that can be shared: a.txt", in the window's language.
+    static QString refusalText(const ShareRefusal& refusal);
 };
 
 }  // namespace pelnor

@@ -106,12 +106,15 @@ signals:
     void sendDialogRequested();
     void settingsRequested();
     void messageBarRequested(const QString& text, bool success);
-    // "<address> wants to send <what>", then a text's first line (may be empty).
-    void senderAsked(int id, const QString& address, const QString& what, const QString& firstLine);
+    // The question's headline, worded here ("<address> wants to send a
+    // text"), then a text's first line (may be empty).
+    void senderAsked(int id, const QString& address, const QString& headline, const QString& firstLine);
     // The dialog of question `id` is to close without an answer of its own.
     void questionWithdrawn(int id);
 
 private:
+    // "<address> wants to send a file (2.0 MB)", in the window's language.
+    static QString questionHeadline(const SenderQuestion& question);
     // Hands each change of the lists to the model of its list.
     void before(const RowChange& change) override { model(change.list).before(change); }
     void after(const RowChange& change) override { model(change.list).after(change); }

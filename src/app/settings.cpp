@@ -1,6 +1,7 @@
 #include "settings.hpp"
 
 #include "config.hpp"
+#include "languages.hpp"
 #include "texts.hpp"
 
 #include <QCoreApplication>
@@ -20,6 +21,7 @@ namespace {
 constexpr auto keepRunningKey = "keepRunning";
 constexpr auto openLinksKey = "openLinks";
 constexpr auto downloadFolderKey = "downloadFolder";
+constexpr auto languageKey = "language";
 constexpr auto closedToTrayKey = "closedToTrayBefore";
 
 QString configFolder() { return QString::fromStdString(configHome().string()); }
@@ -60,6 +62,7 @@ Settings::Settings(QString file, QString autostartFile, QString launchCommand, Q
     const QSettings settings(m_file, QSettings::IniFormat);
     m_startFolder = storedFolder(settings);
     m_startOpenLinks = settings.value(openLinksKey, true).toBool();
+    m_startLanguage = settings.value(languageKey).toString();
 }
 
 bool Settings::startAtLogin() const { return QFileInfo::exists(m_autostartFile); }
@@ -131,9 +134,28 @@ bool Settings::closedToTrayBefore() const {
 
 void Settings::noteClosedToTray() { QSettings(m_file, QSettings::IniFormat).setValue(closedToTrayKey, true); }
 
+QString Settings::language() const { return QSettings(m_file, QSettings::IniFormat).value(languageKey).toString(); }
+
+void Settings::setLanguage(const QString& code) {
+    const auto& shipped = shippedLanguages();
+    const bool known = code.isEmpty() ||
+                       std::any_of(shipped.begin(), shipped.end(), [&](const Language& l) { return l.code == code; });
+    if (!known || code == language()) return;
+    QSettings(m_file, QSettings::IniFormat).setValue(languageKey, code);
+    emit changed();
+}
+
+QVariantList Settings::languages() const {
+    QVariantList choices{QVariantMap{{"code", QString()}, {"name", tr("System default")}}};
+    for (const Language& l : shippedLanguages()) choices.append(QVariantMap{{"code", l.code}, {"name", l.nativeName}});
+    return choices;
+}
+
 QString Settings::downloadFolder() const { return storedFolder(QSettings(m_file, QSettings::IniFormat)); }
 
-bool Settings::restartNeeded() const { return downloadFolder() != m_startFolder || openLinks() != m_startOpenLinks; }
+bool Settings::restartNeeded() const {
+    return downloadFolder() != m_startFolder || openLinks() != m_startOpenLinks || language() != m_startLanguage;
+}
 
 QString Settings::chooseDownloadFolder(const QUrl& folder) {
     const QString refusal = takeFolder(folder.isLocalFile() ? folder.toLocalFile() : folder.toString());

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <QVariantList>
 
 #include "desktop/desktop_page.hpp"
 #include "stored_settings.hpp"
@@ -29,6 +30,8 @@ class Settings : public QObject {
     Q_PROPERTY(bool openLinks READ openLinks WRITE setOpenLinks NOTIFY changed)
     Q_PROPERTY(QString downloadFolder READ downloadFolder NOTIFY changed)
     Q_PROPERTY(QString unpairedSenders READ unpairedSenders WRITE setUnpairedSenders NOTIFY changed)
+    Q_PROPERTY(QString language READ language WRITE setLanguage NOTIFY changed)
+    Q_PROPERTY(QVariantList languages READ languages CONSTANT)
     Q_PROPERTY(bool restartNeeded READ restartNeeded NOTIFY changed)
 
 public:
@@ -48,6 +51,14 @@ public:
     // (the rule of storedUnpairedSenders); the service takes a change at once.
     QString unpairedSenders() const;
     void setUnpairedSenders(const QString& choice);
+    // The window's language, a code of shippedLanguages, or "" for the
+    // desktop's (also what a file without the key holds); takes effect at
+    // the next start.
+    QString language() const;
+    void setLanguage(const QString& code);
+    // The choices: {code, name} for the desktop's own, then each shipped
+    // language in its own name.
+    QVariantList languages() const;
     // Where received files go (default: Downloads), as stored.
     QString downloadFolder() const;
     // Whether a stored choice differs from what the running service uses.
@@ -92,6 +103,7 @@ private:
     QString m_launchCommand;
     QString m_startFolder;  // what the service took at start
     bool m_startOpenLinks;
+    QString m_startLanguage;
     bool m_restartRequested = false;
 };
 

@@ -6,6 +6,7 @@
 #include "desktop_services.hpp"
 #include "headless.hpp"
 #include "history/history_store.hpp"
+#include "languages.hpp"
 #include "log.hpp"
 #include "qt_frontend.hpp"
 #include "screen_actions.hpp"
@@ -125,6 +126,7 @@ int runWindow(int argc, char** argv, PageRequest page) {
     ScreenState state;
     Settings settings(QString::fromStdString(settingsFile().string()), autostartFile(),
                       QApplication::applicationFilePath());
+    installTranslation(app, windowLocale(settings.language()));
     ServiceConfig config;
     applyStoredSettings(settingsFile(), config);
     // The history is read before anything can arrive, so the restored rows
@@ -204,9 +206,8 @@ int runWindow(int argc, char** argv, PageRequest page) {
     tray.show();
     if (startHidden) window->hide();
     if (const auto& aside = history.movedAside()) {
-        state.showMessageBar(
-            QString::fromUtf8(texts::historyMovedAside.data(), qsizetype(texts::historyMovedAside.size())) +
-            QString::fromStdString(aside->string()));
+        state.showMessageBar(QObject::tr("The history could not be read; a new one was started. The old file: %1")
+                                 .arg(QString::fromStdString(aside->string())));
     }
     auto notifier = makeSystemDesktopNotifier();
     ArrivalNotices notices(*notifier, *window);

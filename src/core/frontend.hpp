@@ -43,15 +43,23 @@ struct OfferResult {
     std::vector<std::string> acceptedFiles;  // in order of first appearance
 };
 
-// A sender that is not paired wants to send; the user decides. Worded by the
-// core, shown as "<address> wants to send <what>", then `firstLine` (a
-// text's) when there is one.
+// A sender that is not paired wants to send; the user decides. The question
+// says what is sent, and each face words it in its own language ("<address>
+// wants to send a file (2.0 MB)"), then `firstLine` (a text's) when there is one.
 struct SenderQuestion {
+    enum class Kind { file, text, callHistory, offer };
     std::uint64_t id = 0;  // the core's number for it, as withdrawQuestion names it
     std::string address;
-    std::string what;       // "photo.jpg (2.0 MB)", "a text", "a call history", …
-    std::string firstLine;  // a text's first line, cut; empty for anything else
+    Kind kind = Kind::file;
+    std::int64_t size = 0;               // a file's announced size in bytes; 0 when not announced
+    std::vector<std::string> fileNames;  // an offer's, each name's first line, in offer order; a file's
+                                         // name where it comes before the bytes
+    std::string firstLine;               // a text's first line, cut; empty for anything else
 };
+
+// What the question names, as the pages and the Windows tray word it: "a file
+// (2.0 MB)", "photo.jpg (2.0 MB)", "a text", "its call history", "files: a.jpg, b.jpg, c.jpg and 2 more".
+std::string describeSending(const SenderQuestion& question);
 
 enum class SenderAnswer {
     decline,       // also the answer of a question withdrawn or left unanswered

@@ -2,9 +2,11 @@
 
 #include "files/path_text.hpp"
 #include "text/utf8_start.hpp"
+#include "texts.hpp"
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 namespace pelnor {
 
@@ -53,7 +55,11 @@ void ScreenLists::apply(const StateUpdate& update) {
         const std::size_t at = m_devices.size();
         change({List::Devices, Kind::Inserted, at, at}, [&] { m_devices.push_back(*update.addedDevice); });
     }
-    if (update.appendedMessage) appendMessage(*update.appendedMessage, update.messageId, update.messageBytes);
+    if (update.appendedMessage) {
+        const auto* file = update.storedFile ? &*update.storedFile : nullptr;
+        appendMessage(*update.appendedMessage, update.messageId, update.messageBytes, file ? &file->first : nullptr,
+                      file ? &file->second : nullptr);
+    }
     if (update.storedFile) storeFile(update.storedFile->first, update.storedFile->second);
     if (update.messagesCleared) clearMessages();
     if (update.filesCleared) clearFiles();
@@ -70,9 +76,22 @@ void ScreenLists::apply(const StateUpdate& update) {
     if (update.sharedCleared) clearShared();
 }
 
+std::string receivedFileNote(std::string_view name, std::string_view size) {
+    std::string note(texts::receivedFile);
+    note.append(name).append(" (").append(size).append(")");
+    return note;
+}
+
 void ScreenLists::restore(const History& history) {
-    for (const StoredMessage& message : history.messages)
-        appendMessage(message.preview, message.id, static_cast<std::size_t>(message.bytes));
+    // A file and its note were kept by one update: one sender, one moment.
+    std::map<std::pair<std::int64_t, std::string_view>, const StoredFile*> filesAt;
+    for (const StoredFile& file : history.files) filesAt[{file.arrivedMs, file.sender}] = &file;
+    for (const StoredMessage& message : history.messages) {
+        const auto file = filesAt.find({message.arrivedMs, message.sender});
+        const StoredFile* stored = file != filesAt.end() ? file->second : nullptr;
+        appendMessage(message.preview, message.id, static_cast<std::size_t>(message.bytes),
+                      stored ? &stored->name : nullptr, stored ? &stored->info : nullptr);
+    }
     for (const StoredFile& file : history.files) storeFile(file.name, file.info);
     for (const PairedPhone& phone : history.pairedPhones)
         put(List::PairedPhones, m_pairedPhones, &PairedPhone::keyHash, phone);
@@ -81,12 +100,14 @@ void ScreenLists::restore(const History& history) {
     for (const SharedItem& item : history.sharedItems) putShared(item);
 }
 
-void ScreenLists::appendMessage(std::string_view text, std::int64_t id, std::size_t bytes) {
+void ScreenLists::appendMessage(std::string_view text, std::int64_t id, std::size_t bytes, const std::string* fileName,
+                                const FileInfo* file) {
     const std::string_view start = utf8Start(text, textPreviewBytes);
     const std::size_t whole = std::max(bytes, text.size());
     Message message{.id = id != 0 ? id : --m_lastOwnId,
                     .text = std::string(start),
                     .bytes = whole > start.size() ? static_cast<std::int64_t>(whole) : 0};
+    if (fileName && text == receivedFileNote(*fileName, file->size)) message.file = FileNote{*fileName, file->size};
     if (m_messages.size() >= m_maxMessages && !m_messages.empty())
         change({List::Messages, Kind::Removed, 0, 0}, [&] { m_messages.pop_front(); });
     const std::size_t at = m_messages.size();

@@ -60,6 +60,10 @@ struct RowChange {
     bool operator==(const RowChange&) const = default;
 };
 
+// A file's note in the messages list and the history: "Received file:
+// <name> (<size>)". An update that stores a received file appends its note.
+std::string receivedFileNote(std::string_view name, std::string_view size);
+
 class ScreenLists {
 public:
     // Told of every change: before() while the rows are still as they were
@@ -73,10 +77,20 @@ public:
         ~Watcher() = default;
     };
 
+    // A file received, as its note in the messages list names it.
+    struct FileNote {
+        std::string name;
+        std::string size;  // "2.4 MB"
+    };
     struct Message {
         std::int64_t id = 0;     // the history's, or a negative one of the list's own when it is not kept
         std::string text;        // at most textPreviewBytes
         std::int64_t bytes = 0;  // the whole length when `text` is only its start, else 0
+        // Set when the row is a file's note (`text` is then its receivedFileNote):
+        // the update that appended it stored the file, or, restored, the
+        // history holds that file from the same sender at the same moment.
+        // Never read off the text: a phone may send one just like it.
+        std::optional<FileNote> file;
 
         bool cut() const { return bytes != 0; }
     };
@@ -137,7 +151,8 @@ public:
     const Message* message(std::int64_t id) const;
 
 private:
-    void appendMessage(std::string_view text, std::int64_t id, std::size_t bytes);
+    void appendMessage(std::string_view text, std::int64_t id, std::size_t bytes, const std::string* fileName = nullptr,
+                       const FileInfo* file = nullptr);
     void storeFile(const std::string& name, const FileInfo& info);
     // The keyed lists' rule: `row` replaces the row of its key, or is appended.
     template <typename Row, typename Key>

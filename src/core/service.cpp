@@ -273,8 +273,9 @@ void Service::offerFileChooserInDesktopPage(FileChooser choose) {
     m->page.offerFileChooser([this, choose = std::move(choose)] {
         choose([this](std::vector<std::string> paths) {
             if (paths.empty()) return;  // cancelled
-            shareFiles(std::move(paths),
-                       [impl = m.get()](std::string refusal) { impl->page.tell("error", std::move(refusal)); });
+            shareFiles(std::move(paths), [impl = m.get()](const ShareRefusal& refusal) {
+                impl->page.tell("error", describeRefusal(refusal));
+            });
         });
     });
 }
@@ -332,21 +333,21 @@ void Service::forgetPhone(std::string keyHash) {
 
 void Service::shareFiles(std::vector<std::string> utf8Paths, Refused refused) {
     net::post(m->ioc, [impl = m.get(), paths = std::move(utf8Paths), refused = std::move(refused)] {
-        std::vector<std::string> refusals;
+        std::optional<ShareRefusal> first;
         for (const std::string& path : paths) {
-            std::string refusal = impl->sharing.shareFile(pathFromUtf8(path)).refusal;
-            if (!refusal.empty()) refusals.push_back(std::move(refusal));
+            auto refusal = impl->sharing.shareFile(pathFromUtf8(path)).refusal;
+            if (!refusal) continue;
+            if (first) ++first->more;
+            else first = std::move(refusal);
         }
-        if (refusals.empty() || !refused) return;
-        if (refusals.size() == 1) return refused(std::move(refusals.front()));
-        refused(refusals.front() + " (and " + std::to_string(refusals.size() - 1) + " more not shared)");
+        if (first && refused) refused(std::move(*first));
     });
 }
 
 void Service::shareText(std::string text, Refused refused) {
     net::post(m->ioc, [impl = m.get(), text = std::move(text), refused = std::move(refused)] {
-        std::string refusal = impl->sharing.shareText(text).refusal;
-        if (!refusal.empty() && refused) refused(std::move(refusal));
+        auto refusal = impl->sharing.shareText(text).refusal;
+        if (refusal && refused) refused(std::move(*refusal));
     });
 }
 

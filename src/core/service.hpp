@@ -14,6 +14,7 @@
 #include "log.hpp"
 #include "net/interfaces.hpp"
 #include "service_state.hpp"
+#include "sharing/shared_items.hpp"
 
 #include <chrono>
 #include <cstdint>
@@ -33,7 +34,6 @@ struct Context;
 class HttpServer;
 class LinkOpening;
 struct Pairing;
-class SharedItems;
 class LoginCodes;
 class LoopbackClient;
 struct PageHost;
@@ -108,9 +108,10 @@ public:
 
     // Any thread: shares with the paired phones (see SharedItems) the files
     // at these paths (UTF-8), each in place, or a text. What could not be
-    // shared reaches `refused`, on the service's thread, as one text for the
-    // user; every face hears of what was shared as state updates.
-    using Refused = std::function<void(std::string refusal)>;
+    // shared reaches `refused` once, on the service's thread: the first
+    // refusal, counting the others in `more`; every face hears of what was
+    // shared as state updates.
+    using Refused = std::function<void(ShareRefusal refusal)>;
     void shareFiles(std::vector<std::string> utf8Paths, Refused refused = {});
     void shareText(std::string text, Refused refused = {});
     // Any thread: unshares the item of this id (none: nothing to do), or all.

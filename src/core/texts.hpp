@@ -1,5 +1,7 @@
 #pragma once
-// Every text the service sends or logs, in one place. Log lines that carry
+// Every text the service sends or logs, in one place: protocol answers, log
+// lines and what the pages and the Windows tray show. The Qt window words
+// what it shows itself (tr/qsTr in src/app), from what the core reports. Log lines that carry
 // a value are a prefix here and the value is appended where it is known.
 
 #include <string_view>
@@ -98,23 +100,13 @@ inline constexpr std::string_view discoveredAndroidDevice = "Discovered Android 
 inline constexpr std::string_view sentResponseToAndroid = "Sent response to Android at: ";
 inline constexpr std::string_view errorSendingResponse = "Error sending response to Android: ";
 
-// Window actions (message bars and log lines of the screen's own actions)
-inline constexpr std::string_view messageCopied = "Message copied to clipboard";
-// The whole of a long text is no longer in the history: what the row shows was copied.
-inline constexpr std::string_view messageStartCopied = "Only the start of the message is kept; copied that";
-// A long text's row: its start, then "… (1.0 MB in all)".
-inline constexpr std::string_view cutTextBefore = "\u2026 (";
-inline constexpr std::string_view cutTextAfter = " in all)";
+// The window's actions: what reaches the log, and the texts the desktop page
+// shows too. The window words what it shows itself (src/app, translated).
 inline constexpr std::string_view errorOpeningFile = "Error opening file: ";
 inline constexpr std::string_view errorSharingFile = "Error sharing file: ";
 inline constexpr std::string_view fileDeleted = "File deleted successfully";
 inline constexpr std::string_view errorDeletingFile = "Error deleting file: ";
-inline constexpr std::string_view historyMovedAside =
-    "The history could not be read; a new one was started. The old file: ";
-inline constexpr std::string_view apkAlreadyThere = "APK file already in Downloads folder";
-inline constexpr std::string_view apkSaved = "APK file has been saved to your Downloads folder";
-inline constexpr std::string_view errorExtractingApk = "Error extracting APK: ";  // bar and log line
-inline constexpr std::string_view errorBar = "Error: ";
+inline constexpr std::string_view errorExtractingApk = "Error extracting APK: ";  // log line
 inline constexpr std::string_view errorInOpenApkFolder = "Error in _openApkFolder: ";
 
 // The desktop page's listener (on the loopback addresses only).
@@ -151,10 +143,18 @@ inline constexpr std::string_view cannotAskSenders =
     "the phones, or choose Refuse for a server.";
 inline constexpr std::string_view unknownUnpairedChoice =
     "Choose ask, receive or refuse for phones that are not paired";
-// What a sender's question names: "<address> wants to send <what>".
+// What a sender's question names in the pages and the Windows tray:
+// "<address> wants to send <what>" (describeSending; the window words its own).
 inline constexpr std::string_view aFile = "a file";
 inline constexpr std::string_view aText = "a text";
 inline constexpr std::string_view aCallHistory = "its call history";
 inline constexpr std::string_view anOffer = "files: ";  // <names>
+
+// Sharing with the paired phones: what the pages show of a refusal
+// (describeRefusal; the window words its own).
+inline constexpr std::string_view notAFileToShare = "Not a file that can be shared: ";  // <name>
+inline constexpr std::string_view tooManyShared = "Remove some shared items first: at most 256 are shared at once.";
+inline constexpr std::string_view noTextToShare = "There is no text to share.";
+inline constexpr std::string_view textTooLongToShare = "The text is too long to share: at most 64 KB.";
 
 }  // namespace pelnor::texts

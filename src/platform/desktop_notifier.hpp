@@ -18,8 +18,9 @@ public:
     // the body may be empty.
     virtual void notify(const QString& summary, const QString& body) = 0;
 
-    // Runs on the UI thread when the user clicks one of this program's notes.
-    virtual void setActivationHandler(std::function<void()> handler) = 0;
+    // Runs on the UI thread when the user clicks one of this program's
+    // notes; `label` names that click where the desktop shows it ("Open").
+    virtual void setActivationHandler(const QString& label, std::function<void()> handler) = 0;
 };
 
 // The notifications of the desktop this program was built for.

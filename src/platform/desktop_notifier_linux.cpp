@@ -36,7 +36,7 @@ public:
         QDBusMessage call =
             QDBusMessage::createMethodCall(notificationsService, notificationsPath, notificationsService, "Notify");
         // "default" is the click on the note itself; its label is rarely shown.
-        call << QString("Pelnor") << uint(0) << QString() << summary << body << QStringList{"default", "Open"}
+        call << QString("Pelnor") << uint(0) << QString() << summary << body << QStringList{"default", m_label}
              << QVariantMap{} << int(-1);
         // Not awaited: a desktop without a notification server shows nothing.
         auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
@@ -47,7 +47,10 @@ public:
         });
     }
 
-    void setActivationHandler(std::function<void()> handler) override { m_activate = std::move(handler); }
+    void setActivationHandler(const QString& label, std::function<void()> handler) override {
+        m_label = label;
+        m_activate = std::move(handler);
+    }
 
 private slots:
     void actionInvoked(uint id, const QString& action) {
@@ -72,6 +75,7 @@ private:
     }
 
     std::deque<uint> m_ids;
+    QString m_label;
     std::function<void()> m_activate;
 };
 

@@ -9,7 +9,7 @@ namespace {
 class SilentDesktopNotifier final : public DesktopNotifier {
 public:
     void notify(const QString&, const QString&) override {}
-    void setActivationHandler(std::function<void()>) override {}
+    void setActivationHandler(const QString&, std::function<void()>) override {}
 };
 
 }  // namespace

@@ -40,7 +40,7 @@ TrayNote offerNote(const FileOffer& offer) {
 }
 
 TrayNote questionNote(const SenderQuestion& question) {
-    return {noteText(question.address + " wants to send " + question.what), "Click here to answer."};
+    return {noteText(question.address + " wants to send " + describeSending(question)), "Click here to answer."};
 }
 
 TrayNote keepsRunningNote() {

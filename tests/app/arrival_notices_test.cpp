@@ -3,8 +3,8 @@
 // that records the notes. Another window takes the focus to make it inactive.
 
 #include "arrival_notices.hpp"
-#include "desktop_notifier.hpp"
 #include "qt_frontend.hpp"
+#include "recording_notifier.hpp"
 #include "screen_fixture.hpp"
 #include "window.hpp"
 
@@ -13,15 +13,6 @@
 
 using namespace pelnor;
 using namespace pelnor::testing;
-
-class RecordingNotifier final : public DesktopNotifier {
-public:
-    QStringList summaries;
-    std::function<void()> activate;
-
-    void notify(const QString& summary, const QString&) override { summaries << summary; }
-    void setActivationHandler(std::function<void()> handler) override { activate = std::move(handler); }
-};
 
 Q_DECLARE_METATYPE(StateUpdate)
 
@@ -108,6 +99,7 @@ private slots:
 
     void clickingANoteBringsTheWindowForward() {
         activate(other.get());
+        QCOMPARE(notifier.activationLabel, QString("Open"));
         QVERIFY(notifier.activate);
         notifier.activate();
         QVERIFY(QTest::qWaitForWindowActive(screen->window()));

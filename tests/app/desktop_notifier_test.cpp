@@ -57,20 +57,22 @@ private slots:
     }
     void cleanupTestCase() { QDBusConnection::disconnectFromBus("notification-server"); }
 
+    // The click on the note is its "default" action, named in the window's language.
     void notifiesAsPelnorWithAClickableNote() {
         auto notifier = makeSystemDesktopNotifier();
-        notifier->notify("Received file: photo.jpg", "");
+        notifier->setActivationHandler("Öffnen", [] {});
+        notifier->notify("Datei empfangen: foto.jpg", "");
         QTRY_COMPARE(server.notes.size(), 1);
         QCOMPARE(server.notes[0].appName, QString("Pelnor"));
-        QCOMPARE(server.notes[0].summary, QString("Received file: photo.jpg"));
-        QVERIFY(server.notes[0].actions.contains("default"));
+        QCOMPARE(server.notes[0].summary, QString("Datei empfangen: foto.jpg"));
+        QCOMPARE(server.notes[0].actions, (QStringList{"default", "Öffnen"}));
     }
 
     // Only a click ("default") on one of its own notes, once, activates.
     void clickingItsOwnNoteActivates() {
         auto notifier = makeSystemDesktopNotifier();
         int activations = 0;
-        notifier->setActivationHandler([&] { ++activations; });
+        notifier->setActivationHandler("Open", [&] { ++activations; });
         server.notes.clear();
         notifier->notify("Received file: a.txt", "");
         QTRY_COMPARE(server.notes.size(), 1);
@@ -89,7 +91,7 @@ private slots:
     void aClosedNoteNoLongerActivates() {
         auto notifier = makeSystemDesktopNotifier();
         int activations = 0;
-        notifier->setActivationHandler([&] { ++activations; });
+        notifier->setActivationHandler("Open", [&] { ++activations; });
         notifier->notify("Received message: hi", "");
         QTRY_VERIFY(!server.notes.isEmpty());
         const uint id = server.lastId;

@@ -175,7 +175,7 @@ private slots:
         store->clearMessages();
         copyLastText();
         QCOMPARE(screen->desktop.copied, QStringList{fromUtf8(utf8Start(longText(), textPreviewBytes))});
-        QCOMPARE(screen->messageBar(), fromUtf8(texts::messageStartCopied));
+        QCOMPARE(screen->messageBar(), QString("Only the start of the message is kept; copied that"));
     }
 
     // The oldest leave the window as they leave the history.

@@ -1,9 +1,13 @@
 // Renders the window in its main states to PNG files for people to look at.
 // Run under Xvfb with the xcb platform: the offscreen platform's software
 // renderer drops Material's elevated items.
-//   pelnor_screenshots <output directory>
+//   pelnor_screenshots <output directory> [<language setting>]
+// The window speaks the language setting's language ("de", "ja", …), or the
+// desktop's (LANG) without one, as the application does.
 
+#include "languages.hpp"
 #include "screen_fixture.hpp"
+#include "screen_lists.hpp"
 #include "send_links.hpp"
 #include "tray.hpp"
 #include "window.hpp"
@@ -64,8 +68,7 @@ void fill(Screen& screen) {
           "The train is late again, so we can meet at the caf\u00e9 by the station instead of the office: I will bring "
           "the printed plans and the messages list so we can go through them together before the meeting starts",
           "https://example.com/a/very/long/address/without/any/blank/in/it/that/must/still/wrap/inside/the/row?"
-          "query=1234567890abcdef",
-          "Received file: holiday.jpg (2.4 MB)"}) {
+          "query=1234567890abcdef"}) {
         StateUpdate m;
         m.appendedMessage = text;
         screen.state.apply(m);
@@ -94,6 +97,8 @@ void fill(Screen& screen) {
           "scan_of_the_signed_rental_agreement_for_the_new_flat_second_version_final_2026-12-15.pdf"}) {
         StateUpdate f;
         f.storedFile = {name, FileInfo{(downloads / name).string(), "2.4 MB", "18.3 MB", "22.1 MB"}};
+        // The first one's note ends the messages, as an upload appends it.
+        if (std::string_view(name) == "holiday.jpg") f.appendedMessage = receivedFileNote(name, "2.4 MB");
         screen.state.apply(f);
     }
     while (screen.state.files()->looking()) QTest::qWait(10);  // the disk is looked at on a worker
@@ -106,6 +111,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     outputDir = argc > 1 ? argv[1] : "screenshots";
+    installTranslation(app, windowLocale(argc > 2 ? argv[2] : QString()));
     QDir().mkpath(outputDir);
     // Thumbnails go to a cache of their own, not the user's.
     const QTemporaryDir cache;
@@ -168,7 +174,7 @@ int main(int argc, char** argv) {
         save(screen, "09-clear-files-dialog");
         screen.pressEscape();
         settle();
-        screen.state.showMessageBar("File deleted successfully");
+        screen.state.showMessageBar(QCoreApplication::translate("pelnor::ScreenActions", "File deleted successfully"));
         save(screen, "10-message-bar");
     }
     {

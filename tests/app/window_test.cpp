@@ -285,6 +285,19 @@ private slots:
         QVERIFY(!screen->shown("transferPanel"));
     }
 
+    // A name that holds a place marker ("%2") is shown as it is: every
+    // value of a text is filled in at once.
+    void namesWithPlaceMarkersShowAsTheyAre() {
+        const auto sending = TransferRow::Direction::Sending;
+        screen->state.apply(transfer(
+            {.id = 9, .fileName = "50%2 off %1.pdf", .sender = "Pixel %1", .progress = 42.0, .direction = sending}));
+        QCOMPARE(texts(screen->visibleItems("transferTitle")), QStringList{"Sending 50%2 off %1.pdf to Pixel %1"});
+        QQuickItem* track = screen->visibleItems("progressTrack").value(0);
+        QVERIFY(track);
+        QCOMPARE(QAccessible::queryAccessibleInterface(track)->text(QAccessible::Name),
+                 QString("Sending 50%2 off %1.pdf to Pixel %1, 42.0%"));
+    }
+
     // What the user changed on the desktop page shows in the window too.
     void listChangesMadeElsewhereShowHere() {
         screen->state.apply(message("one"));
@@ -324,6 +337,32 @@ private slots:
         QVERIFY(tabList);
         const auto* highlight = tabList->property("highlightItem").value<QQuickItem*>();
         QVERIFY(!highlight || highlight->childItems().isEmpty());
+    }
+
+    // A tab keeps its icon and count inside its own pill at every width: a
+    // label too long for it goes (to its tooltip), the screen reader's name stays.
+    void tabsKeepTheirContentInsideAtAnyWidth_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("labelsShown");
+        QTest::newRow("wide") << 960 << true;
+        QTest::newRow("narrowest") << 480 << false;
+    }
+    void tabsKeepTheirContentInsideAtAnyWidth() {
+        QFETCH(int, width);
+        QFETCH(bool, labelsShown);
+        screen->window()->resize(width, 720);
+        screen->settle();
+        for (const char* name : {"devicesTab", "messagesTab", "filesTab", "sharedTab"}) {
+            QQuickItem* tab = screen->item(name);
+            const auto* content = tab->property("contentItem").value<QQuickItem*>();
+            for (QQuickItem* part : content->childItems()) {
+                if (!part->isVisible()) continue;
+                const QRectF at = part->mapRectToItem(tab, part->boundingRect());
+                QVERIFY2(at.left() >= 0 && at.right() <= tab->width(), name);
+            }
+            QCOMPARE(tab->property("labelShown").toBool(), labelsShown);
+            QVERIFY(tab->property("accessibleName").toString().startsWith(tab->property("label").toString()));
+        }
     }
 
     void ctrlAndANumberSelectsThatTab() {
@@ -856,6 +895,26 @@ private slots:
         QCOMPARE(screen->shown("folderRefusal"), readOnly);
         if (readOnly) QCOMPARE(screen->text("folderRefusal"), "Pelnor cannot write to " + folder);
         QCOMPARE(screen->shown("restartNote"), !readOnly);
+    }
+
+    // The language box shows the stored choice ("System default" without
+    // one), stores what the keys pick, and follows a change made elsewhere;
+    // a new language waits for the next start.
+    void theLanguageBoxShowsAndStoresTheChoice() {
+        screen->state.showSettings();
+        QTRY_VERIFY(screen->shown("settingsDialog"));
+        QQuickItem* box = screen->item("language");
+        QTRY_COMPARE(box->property("displayText").toString(), QString("System default"));
+        QVERIFY(!screen->shown("restartNote"));
+
+        box->forceActiveFocus(Qt::TabFocusReason);
+        screen->press(Qt::Key_Down);
+        QCOMPARE(screen->settings->language(), QString("en"));
+        QTRY_COMPARE(box->property("displayText").toString(), QString("English"));
+        QVERIFY(screen->shown("restartNote"));
+
+        screen->settings->setLanguage("ja");
+        QTRY_COMPARE(box->property("displayText").toString(), QString("日本語"));
     }
 
     // A build configured with a real companion app: "Get App" copies it.

@@ -691,7 +691,7 @@ TEST(DesktopPage, WhereThePageIsTheWindowAQuestionWaitsForIt) {
     ASSERT_EQ(told.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     const SenderQuestion question = told.get();
     EXPECT_EQ(question.address, "127.0.4.1");
-    EXPECT_EQ(question.what, "a text");
+    EXPECT_EQ(question.kind, SenderQuestion::Kind::text);
 
     const std::string cookie = logIn(running);
     const std::uint16_t port = running.service().desktopPort();

@@ -370,6 +370,29 @@ TEST_F(ScreenListsTest, TheHistoryRestoresOldestFirstAsIfItHadJustArrived) {
                                       inserted(List::Shared, 0), inserted(List::Shared, 1)}));
 }
 
+// A row is a file's note only where the core says so: the update that
+// appended it stored that file, or the history kept the file from the same
+// sender at the same moment. A phone's text that reads the same is a text.
+TEST_F(ScreenListsTest, AFilesNoteIsKnownByItsFileNotByItsWords) {
+    const std::string note = receivedFileNote("a.jpg", "2.0 MB");
+    EXPECT_EQ(note, "Received file: a.jpg (2.0 MB)");
+    const FileInfo info{.path = makeFile("a.jpg"), .size = "2.0 MB"};
+    screen->apply({.appendedMessage = note, .storedFile = std::pair{"a.jpg", info}});
+    screen->apply({.appendedMessage = note});
+    screen->apply({.appendedMessage = "a text", .storedFile = std::pair{"a.jpg", info}});
+    History history;
+    history.messages = {{.id = 1, .preview = note, .bytes = 29, .arrivedMs = 5, .sender = "10.0.0.7"},
+                        {.id = 2, .preview = note, .bytes = 29, .arrivedMs = 6, .sender = "10.0.0.7"},
+                        {.id = 3, .preview = note, .bytes = 29, .arrivedMs = 5, .sender = "10.0.0.8"}};
+    history.files = {{.name = "a.jpg", .info = info, .arrivedMs = 5, .sender = "10.0.0.7"}};
+    screen->restore(history);
+    std::vector<bool> notes;
+    for (const ScreenLists::Message& row : screen->messages()) notes.push_back(row.file.has_value());
+    EXPECT_EQ(notes, (std::vector<bool>{true, false, false, true, false, false}));
+    EXPECT_EQ(screen->messages()[0].file->name, "a.jpg");
+    EXPECT_EQ(screen->messages()[0].file->size, "2.0 MB");
+}
+
 TEST_F(ScreenListsTest, AMissingFileIsSeenWhenStoredAndWhenLookedAtAgain) {
     const std::string here = makeFile("here.txt");
     const std::string later = utf8Text(folder.path() / "later.txt");

@@ -36,7 +36,7 @@ protected:
 TEST_F(SharedItemsTest, AFileIsSharedInPlaceAndOnceByItsPath) {
     const fs::path path = write("report.pdf", "twelve bytes");
     const auto first = items.shareFile(path);
-    ASSERT_EQ(first.refusal, "");
+    ASSERT_EQ(first.refusal, std::nullopt);
     ASSERT_EQ(first.id.size(), 32u);
 
     const SharedItem* item = items.available(first.id);
@@ -63,7 +63,9 @@ TEST_F(SharedItemsTest, WhatIsNoFileIsNotShared) {
         SCOPED_TRACE(path.string());
         const auto result = items.shareFile(path);
         EXPECT_EQ(result.id, "");
-        EXPECT_NE(result.refusal, "");
+        ASSERT_TRUE(result.refusal);
+        EXPECT_EQ(result.refusal->kind, ShareRefusal::Kind::notAFile);
+        EXPECT_EQ(result.refusal->name, path.filename().string());
     }
     EXPECT_TRUE(items.list().empty());
     EXPECT_TRUE(told.empty());
@@ -122,7 +124,9 @@ TEST_F(SharedItemsTest, ATextIsKeptWholeAndNamedByItsFirstLine) {
         const auto result = items.shareText(c.text);
         if (c.name.empty()) {
             EXPECT_EQ(result.id, "");
-            EXPECT_NE(result.refusal, "");
+            ASSERT_TRUE(result.refusal);
+            EXPECT_EQ(result.refusal->kind, c.text.size() > SharedItems::textBytes ? ShareRefusal::Kind::textTooLong
+                                                                                   : ShareRefusal::Kind::noText);
             continue;
         }
         const SharedItem* item = items.available(result.id);
@@ -162,8 +166,26 @@ TEST_F(SharedItemsTest, BeyondItsCapacityNothingMoreIsShared) {
     for (std::size_t i = 0; i < SharedItems::capacity; ++i) ASSERT_NE(items.shareText("t").id, "");
     const auto result = items.shareText("one too many");
     EXPECT_EQ(result.id, "");
-    EXPECT_NE(result.refusal, "");
+    ASSERT_TRUE(result.refusal);
+    EXPECT_EQ(result.refusal->kind, ShareRefusal::Kind::full);
     EXPECT_EQ(items.list().size(), SharedItems::capacity);
+}
+
+// The pages show a refusal in English, as the core words it.
+TEST(ShareRefusalText, WordsEachKindForThePages) {
+    using Kind = ShareRefusal::Kind;
+    const struct {
+        ShareRefusal refusal;
+        std::string text;
+    } cases[] = {
+        {{.kind = Kind::notAFile, .name = "Downloads"}, "Not a file that can be shared: Downloads"},
+        {{.kind = Kind::notAFile, .name = "a.txt", .more = 2},
+         "Not a file that can be shared: a.txt (and 2 more not shared)"},
+        {{.kind = Kind::full}, "Remove some shared items first: at most 256 are shared at once."},
+        {{.kind = Kind::noText}, "There is no text to share."},
+        {{.kind = Kind::textTooLong}, "The text is too long to share: at most 64 KB."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(describeRefusal(c.refusal), c.text);
 }
 
 // Kept with the history: a restart shares the same items again, each file

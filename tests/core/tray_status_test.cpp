@@ -48,8 +48,8 @@ TEST(TrayStatus, ArrivalsBringNotes) {
     EXPECT_EQ(offerNote(one).title, "Pixel 8 wants to send you clip.mp4");
     const FileOffer three{.androidName = "Pixel 8", .files = {{.name = "a"}, {.name = "b"}, {.name = "c"}}};
     EXPECT_EQ(offerNote(three).title, "Pixel 8 wants to send you 3 files");
-    const TrayNote asked = questionNote({.address = "10.0.0.7", .what = "photo.jpg (2.0 MB)"});
-    EXPECT_EQ(asked.title, "10.0.0.7 wants to send photo.jpg (2.0 MB)");
+    const TrayNote asked = questionNote({.address = "10.0.0.7", .size = 2 * 1024 * 1024});
+    EXPECT_EQ(asked.title, "10.0.0.7 wants to send a file (2.0 MB)");
     EXPECT_EQ(asked.text, "Click here to answer.");
 }
 

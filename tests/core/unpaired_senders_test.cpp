@@ -198,9 +198,28 @@ TEST(UnpairedSenders, AQuestionSaysWhoSendsWhat) {
         EXPECT_EQ(sent.reply.status, 403);
         const SenderQuestion asked = running.frontend.questions().back();
         EXPECT_EQ(asked.address, "127.0.2.1");
-        EXPECT_EQ(asked.what, c.what);
+        EXPECT_EQ(describeSending(asked), c.what);
         EXPECT_EQ(asked.firstLine, c.firstLine);
     }
+}
+
+// The pages and the Windows tray word the question from its kind: a file
+// its name where it came first, an offer its first three files and a count.
+TEST(UnpairedSenders, TheQuestionAsThePagesWordIt) {
+    using Kind = SenderQuestion::Kind;
+    struct Case {
+        SenderQuestion question;
+        std::string words;
+    } cases[] = {
+        {{.kind = Kind::file}, "a file"},
+        {{.kind = Kind::file, .size = 2 * 1024 * 1024}, "a file (2.0 MB)"},
+        {{.kind = Kind::file, .size = 2 * 1024 * 1024, .fileNames = {"Album/a.jpg"}}, "Album/a.jpg (2.0 MB)"},
+        {{.kind = Kind::text, .firstLine = "Hello"}, "a text"},
+        {{.kind = Kind::callHistory}, "its call history"},
+        {{.kind = Kind::offer, .fileNames = {"a.jpg", "b.jpg", "c.jpg"}}, "files: a.jpg, b.jpg, c.jpg"},
+        {{.kind = Kind::offer, .fileNames = {"a", "b", "c", "d", "e"}}, "files: a, b, c and 2 more"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(describeSending(c.question), c.words);
 }
 
 // A service with no window and no page open cannot ask: it receives, and

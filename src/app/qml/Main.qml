@@ -109,25 +109,33 @@ ApplicationWindow {
                         objectName: "devicesTab"
                         count: window.state.devices.count
                         glyph: Icons.devices
-                        label: "Devices"
+                        label: qsTr("Devices")
+                        //: A tab's name for screen readers: its label and how many rows it lists
+                        accessibleName: qsTr("Devices, %n", "", count)
                     }
                     TabHeader {
                         objectName: "messagesTab"
                         count: window.state.messages.count
                         glyph: Icons.message
-                        label: "Messages"
+                        label: qsTr("Messages")
+                        //: A tab's name for screen readers: its label and how many rows it lists
+                        accessibleName: qsTr("Messages, %n", "", count)
                     }
                     TabHeader {
                         objectName: "filesTab"
                         count: window.state.files.count
                         glyph: Icons.folder
-                        label: "Files"
+                        label: qsTr("Files")
+                        //: A tab's name for screen readers: its label and how many rows it lists
+                        accessibleName: qsTr("Files, %n", "", count)
                     }
                     TabHeader {
                         objectName: "sharedTab"
                         count: window.state.shared.count
                         glyph: Icons.share
-                        label: "Shared"
+                        label: qsTr("Shared")
+                        //: A tab's name for screen readers: its label and how many rows it lists
+                        accessibleName: qsTr("Shared, %n", "", count)
                     }
                 }
 
@@ -251,7 +259,7 @@ ApplicationWindow {
             radius: Theme.cardRadius
             Label {
                 anchors.centerIn: parent
-                text: "Drop to share with your paired phones"
+                text: qsTr("Drop to share with your paired phones")
                 color: Theme.textOnSurface
                 font.pixelSize: 20
                 font.bold: true
@@ -291,7 +299,7 @@ ApplicationWindow {
                 window.state.offers.release(offerId)
                 destroy()
             }
-            onNothingSelected: messageBar.show("Please select at least one file", false)
+            onNothingSelected: messageBar.show(qsTr("Please select at least one file"), false)
 
             Connections {
                 target: window.state.offers
@@ -325,10 +333,10 @@ ApplicationWindow {
         target: window.state
         function onNoticeRequested() { notice.show() }
         function onMessageBarRequested(text, success) { messageBar.show(text, success) }
-        function onSenderAsked(id, address, what, firstLine) {
+        function onSenderAsked(id, address, headline, firstLine) {
             questionDialog.createObject(window.contentItem, {
                                             objectName: "senderQuestion" + id, visible: true, questionId: id,
-                                            address: address, what: what, firstLine: firstLine })
+                                            address: address, headline: headline, firstLine: firstLine })
         }
     }
 

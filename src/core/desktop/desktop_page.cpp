@@ -33,8 +33,10 @@ const std::string* textArgument(const json& arguments, const char* key) {
 }
 
 json questionJson(const SenderQuestion& question) {
-    return {
-        {"id", question.id}, {"address", question.address}, {"what", question.what}, {"firstLine", question.firstLine}};
+    return {{"id", question.id},
+            {"address", question.address},
+            {"what", describeSending(question)},
+            {"firstLine", question.firstLine}};
 }
 
 }  // namespace
@@ -291,7 +293,7 @@ DesktopPage::ActionAnswer DesktopPage::share(std::string_view action, const json
     } else {
         m_sharing.removeAll();
     }
-    if (!result.refusal.empty()) return {422, bar("error", result.refusal)};
+    if (result.refusal) return {422, bar("error", describeRefusal(*result.refusal))};
     return {};
 }
 

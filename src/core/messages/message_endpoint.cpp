@@ -38,8 +38,8 @@ awaitable<Response> receive(const Context& context, LoopbackClient& loopback, Li
     // forwarded stays within the limit the WebSocket endpoint accepts.
     if (text.size() > limit) throw BodyTooLarge(limit);
     // Read first (within the body limit and budget): the question shows its first line.
-    const std::string firstLine = firstLineOf(text);
-    if (auto refused = co_await context.senders.admit(exchange, texts::aText, firstLine)) co_return *refused;
+    const SenderQuestion sent{.kind = SenderQuestion::Kind::text, .firstLine = firstLineOf(text)};
+    if (auto refused = co_await context.senders.admit(exchange, sent)) co_return *refused;
 
     // Listed in arrival order; answered only once the history holds it.
     if (!co_await context.receiveText(text, exchange.peerAddress())) throw NotKept();

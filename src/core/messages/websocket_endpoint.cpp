@@ -77,8 +77,8 @@ awaitable<void> converse(const Context& context, const LoopbackClient& loopback,
             held.resize(message.size());  // charged while it waits for the history, where the budget allows
             // A sender that is not paired meets the rule it meets on POST
             // /message; refused or declined, it is told so, and nothing is kept.
-            const std::string firstLine = firstLineOf(message);
-            if (const auto refused = co_await context.senders.admit(sender, texts::aText, firstLine)) {
+            const SenderQuestion sent{.kind = SenderQuestion::Kind::text, .firstLine = firstLineOf(message)};
+            if (const auto refused = co_await context.senders.admit(sender, sent)) {
                 held.resize(0);
                 ws.text(true);
                 auto [writeError, written] =

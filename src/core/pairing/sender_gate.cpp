@@ -51,19 +51,17 @@ std::optional<Response> SenderGate::refusal(const Sender& sender) const {
     return refused(texts::onlyPairedSenders);
 }
 
-awaitable<std::optional<Response>> SenderGate::admit(Exchange& exchange, std::string_view what,
-                                                     std::string_view firstLine) {
+awaitable<std::optional<Response>> SenderGate::admit(Exchange& exchange, const SenderQuestion& sent) {
     const Sender sender = exchange.sender();
-    co_return co_await admitWatching(sender, &exchange.stream().socket(), what, firstLine);
+    co_return co_await admitWatching(sender, &exchange.stream().socket(), sent);
 }
 
-awaitable<std::optional<Response>> SenderGate::admit(const Sender& sender, std::string_view what,
-                                                     std::string_view firstLine) {
-    co_return co_await admitWatching(sender, nullptr, what, firstLine);
+awaitable<std::optional<Response>> SenderGate::admit(const Sender& sender, const SenderQuestion& sent) {
+    co_return co_await admitWatching(sender, nullptr, sent);
 }
 
 awaitable<std::optional<Response>> SenderGate::admitWatching(const Sender& sender, tcp::socket* watched,
-                                                             std::string_view what, std::string_view firstLine) {
+                                                             const SenderQuestion& sent) {
     if (auto answer = refusal(sender)) co_return answer;
     if (trusted(sender) || m_setting.get() == UnpairedSenders::receive) co_return std::nullopt;
     if (!m_frontend.attached()) {
@@ -84,7 +82,9 @@ awaitable<std::optional<Response>> SenderGate::admitWatching(const Sender& sende
         m_open.emplace(sender.address, question);
         // A named question, passed by reference: GCC 12 destroys a temporary
         // handed to a coroutine inside a co_await expression twice.
-        const SenderQuestion asked{++m_lastId, sender.address, std::string(what), std::string(firstLine)};
+        SenderQuestion asked = sent;
+        asked.id = ++m_lastId;
+        asked.address = sender.address;
         co_await ask(watched, asked, *question);
     }
     while (!question->accepted) co_await question->answered.async_wait(net::as_tuple(net::use_awaitable));

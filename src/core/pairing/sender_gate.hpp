@@ -45,22 +45,22 @@ public:
 
     // None when the request's sender may go on; else the answer to give
     // (403 refused or declined, 503 while too many questions wait). Under
-    // ask this waits for the user's answer. `what` words what is sent ("a
-    // text", "photo.jpg (2.0 MB)"), `firstLine` a text's start.
-    awaitable<std::optional<Response>> admit(Exchange& exchange, std::string_view what,
-                                             std::string_view firstLine = {});
+    // ask this waits for the user's answer. `sent` says what is sent (its
+    // kind, size, names, first line); the gate numbers the question and puts
+    // in the address. Pass a named value: GCC 12 destroys a temporary handed
+    // to a coroutine inside a co_await expression twice.
+    awaitable<std::optional<Response>> admit(Exchange& exchange, const SenderQuestion& sent);
     // The same for what comes over a connection that is no request (a
     // WebSocket's text): no watch for the peer going, only the time.
-    awaitable<std::optional<Response>> admit(const Sender& sender, std::string_view what,
-                                             std::string_view firstLine = {});
+    awaitable<std::optional<Response>> admit(const Sender& sender, const SenderQuestion& sent);
 
 private:
     struct Question;
     bool trusted(const Sender& sender) const;
     // Puts the question to the frontend and waits for its answer, then
     // wakes the requests that wait for it.
-    awaitable<std::optional<Response>> admitWatching(const Sender& sender, tcp::socket* watched, std::string_view what,
-                                                     std::string_view firstLine);
+    awaitable<std::optional<Response>> admitWatching(const Sender& sender, tcp::socket* watched,
+                                                     const SenderQuestion& sent);
     awaitable<void> ask(tcp::socket* watched, const SenderQuestion& asked, Question& question);
 
     net::io_context::executor_type m_loop;

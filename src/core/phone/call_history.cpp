@@ -140,7 +140,8 @@ awaitable<T> onDisk(const Context& context, awaitable<T> job) {
 }
 
 awaitable<Response> receive(const Context& context, const fs::path& directory, Exchange& exchange) {
-    if (auto refused = co_await context.senders.admit(exchange, texts::aCallHistory)) co_return *refused;
+    const SenderQuestion sent{.kind = SenderQuestion::Kind::callHistory};
+    if (auto refused = co_await context.senders.admit(exchange, sent)) co_return *refused;
     const ServiceConfig& config = context.config;
     std::string body = co_await exchange.readBody(config.maxJsonBody);
     // A real call log is a few levels deep, and its layout a small multiple

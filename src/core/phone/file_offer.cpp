@@ -51,14 +51,11 @@ FileOffer readOffer(const MemoryBudget& bodyBudget, std::string_view text) {
     return offer;
 }
 
-// What a question names: "files: a.jpg, b.jpg", cut after a few names.
-std::string describeOffer(const FileOffer& offer) {
-    constexpr std::size_t named = 3;
-    std::string what(texts::anOffer);
-    for (std::size_t i = 0; i < offer.files.size() && i < named; ++i)
-        what += (i ? ", " : "") + firstLineOf(offer.files[i].name);
-    if (offer.files.size() > named) what += " and " + std::to_string(offer.files.size() - named) + " more";
-    return what;
+// What a question names: the offered names' first lines.
+SenderQuestion offerQuestion(const FileOffer& offer) {
+    SenderQuestion sent{.kind = SenderQuestion::Kind::offer};
+    for (const OfferedFile& file : offer.files) sent.fileNames.push_back(firstLineOf(file.name));
+    return sent;
 }
 
 // Offers whose dialogs are open, bounded so that a flood of offers cannot
@@ -87,8 +84,8 @@ awaitable<Response> receiveFileOffer(const Context& context, OpenOffers& open, E
     std::string body = co_await exchange.readBody(context.config.maxJsonBody);
     // The body goes as soon as it is read: the dialog may stay open long.
     FileOffer offer = readOffer(context.bodyBudget, decodeBody(std::move(body), exchange.field("content-type")));
-    const std::string what = describeOffer(offer);
-    if (auto refused = co_await context.senders.admit(exchange, what)) co_return *refused;
+    const SenderQuestion sent = offerQuestion(offer);
+    if (auto refused = co_await context.senders.admit(exchange, sent)) co_return *refused;
 
     if (!context.frontend.attached()) co_return Response::ok(std::string(texts::widgetNotMounted));
     if (open.count >= context.config.maxOpenOffers)

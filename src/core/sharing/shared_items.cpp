@@ -4,6 +4,7 @@
 #include "history/history_store.hpp"
 #include "net/secure_random.hpp"
 #include "text/utf8_start.hpp"
+#include "texts.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -66,12 +67,29 @@ std::string textName(std::string_view text) {
     return {};
 }
 
+SharedItems::Result refused(ShareRefusal::Kind kind, std::string name = {}) {
+    return {{}, ShareRefusal{.kind = kind, .name = std::move(name)}};
+}
+
 }  // namespace
+
+std::string describeRefusal(const ShareRefusal& refusal) {
+    using Kind = ShareRefusal::Kind;
+    std::string text;
+    switch (refusal.kind) {
+    case Kind::notAFile: text = std::string(texts::notAFileToShare) + refusal.name; break;
+    case Kind::full: text = texts::tooManyShared; break;
+    case Kind::noText: text = texts::noTextToShare; break;
+    case Kind::textTooLong: text = texts::textTooLongToShare; break;
+    }
+    if (refusal.more > 0) text += " (and " + std::to_string(refusal.more) + " more not shared)";
+    return text;
+}
 
 SharedItems::Result SharedItems::shareFile(const fs::path& path) {
     const auto state = fileState(path);
     const std::string name = utf8Text(path.filename());
-    if (!state) return {{}, "Not a file that can be shared: " + name};
+    if (!state) return refused(ShareRefusal::Kind::notAFile, name);
     const std::string text = utf8Text(path);
     const auto known = std::ranges::find(m_items, text, &SharedItem::path);
     if (known != m_items.end()) {
@@ -82,7 +100,7 @@ SharedItems::Result SharedItems::shareFile(const fs::path& path) {
         put(again);
         return {again.id, {}};
     }
-    if (m_items.size() >= capacity) return {{}, "Remove some shared items first: at most 256 are shared at once."};
+    if (m_items.size() >= capacity) return refused(ShareRefusal::Kind::full);
     put({.id = randomHex(16),
          .kind = SharedItem::Kind::File,
          .name = name,
@@ -96,9 +114,9 @@ SharedItems::Result SharedItems::shareFile(const fs::path& path) {
 SharedItems::Result SharedItems::shareText(std::string_view text) {
     std::string kept = keptText(text);
     const std::string name = textName(kept);
-    if (name.empty()) return {{}, "There is no text to share."};
-    if (kept.size() > textBytes) return {{}, "The text is too long to share: at most 64 KB."};
-    if (m_items.size() >= capacity) return {{}, "Remove some shared items first: at most 256 are shared at once."};
+    if (name.empty()) return refused(ShareRefusal::Kind::noText);
+    if (kept.size() > textBytes) return refused(ShareRefusal::Kind::textTooLong);
+    if (m_items.size() >= capacity) return refused(ShareRefusal::Kind::full);
     const std::uint64_t size = kept.size();
     put({.id = randomHex(16),
          .kind = SharedItem::Kind::Text,

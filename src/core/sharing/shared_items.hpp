@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,23 @@
 namespace pelnor {
 
 class HistoryStore;
+
+// Why something was not shared: the window words it in its language, the
+// pages show describeRefusal's English.
+struct ShareRefusal {
+    enum class Kind {
+        notAFile,     // nothing at the path, or no regular file
+        full,         // SharedItems::capacity items are shared already
+        noText,       // a text of blanks only, or none
+        textTooLong,  // past SharedItems::textBytes
+    };
+    Kind kind = Kind::notAFile;
+    std::string name;      // notAFile: the path's last part (UTF-8)
+    std::size_t more = 0;  // further items of the same share refused too
+};
+
+// "Not a file that can be shared: a.txt (and 2 more not shared)".
+std::string describeRefusal(const ShareRefusal& refusal);
 
 class SharedItems {
 public:
@@ -39,11 +57,10 @@ public:
     // longer as shared is told).
     void keepIn(HistoryStore& store);
 
-    // The new item's id, or, when nothing was shared, why: a text for the
-    // user.
+    // The new item's id, or, when nothing was shared, why.
     struct Result {
         std::string id;
-        std::string refusal;
+        std::optional<ShareRefusal> refusal;
     };
     // Shares the regular file at `path` in place. A file shared already
     // keeps its item and id, taken as it is now (available again).

@@ -1,6 +1,7 @@
 #include "upload/arrivals.hpp"
 
 #include "files/path_text.hpp"
+#include "screen_lists.hpp"
 #include "texts.hpp"
 #include "upload/format_file_size.hpp"
 
@@ -42,7 +43,7 @@ Response announceArrivals(const Context& context, TransferRow& row, const Transf
                       .size = size,
                       .speed = formatFileSize(meter.averageSpeed(received.size, context.clock.nowMicros())),
                       .maxSpeed = formatFileSize(meter.peakSpeed())};
-        StateUpdate update{.appendedMessage = std::string(texts::receivedFile) + received.name + " (" + size + ")",
+        StateUpdate update{.appendedMessage = receivedFileNote(received.name, size),
                            .storedFile = std::pair{received.name, std::move(info)},
                            .sender = sender};
         if (i + 1 == saved.size() && !failure) {

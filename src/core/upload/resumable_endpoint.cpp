@@ -170,9 +170,9 @@ awaitable<Response> ResumableEndpoint::create(Exchange& exchange) {
         co_return refusal(m_context, describe(e));
     }
 
-    if (auto refused = co_await m_context.senders.admit(
-            exchange, relativeName(folders, name) + " (" + formatFileSize(*length) + ")"))
-        co_return *refused;
+    const SenderQuestion sent{
+        .kind = SenderQuestion::Kind::file, .size = *length, .fileNames = {relativeName(folders, name)}};
+    if (auto refused = co_await m_context.senders.admit(exchange, sent)) co_return *refused;
     const std::int64_t now = m_context.clock.nowMicros();
     auto upload = std::make_shared<PartialUpload>();
     upload->id = randomHex(16);

@@ -13,6 +13,7 @@
 #include "upload/part_content.hpp"
 #include "upload/transfer_meter.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <exception>
 #include <memory>
@@ -211,19 +212,13 @@ awaitable<void> receiveFiles(const Context& context, Exchange& exchange, Transfe
     if (saved.empty()) throw Failure(std::string(texts::filenameNotFound));
 }
 
-// What a question names before the body is read: its size, not yet its name.
-std::string describeUpload(std::int64_t contentLength) {
-    std::string what(texts::aFile);
-    if (contentLength > 0) what += " (" + formatFileSize(contentLength) + ")";
-    return what;
-}
-
 }  // namespace
 
 awaitable<Response> receiveUpload(const Context& context, Exchange& exchange) {
     const std::int64_t announced = parseContentLength(exchange.field("content-length"));
-    const std::string what = describeUpload(announced);
-    if (auto refused = co_await context.senders.admit(exchange, what)) co_return *refused;
+    // A question names the size before the body is read, not yet the name.
+    const SenderQuestion sent{.kind = SenderQuestion::Kind::file, .size = std::max<std::int64_t>(announced, 0)};
+    if (auto refused = co_await context.senders.admit(exchange, sent)) co_return *refused;
     const auto contentType = exchange.field("content-type");
     if (!contentType || contentType->find("multipart/form-data") == std::string::npos)
         co_return Response{http::status::bad_request, std::string(texts::invalidContentType)};

@@ -8,7 +8,7 @@ import Pelnor
 RowLayout {
     id: header
     property alias title: label.text
-    property string actionText: "Clear All"
+    property string actionText: qsTr("Clear All")
     signal clearClicked()
 
     spacing: 8

@@ -8,7 +8,7 @@ import Pelnor
 Dialog {
     id: dialog
     property alias text: body.text
-    property string cancelText: "Cancel"
+    property string cancelText: qsTr("Cancel")
     property string confirmText
     signal confirmed()
 

@@ -41,7 +41,7 @@ Dialog {
 
     header: Label {
         objectName: "offerTitle"
-        text: "Android: " + dialog.androidName + " needs to send files"
+        text: qsTr("Android: %1 needs to send files").arg(dialog.androidName)
         textFormat: Text.PlainText
         font.bold: true
         font.pixelSize: 20
@@ -78,11 +78,11 @@ Dialog {
             Button {
                 objectName: "selectAllButton"
                 flat: true
-                text: "Select All"
+                text: qsTr("Select All")
                 contentItem: Row {
                     spacing: 6
                     Icon { glyph: Icons.selectAll; size: 18; color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
-                    Label { text: "Select All"; color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
+                    Label { text: qsTr("Select All"); color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
                 }
                 onClicked: dialog.setAll(true)
                 FocusRing {}
@@ -91,11 +91,11 @@ Dialog {
             Button {
                 objectName: "clearAllButton"
                 flat: true
-                text: "Clear All"
+                text: qsTr("Clear All")
                 contentItem: Row {
                     spacing: 6
                     Icon { glyph: Icons.clearAll; size: 18; color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
-                    Label { text: "Clear All"; color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
+                    Label { text: qsTr("Clear All"); color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
                 }
                 onClicked: dialog.setAll(false)
                 FocusRing {}
@@ -108,7 +108,7 @@ Dialog {
         background: null
         Button {
             objectName: "rejectAllButton"
-            text: "Reject All"
+            text: qsTr("Reject All")
             flat: true
             font.capitalization: Font.MixedCase
             onClicked: rejectDialog.open()
@@ -116,7 +116,7 @@ Dialog {
         }
         Button {
             objectName: "acceptSelectedButton"
-            text: "Accept Selected"
+            text: qsTr("Accept Selected")
             highlighted: true
             font.capitalization: Font.MixedCase
             Material.accent: Theme.primary
@@ -153,9 +153,9 @@ Dialog {
         id: rejectDialog
         objectName: "confirmRejectionDialog"
         parent: Overlay.overlay
-        title: "Confirm Rejection"
-        text: "Are you sure you want to reject all files?"
-        confirmText: "Reject All"
+        title: qsTr("Confirm Rejection")
+        text: qsTr("Are you sure you want to reject all files?")
+        confirmText: qsTr("Reject All")
         onConfirmed: {
             close()
             dialog.finish([])
@@ -167,9 +167,9 @@ Dialog {
         objectName: "confirmSelectionDialog"
         property var accepted: []    // as collected when "Accept Selected" was clicked
         parent: Overlay.overlay
-        title: "Confirm Selection"
-        text: "Are you sure you want to accept " + accepted.length + " selected files?"
-        confirmText: "Accept"
+        title: qsTr("Confirm Selection")
+        text: qsTr("Are you sure you want to accept %n selected files?", "", accepted.length)
+        confirmText: qsTr("Accept")
         onConfirmed: {
             close()
             dialog.finish(accepted)

@@ -28,7 +28,7 @@ Rectangle {
         CheckBox {
             objectName: "offerCheck"
             checked: row.selected
-            Accessible.name: "Select " + row.name
+            Accessible.name: qsTr("Select %1").arg(row.name)
             onToggled: row.selectionAsked(checked)
             FocusRing { anchors.margins: 6; cornerRadius: 4 }
         }
@@ -46,7 +46,7 @@ Rectangle {
             }
             Label {
                 objectName: "offerDetails"
-                text: "Size: " + row.size + "\nType: " + row.type
+                text: Texts.fill(qsTr("Size: %1\nType: %2"), [row.size, row.type])
                 textFormat: Text.PlainText
                 color: Theme.textOnSurfaceVariant
                 font.pixelSize: 13
@@ -57,14 +57,14 @@ Rectangle {
         ToolButton {
             objectName: "offerAccept"
             contentItem: Icon { glyph: Icons.acceptCircle; color: row.selected ? Theme.accept : Theme.neutral }
-            Accessible.name: "Accept " + row.name
+            Accessible.name: qsTr("Accept %1").arg(row.name)
             onClicked: row.selectionAsked(true)
             FocusRing { anchors.margins: 4; cornerRadius: width / 2 }
         }
         ToolButton {
             objectName: "offerReject"
             contentItem: Icon { glyph: Icons.rejectCircle; color: row.selected ? Theme.neutral : Theme.reject }
-            Accessible.name: "Reject " + row.name
+            Accessible.name: qsTr("Reject %1").arg(row.name)
             onClicked: row.selectionAsked(false)
             FocusRing { anchors.margins: 4; cornerRadius: width / 2 }
         }

@@ -10,7 +10,7 @@ Dialog {
     Overlay.modal: ModalDim {}
     closePolicy: Popup.NoAutoClose
     anchors.centerIn: Overlay.overlay
-    title: "Preparing App Download"
+    title: qsTr("Preparing App Download")
     Material.background: Theme.surfaceContainerHigh
     background: Rectangle { color: Theme.surfaceContainerHigh; radius: 28 }
 
@@ -21,7 +21,7 @@ Dialog {
             Layout.alignment: Qt.AlignHCenter
         }
         Label {
-            text: "Extracting APK file, please wait..."
+            text: qsTr("Extracting APK file, please wait...")
             color: Theme.textOnSurfaceVariant
             Layout.alignment: Qt.AlignHCenter
         }

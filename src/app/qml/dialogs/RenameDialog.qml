@@ -36,14 +36,14 @@ Dialog {
         width: dialog.availableWidth
         maximumLength: 64
         color: Theme.textOnSurface
-        Accessible.name: "Name"
+        Accessible.name: qsTr("Name")
     }
 
     footer: DialogButtonBox {
         background: null
         Button {
             objectName: "cancelButton"
-            text: "Cancel"
+            text: qsTr("Cancel")
             flat: true
             font.capitalization: Font.MixedCase
             onClicked: dialog.close()
@@ -51,7 +51,7 @@ Dialog {
         }
         Button {
             objectName: "confirmButton"
-            text: "Rename"
+            text: qsTr("Rename")
             flat: true
             font.capitalization: Font.MixedCase
             onClicked: dialog.rename()

@@ -42,7 +42,7 @@ Dialog {
                 Icon { glyph: Icons.info; size: 22; color: Theme.textOnSecondaryContainer }
                 Label {
                     objectName: "noAppNote"
-                    text: "No Android app is included. Any phone can send from its browser:"
+                    text: qsTr("No Android app is included. Any phone can send from its browser:")
                     color: Theme.textOnSecondaryContainer
                     wrapMode: Text.Wrap
                     Layout.fillWidth: true
@@ -59,7 +59,7 @@ Dialog {
         background: null
         Button {
             objectName: "closeSendDialog"
-            text: "Close"
+            text: qsTr("Close")
             flat: true
             font.capitalization: Font.MixedCase
             FocusRing {}

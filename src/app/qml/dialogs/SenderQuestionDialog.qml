@@ -3,14 +3,14 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Pelnor
 
-// A phone that is not paired wants to send: "<address> wants to send
-// <what>", with a text's first line below. Not dismissible: an answer closes
+// A phone that is not paired wants to send: the headline ("<address> wants
+// to send a text", worded by ScreenState), with a text's first line below. Not dismissible: an answer closes
 // it, or the core when the question ran out of time or its sender left.
 Dialog {
     id: dialog
     required property int questionId
     required property string address
-    required property string what
+    required property string headline
     required property string firstLine
     signal answered(int questionId, int answer)   // 0 decline, 1 accept, 2 always accept from the address
 
@@ -29,7 +29,7 @@ Dialog {
 
     header: Label {
         objectName: "questionTitle"
-        text: dialog.address + " wants to send " + dialog.what
+        text: dialog.headline
         textFormat: Text.PlainText
         font.bold: true
         font.pixelSize: 20
@@ -54,7 +54,7 @@ Dialog {
         background: null
         Button {
             objectName: "declineButton"
-            text: "Decline"
+            text: qsTr("Decline")
             flat: true
             font.capitalization: Font.MixedCase
             onClicked: dialog.finish(0)
@@ -62,7 +62,7 @@ Dialog {
         }
         Button {
             objectName: "alwaysAcceptButton"
-            text: "Always accept from " + dialog.address
+            text: qsTr("Always accept from %1").arg(dialog.address)
             flat: true
             font.capitalization: Font.MixedCase
             onClicked: dialog.finish(2)
@@ -70,7 +70,7 @@ Dialog {
         }
         Button {
             objectName: "acceptButton"
-            text: "Accept"
+            text: qsTr("Accept")
             highlighted: true
             font.capitalization: Font.MixedCase
             Material.accent: Theme.primary

@@ -6,14 +6,14 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Pelnor
 
-// The user's settings. The folder and the link setting take effect at the
-// next start: the dialog says so and offers to restart now.
+// The user's settings. The folder, the link setting and the language take
+// effect at the next start: the dialog says so and offers to restart now.
 Dialog {
     id: dialog
     required property Settings settings
     property string refusal
 
-    title: "Settings"
+    title: qsTr("Settings")
     modal: true
     focus: true
     Overlay.modal: ModalDim {}
@@ -26,6 +26,21 @@ Dialog {
 
     onAboutToShow: refusal = ""
 
+    // A switch whose words wrap where a language needs more than a line.
+    component WrappingSwitch: Switch {
+        id: control
+        contentItem: Label {
+            leftPadding: control.mirrored ? 0 : control.indicator.width + control.spacing
+            rightPadding: control.mirrored ? control.indicator.width + control.spacing : 0
+            text: control.text
+            font: control.font
+            wrapMode: Text.Wrap
+            verticalAlignment: Text.AlignVCenter
+        }
+        FocusRing { anchors.margins: 4 }
+        Layout.fillWidth: true
+    }
+
     Connections {
         target: dialog.settings
         function onFolderRefused(reason) { dialog.refusal = reason }
@@ -35,41 +50,35 @@ Dialog {
         width: dialog.availableWidth
         spacing: 8
 
-        Switch {
+        WrappingSwitch {
             objectName: "startAtLogin"
-            text: "Start Pelnor when you log in"
+            text: qsTr("Start Pelnor when you log in")
             checked: dialog.settings.startAtLogin
             onToggled: dialog.settings.startAtLogin = checked
-            FocusRing { anchors.margins: 4 }
-            Layout.fillWidth: true
         }
-        Switch {
+        WrappingSwitch {
             objectName: "keepRunning"
-            text: "Keep receiving in the tray when the window is closed"
+            text: qsTr("Keep receiving in the tray when the window is closed")
             checked: dialog.settings.keepRunning
             onToggled: dialog.settings.keepRunning = checked
-            FocusRing { anchors.margins: 4 }
-            Layout.fillWidth: true
         }
-        Switch {
+        WrappingSwitch {
             objectName: "openLinks"
-            text: "Open links from phones automatically"
+            text: qsTr("Open links from phones automatically")
             checked: dialog.settings.openLinks
             onToggled: dialog.settings.openLinks = checked
-            FocusRing { anchors.margins: 4 }
-            Layout.fillWidth: true
         }
 
         Label {
             id: unpairedLabel
-            text: "When a phone that is not paired sends"
+            text: qsTr("When a phone that is not paired sends")
             color: Theme.textOnSurfaceVariant
             Layout.topMargin: 8
         }
         Repeater {
-            model: [{ value: "ask", text: "Ask me" },
-                    { value: "receive", text: "Receive everything" },
-                    { value: "refuse", text: "Refuse" }]
+            model: [{ value: "ask", text: qsTr("Ask me") },
+                    { value: "receive", text: qsTr("Receive everything") },
+                    { value: "refuse", text: qsTr("Refuse") }]
             delegate: RadioButton {
                 required property var modelData
                 objectName: "unpairedSenders_" + modelData.value
@@ -83,7 +92,7 @@ Dialog {
         }
 
         Label {
-            text: "Received files go to"
+            text: qsTr("Received files go to")
             color: Theme.textOnSurfaceVariant
             Layout.topMargin: 8
         }
@@ -99,7 +108,7 @@ Dialog {
             }
             Button {
                 objectName: "changeFolder"
-                text: "Change…"
+                text: qsTr("Change…")
                 flat: true
                 font.capitalization: Font.MixedCase
                 FocusRing {}
@@ -115,9 +124,27 @@ Dialog {
             Layout.fillWidth: true
         }
         Label {
+            id: languageLabel
+            text: qsTr("Language")
+            color: Theme.textOnSurfaceVariant
+            Layout.topMargin: 8
+        }
+        ComboBox {
+            objectName: "language"
+            model: dialog.settings.languages
+            textRole: "name"
+            valueRole: "code"
+            // Again once the choices are in: the first look comes before them.
+            currentIndex: count > 0 ? indexOfValue(dialog.settings.language) : -1
+            onActivated: dialog.settings.language = currentValue
+            Accessible.name: languageLabel.text
+            FocusRing {}
+            Layout.fillWidth: true
+        }
+        Label {
             objectName: "restartNote"
             visible: dialog.settings.restartNeeded
-            text: "Changes to the folder and to links take effect when Pelnor next starts."
+            text: qsTr("Changes to the folder, to links and to the language take effect when Pelnor next starts.")
             color: Theme.textOnSurfaceVariant
             wrapMode: Text.Wrap
             Layout.fillWidth: true
@@ -129,7 +156,7 @@ Dialog {
         Button {
             objectName: "restartNow"
             visible: dialog.settings.restartNeeded
-            text: "Restart Now"
+            text: qsTr("Restart Now")
             flat: true
             font.capitalization: Font.MixedCase
             FocusRing {}
@@ -137,7 +164,7 @@ Dialog {
         }
         Button {
             objectName: "closeSettings"
-            text: "Close"
+            text: qsTr("Close")
             flat: true
             font.capitalization: Font.MixedCase
             FocusRing {}

@@ -49,7 +49,7 @@ Item {
     Rectangle {
         id: bubble
         Accessible.role: Accessible.AlertMessage
-        Accessible.name: "New message received"
+        Accessible.name: qsTr("New message received")
         color: Theme.primaryContainer
         radius: 12
         width: row.implicitWidth + 32
@@ -61,7 +61,7 @@ Item {
             Icon { glyph: Icons.chatBubble; size: 20; color: Theme.textOnPrimaryContainer; anchors.verticalCenter: parent.verticalCenter }
             Label {
                 objectName: "noticeText"
-                text: "New message received"
+                text: qsTr("New message received")
                 font.weight: Font.Medium
                 color: Theme.textOnPrimaryContainer
                 anchors.verticalCenter: parent.verticalCenter

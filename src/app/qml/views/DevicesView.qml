@@ -29,8 +29,8 @@ Item {
             EmptyState {
                 anchors.fill: parent
                 visible: view.devices.count === 0
-                title: "No devices discovered"
-                subtitle: "Waiting for nearby devices to connect..."
+                title: qsTr("No devices discovered")
+                subtitle: qsTr("Waiting for nearby devices to connect...")
                 glyph: Icons.devices
                 compact: height < 440
 
@@ -86,7 +86,7 @@ Item {
                                 elide: Text.ElideRight
                                 Layout.fillWidth: true
                             }
-                            Label { text: "Ready to share files"; color: Theme.textOnSurfaceVariant; font.pixelSize: 13 }
+                            Label { text: qsTr("Ready to share files"); color: Theme.textOnSurfaceVariant; font.pixelSize: 13 }
                         }
                         IconCircle {
                             implicitWidth: 32
@@ -109,7 +109,7 @@ Item {
 
             Label {
                 objectName: "pairedHeading"
-                text: "Paired phones"
+                text: qsTr("Paired phones")
                 font.bold: true
                 font.pixelSize: 16
                 color: Theme.textOnSurface
@@ -119,7 +119,7 @@ Item {
             Label {
                 objectName: "pairedEmpty"
                 visible: view.pairedPhones.count === 0
-                text: "No phone is paired. Scan the code in Send from Phone to pair one."
+                text: qsTr("No phone is paired. Scan the code in Send from Phone to pair one.")
                 wrapMode: Text.Wrap
                 color: Theme.textOnSurfaceVariant
                 Layout.fillWidth: true
@@ -173,15 +173,15 @@ Item {
                         ActionButton {
                             objectName: "renameButton"
                             glyph: Icons.edit
-                            text: "Rename"
-                            Accessible.name: "Rename " + phone.name
+                            text: qsTr("Rename")
+                            Accessible.name: qsTr("Rename %1").arg(phone.name)
                             onClicked: renameDialog.ask(phone.keyHash, phone.name)
                         }
                         ActionButton {
                             objectName: "forgetButton"
                             glyph: Icons.deleteIcon
-                            text: "Forget"
-                            Accessible.name: "Forget " + phone.name
+                            text: qsTr("Forget")
+                            Accessible.name: qsTr("Forget %1").arg(phone.name)
                             onClicked: forgetDialog.ask(phone.keyHash, phone.name)
                         }
                     }
@@ -192,7 +192,7 @@ Item {
                 objectName: "acceptedHeading"
                 visible: view.acceptedSenders.count > 0
                 Layout.topMargin: 4
-                text: "Always accepted"
+                text: qsTr("Always accepted")
                 font.bold: true
                 font.pixelSize: 14
                 color: Theme.textOnSurfaceVariant
@@ -247,8 +247,8 @@ Item {
                         ActionButton {
                             objectName: "removeSenderButton"
                             glyph: Icons.deleteIcon
-                            text: "Remove"
-                            Accessible.name: "Remove " + sender.address
+                            text: qsTr("Remove")
+                            Accessible.name: qsTr("Remove %1").arg(sender.address)
                             onClicked: removeSenderDialog.ask(sender.address)
                         }
                     }
@@ -269,9 +269,9 @@ Item {
             open()
         }
         parent: Overlay.overlay
-        title: "Forget Phone"
-        text: "Forget " + name + "? It must scan the code again to send as a paired phone."
-        confirmText: "Forget"
+        title: qsTr("Forget Phone")
+        text: qsTr("Forget %1? It must scan the code again to send as a paired phone.").arg(name)
+        confirmText: qsTr("Forget")
         onConfirmed: {
             view.forgetConfirmed(keyHash)
             close()
@@ -289,7 +289,7 @@ Item {
             open()
         }
         parent: Overlay.overlay
-        title: "Rename Phone"
+        title: qsTr("Rename Phone")
         onRenamed: name => view.renameConfirmed(keyHash, name)
     }
 
@@ -302,9 +302,9 @@ Item {
             open()
         }
         parent: Overlay.overlay
-        title: "Remove Address"
-        text: "Stop always accepting from " + address + "? What it sends next is treated as from any phone that is not paired."
-        confirmText: "Remove"
+        title: qsTr("Remove Address")
+        text: qsTr("Stop always accepting from %1? What it sends next is treated as from any phone that is not paired.").arg(address)
+        confirmText: qsTr("Remove")
         onConfirmed: {
             view.removeSenderConfirmed(address)
             close()

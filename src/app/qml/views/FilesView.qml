@@ -33,7 +33,7 @@ Item {
             objectName: "filesHeader"
             visible: view.files.count > 0
             Layout.fillWidth: true
-            title: "Files"
+            title: qsTr("Files")
             onClearClicked: clearDialog.open()
         }
 
@@ -41,8 +41,8 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             visible: view.files.count === 0
-            title: "No files received"
-            subtitle: "Files from connected devices will appear here"
+            title: qsTr("No files received")
+            subtitle: qsTr("Files from connected devices will appear here")
             glyph: Icons.folderOpen
         }
 
@@ -59,7 +59,7 @@ Item {
             ScrollBar.vertical: ScrollBar {}
             activeFocusOnTab: true
             Accessible.role: Accessible.List
-            Accessible.name: "Files"
+            Accessible.name: qsTr("Files")
             Keys.onPressed: event => {
                 const row = list.currentItem
                 if (!row)
@@ -154,14 +154,14 @@ Item {
                                 }
                                 Label {
                                     objectName: "fileSize"
-                                    text: "Size: " + row.size
+                                    text: qsTr("Size: %1").arg(row.size)
                                     color: Theme.textOnSurfaceVariant
                                     font.pixelSize: 13
                                 }
                                 Label {
                                     objectName: "fileMissing"
                                     visible: row.missing
-                                    text: "Missing: moved or deleted outside Pelnor"
+                                    text: qsTr("Missing: moved or deleted outside Pelnor")
                                     color: Theme.error
                                     font.pixelSize: 13
                                 }
@@ -181,7 +181,7 @@ Item {
                                 glyph: row.expanded ? Icons.expandLess : Icons.expandMore
                                 color: Theme.textOnSurfaceVariant
                             }
-                            Accessible.name: (row.expanded ? "Hide details of " : "Show details of ") + row.name
+                            Accessible.name: (row.expanded ? qsTr("Hide details of %1") : qsTr("Show details of %1")).arg(row.name)
                             onClicked: row.expanded = !row.expanded
                             FocusRing { cornerRadius: width / 2 }
                         }
@@ -193,9 +193,9 @@ Item {
                         Layout.fillWidth: true
                         Layout.leftMargin: 52
                         spacing: 4
-                        InfoRow { Layout.fillWidth: true; label: "Path"; value: row.path }
-                        InfoRow { Layout.fillWidth: true; label: "Transfer Speed"; value: row.speed }
-                        InfoRow { Layout.fillWidth: true; label: "Max Speed"; value: row.maxSpeed }
+                        InfoRow { Layout.fillWidth: true; label: qsTr("Path"); value: row.path }
+                        InfoRow { Layout.fillWidth: true; label: qsTr("Transfer Speed"); value: row.speed }
+                        InfoRow { Layout.fillWidth: true; label: qsTr("Max Speed"); value: row.maxSpeed }
                         RowLayout {
                             Layout.fillWidth: true
                             Layout.topMargin: 8
@@ -203,7 +203,7 @@ Item {
                             ActionButton {
                                 objectName: "openButton"
                                 glyph: Icons.folderOpen
-                                text: "Open"
+                                text: qsTr("Open")
                                 enabled: !row.missing
                                 onClicked: view.openRequested(row.path)
                             }
@@ -211,7 +211,7 @@ Item {
                             ActionButton {
                                 objectName: "shareButton"
                                 glyph: Icons.share
-                                text: "Share"
+                                text: qsTr("Share")
                                 enabled: !row.missing
                                 onClicked: view.shareRequested(row.path)
                             }
@@ -219,14 +219,14 @@ Item {
                             ActionButton {
                                 objectName: "deleteButton"
                                 glyph: Icons.deleteIcon
-                                text: "Delete"
+                                text: qsTr("Delete")
                                 visible: !row.missing
                                 onClicked: deleteDialog.ask(row.name, row.path)
                             }
                             ActionButton {
                                 objectName: "removeButton"
                                 glyph: Icons.clearAll
-                                text: "Remove from list"
+                                text: qsTr("Remove from list")
                                 visible: row.missing
                                 onClicked: view.removeRequested(row.name)
                             }
@@ -250,9 +250,9 @@ Item {
             open()
         }
         parent: Overlay.overlay
-        title: "Delete File"
-        text: "Are you sure you want to delete " + name + "?"
-        confirmText: "Delete"
+        title: qsTr("Delete File")
+        text: qsTr("Are you sure you want to delete %1?").arg(name)
+        confirmText: qsTr("Delete")
         onConfirmed: {
             view.deleteConfirmed(name, path)
             close()
@@ -263,9 +263,9 @@ Item {
         id: clearDialog
         objectName: "clearFilesDialog"
         parent: Overlay.overlay
-        title: "Clear Files List"
-        text: "Are you sure you want to clear the files list? This will only remove files from the list, not delete them from your device."
-        confirmText: "Clear"
+        title: qsTr("Clear Files List")
+        text: qsTr("Are you sure you want to clear the files list? This will only remove files from the list, not delete them from your device.")
+        confirmText: qsTr("Clear")
         onConfirmed: {
             view.clearConfirmed()
             close()

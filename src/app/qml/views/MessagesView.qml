@@ -30,7 +30,7 @@ Item {
             objectName: "messagesHeader"
             visible: view.messages.count > 0
             Layout.fillWidth: true
-            title: "Messages"
+            title: qsTr("Messages")
             onClearClicked: clearDialog.open()
         }
 
@@ -38,8 +38,8 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             visible: view.messages.count === 0
-            title: "No messages received"
-            subtitle: "Messages from connected devices will appear here"
+            title: qsTr("No messages received")
+            subtitle: qsTr("Messages from connected devices will appear here")
             glyph: Icons.message
         }
 
@@ -56,7 +56,7 @@ Item {
             ScrollBar.vertical: ScrollBar {}
             activeFocusOnTab: true
             Accessible.role: Accessible.List
-            Accessible.name: "Messages"
+            Accessible.name: qsTr("Messages")
             Keys.onPressed: event => {
                 const row = list.currentItem
                 if (!row)
@@ -122,7 +122,7 @@ Item {
                         }
                         Label {
                             visible: row.isLink
-                            text: "Tap to open link"
+                            text: qsTr("Tap to open link")
                             color: Theme.textOnSurfaceVariant
                             font.pixelSize: 12
                         }
@@ -132,7 +132,7 @@ Item {
                         Layout.alignment: Qt.AlignVCenter
                         contentItem: Icon { glyph: Icons.copy; size: 20; color: Theme.textOnSurfaceVariant }
                         ToolTip.visible: hovered
-                        ToolTip.text: "Copy message"
+                        ToolTip.text: qsTr("Copy message")
                         Accessible.name: ToolTip.text
                         onClicked: view.copyRequested(row.index)
                         FocusRing { cornerRadius: width / 2 }
@@ -143,7 +143,7 @@ Item {
                         Layout.alignment: Qt.AlignVCenter
                         contentItem: Icon { glyph: Icons.openInNew; size: 20; color: Theme.link }
                         ToolTip.visible: hovered
-                        ToolTip.text: "Open link"
+                        ToolTip.text: qsTr("Open link")
                         Accessible.name: ToolTip.text
                         onClicked: view.openRequested(row.text)
                         FocusRing { cornerRadius: width / 2 }
@@ -157,9 +157,9 @@ Item {
         id: clearDialog
         objectName: "clearMessagesDialog"
         parent: Overlay.overlay
-        title: "Clear Messages"
-        text: "Are you sure you want to clear all messages?"
-        confirmText: "Clear"
+        title: qsTr("Clear Messages")
+        text: qsTr("Are you sure you want to clear all messages?")
+        confirmText: qsTr("Clear")
         onConfirmed: {
             view.clearConfirmed()
             close()

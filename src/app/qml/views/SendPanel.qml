@@ -41,7 +41,7 @@ RowLayout {
         spacing: 8
 
         Label {
-            text: "Send from any phone"
+            text: qsTr("Send from any phone")
             font.pixelSize: 18
             font.bold: true
             color: Theme.textOnSurface
@@ -51,8 +51,8 @@ RowLayout {
         Label {
             objectName: "sendHint"
             text: panel.url !== ""
-                  ? "Scan the code with the phone's camera, or open this address in its browser. No app needed."
-                  : "This computer has no network connection a phone could reach. Connect it to the phone's Wi-Fi network."
+                  ? qsTr("Scan the code with the phone's camera, or open this address in its browser. No app needed.")
+                  : qsTr("This computer has no network connection a phone could reach. Connect it to the phone's Wi-Fi network.")
             color: Theme.textOnSurfaceVariant
             wrapMode: Text.Wrap
             Layout.fillWidth: true

@@ -57,7 +57,7 @@ Item {
                     objectName: "shareFilesButton"
                     Layout.alignment: Qt.AlignTop
                     glyph: Icons.attachFile
-                    text: "Share Files…"
+                    text: qsTr("Share Files…")
                     onClicked: view.chooseFilesRequested()
                 }
                 ScrollView {
@@ -66,10 +66,10 @@ Item {
                     TextArea {
                         id: textBox
                         objectName: "shareTextField"
-                        placeholderText: "Paste or type a text to share"
+                        placeholderText: qsTr("Paste or type a text to share")
                         wrapMode: TextEdit.Wrap
                         textFormat: TextEdit.PlainText
-                        Accessible.name: "Text to share"
+                        Accessible.name: qsTr("Text to share")
                         // Tab moves on, as in a one-line field; Enter shares.
                         Keys.onTabPressed: event => nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
                         Keys.onBacktabPressed: event => nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
@@ -86,7 +86,7 @@ Item {
                     objectName: "shareTextButton"
                     Layout.alignment: Qt.AlignTop
                     glyph: Icons.send
-                    text: "Share Text"
+                    text: qsTr("Share Text")
                     enabled: textBox.text.trim() !== ""
                     onClicked: view.shareTyped()
                 }
@@ -97,8 +97,8 @@ Item {
             objectName: "sharedHeader"
             visible: view.shared.count > 0
             Layout.fillWidth: true
-            title: "Shared with phones"
-            actionText: "Remove All"
+            title: qsTr("Shared with phones")
+            actionText: qsTr("Remove All")
             onClearClicked: removeAllDialog.open()
         }
 
@@ -106,8 +106,8 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             visible: view.shared.count === 0
-            title: "Nothing shared"
-            subtitle: "Files and texts you share here can be fetched by your paired phones from their send page."
+            title: qsTr("Nothing shared")
+            subtitle: qsTr("Files and texts you share here can be fetched by your paired phones from their send page.")
             glyph: Icons.share
             compact: height < 320
 
@@ -116,7 +116,7 @@ Item {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                text: "Drop files onto the window to share them."
+                text: qsTr("Drop files onto the window to share them.")
                 color: Theme.textOnSurfaceVariant
                 font.pixelSize: 13
             }
@@ -135,7 +135,7 @@ Item {
             ScrollBar.vertical: ScrollBar {}
             activeFocusOnTab: true
             Accessible.role: Accessible.List
-            Accessible.name: "Shared with phones"
+            Accessible.name: qsTr("Shared with phones")
             Keys.onDeletePressed: event => {
                 if (list.currentItem)
                     view.removeRequested(list.currentItem.itemId)
@@ -207,8 +207,8 @@ Item {
                     ActionButton {
                         objectName: "unshareButton"
                         glyph: Icons.close
-                        text: "Remove"
-                        Accessible.name: "Remove " + row.name
+                        text: qsTr("Remove")
+                        Accessible.name: qsTr("Remove %1").arg(row.name)
                         onClicked: view.removeRequested(row.itemId)
                     }
                 }
@@ -220,9 +220,9 @@ Item {
         id: removeAllDialog
         objectName: "unshareAllDialog"
         parent: Overlay.overlay
-        title: "Remove All Shared Items"
-        text: "Stop sharing every file and text? Phones can no longer fetch them; nothing is deleted."
-        confirmText: "Remove All"
+        title: qsTr("Remove All Shared Items")
+        text: qsTr("Stop sharing every file and text? Phones can no longer fetch them; nothing is deleted.")
+        confirmText: qsTr("Remove All")
         onConfirmed: {
             view.removeAllConfirmed()
             close()

@@ -25,15 +25,15 @@ Card {
             spacing: 4
             Label {
                 objectName: "statusTitle"
-                text: panel.isServerRunning ? "Server Running" : "Server Offline"
+                text: panel.isServerRunning ? qsTr("Server Running") : qsTr("Server Offline")
                 font.pixelSize: 18
                 font.bold: true
                 color: Theme.textOnSurface
             }
             Label {
                 objectName: "statusSubtitle"
-                text: panel.isServerRunning ? "Your device is discoverable and ready to share files"
-                                            : "Start server to begin file sharing"
+                text: panel.isServerRunning ? qsTr("Your device is discoverable and ready to share files")
+                                            : qsTr("Start server to begin file sharing")
                 color: Theme.textOnSurfaceVariant
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true

@@ -39,7 +39,7 @@ ToolBar {
 
         Button {
             objectName: "sendFromPhoneButton"
-            text: "Send from Phone"
+            text: qsTr("Send from Phone")
             Material.background: Theme.topBarTonalButton
             Material.foreground: Theme.textOnTopBar
             Material.elevation: 0
@@ -50,7 +50,7 @@ ToolBar {
                 Icon { glyph: Icons.qrCode; size: 20; color: Theme.textOnTopBar; anchors.verticalCenter: parent.verticalCenter }
                 Label {
                     visible: !bar.narrow
-                    text: "Send from Phone"
+                    text: qsTr("Send from Phone")
                     color: Theme.textOnTopBar
                     font.weight: Font.Medium
                     anchors.verticalCenter: parent.verticalCenter
@@ -65,7 +65,7 @@ ToolBar {
         Button {
             id: getApp
             objectName: "getAppButton"
-            text: bar.appIncluded ? "Get App" : "No App Needed"
+            text: bar.appIncluded ? qsTr("Get App") : qsTr("No App Needed")
             Accessible.name: text
             Material.background: bar.appIncluded ? Theme.live : Theme.topBarTonalButton
             Material.foreground: Theme.textOnTopBar
@@ -101,7 +101,7 @@ ToolBar {
             objectName: "connectionBadge"
             Accessible.role: Accessible.StaticText
             Accessible.name: text
-            readonly property string text: bar.isConnected ? "Connected" : "Disconnected"
+            readonly property string text: bar.isConnected ? qsTr("Connected") : qsTr("Disconnected")
             color: bar.isConnected ? Theme.live : Theme.lost
             radius: height / 2
             implicitHeight: 32
@@ -130,7 +130,7 @@ ToolBar {
             objectName: "settingsButton"
             contentItem: Icon { glyph: Icons.settings; size: 24; color: Theme.textOnTopBar }
             ToolTip.visible: hovered || visualFocus
-            ToolTip.text: "Settings"
+            ToolTip.text: qsTr("Settings")
             Accessible.name: ToolTip.text
             FocusRing { cornerRadius: width / 2 }
             onClicked: bar.settingsClicked()

@@ -32,7 +32,7 @@ Card {
                 required property string maxSpeed
                 required property bool failed
                 required property bool sending  // a shared file going to a paired phone
-                readonly property string pillText: failed ? "Failed" : progressText
+                readonly property string pillText: failed ? qsTr("Failed") : progressText
 
                 Layout.fillWidth: true
                 spacing: 12
@@ -47,8 +47,8 @@ Card {
                         Label {
                             objectName: "transferTitle"
                             text: panel.several && row.fileName !== "" ? row.fileName
-                                : row.sending ? "Sending " + row.fileName + " to " + row.sender
-                                : "Receiving File..."
+                                : row.sending ? Texts.fill(qsTr("Sending %1 to %2"), [row.fileName, row.sender])
+                                : qsTr("Receiving File...")
                             font.pixelSize: 16
                             font.weight: Font.Medium
                             color: Theme.textOnSurface
@@ -58,7 +58,7 @@ Card {
                         Label {
                             objectName: "transferSender"
                             visible: panel.several
-                            text: (row.sending ? "To " : "From ") + row.sender
+                            text: (row.sending ? qsTr("To %1") : qsTr("From %1")).arg(row.sender)
                             color: Theme.textOnSurfaceVariant
                             elide: Text.ElideRight
                             Layout.fillWidth: true
@@ -89,9 +89,10 @@ Card {
                     readonly property real minimumValue: 0
                     readonly property real maximumValue: 100
                     Accessible.role: Accessible.ProgressBar
-                    Accessible.name: (row.sending ? "Sending " + row.fileName + " to " + row.sender
-                                                  : "Receiving " + (row.fileName || "file")) + ", " + row.pillText
-                    Accessible.description: "Speed: " + row.speed
+                    Accessible.name: (row.sending ? Texts.fill(qsTr("Sending %1 to %2, %3"), [row.fileName, row.sender, row.pillText])
+                                                  : row.fileName ? Texts.fill(qsTr("Receiving %1, %2"), [row.fileName, row.pillText])
+                                                                 : qsTr("Receiving file, %1").arg(row.pillText))
+                    Accessible.description: qsTr("Speed: %1").arg(row.speed)
                     Layout.fillWidth: true
                     implicitHeight: 8
                     radius: 4
@@ -114,14 +115,14 @@ Card {
                         objectName: "speedBadge"
                         anchors.left: parent.left
                         glyph: Icons.speed
-                        text: "Speed: " + row.speed
+                        text: qsTr("Speed: %1").arg(row.speed)
                     }
                     TransferInfoBadge {
                         objectName: "maxBadge"
                         anchors.right: parent.right
                         visible: row.maxSpeed !== ""
                         glyph: Icons.trendingUp
-                        text: "Max: " + row.maxSpeed
+                        text: qsTr("Max: %1").arg(row.maxSpeed)
                     }
                 }
             }
