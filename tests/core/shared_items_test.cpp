@@ -175,17 +175,18 @@ TEST_F(SharedItemsTest, BeyondItsCapacityNothingMoreIsShared) {
 TEST(ShareRefusalText, WordsEachKindForThePages) {
     using Kind = ShareRefusal::Kind;
     const struct {
-        ShareRefusal refusal;
-        std::string text;
+        Kind kind;
+        const char* name;
+        std::size_t more;
+        const char* text;
     } cases[] = {
-        {{.kind = Kind::notAFile, .name = "Downloads"}, "Not a file that can be shared: Downloads"},
-        {{.kind = Kind::notAFile, .name = "a.txt", .more = 2},
-         "Not a file that can be shared: a.txt (and 2 more not shared)"},
-        {{.kind = Kind::full}, "Remove some shared items first: at most 256 are shared at once."},
-        {{.kind = Kind::noText}, "There is no text to share."},
-        {{.kind = Kind::textTooLong}, "The text is too long to share: at most 64 KB."},
+        {Kind::notAFile, "Downloads", 0, "Not a file that can be shared: Downloads"},
+        {Kind::notAFile, "a.txt", 2, "Not a file that can be shared: a.txt (and 2 more not shared)"},
+        {Kind::full, "", 0, "Remove some shared items first: at most 256 are shared at once."},
+        {Kind::noText, "", 0, "There is no text to share."},
+        {Kind::textTooLong, "", 0, "The text is too long to share: at most 64 KB."},
     };
-    for (const auto& c : cases) EXPECT_EQ(describeRefusal(c.refusal), c.text);
+    for (const auto& c : cases) EXPECT_EQ(describeRefusal({.kind = c.kind, .name = c.name, .more = c.more}), c.text);
 }
 
 // Kept with the history: a restart shares the same items again, each file
