@@ -6,21 +6,15 @@ import os
 import subprocess
 import tempfile
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
+
+from browser_client import chromium
 
 
 def browser(*flags):
     """Headless Chromium at 1280x800 with a fresh profile, keeping the page's console; `flags` besides."""
-    options = webdriver.ChromeOptions()
-    options.binary_location = "/usr/bin/chromium"
-    for flag in ("--headless=new", "--no-sandbox", "--disable-dev-shm-usage", "--disable-gpu",
-                 "--window-size=1280,800", f"--user-data-dir={tempfile.mkdtemp()}", *flags):
-        options.add_argument(flag)
-    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+    return chromium(*flags, size="1280,800", console=True)
 
 
 def page_ready(driver):

@@ -21,8 +21,7 @@ build=$(cd "$2" && pwd)
 service="$build/src/service/pelnor-service"
 client="$(cd "$(dirname "$0")" && pwd)/desktop_page_client.py"
 e2e_init
-[ -x /usr/bin/chromium ] && [ -x /usr/bin/chromedriver ] || e2e_skip "chromium and chromium-driver are needed"
-/usr/bin/python3 -c 'import selenium' 2>/dev/null || e2e_skip "python3-selenium is needed"
+e2e_need_browser
 axe="$(npm root -g 2>/dev/null)/axe-core/axe.min.js"
 [ -f "$axe" ] || e2e_skip "axe-core is needed (scripts/install-deps installs it with npm)"
 command -v zbarimg >/dev/null && command -v rsvg-convert >/dev/null || e2e_skip "zbarimg and rsvg-convert are needed"

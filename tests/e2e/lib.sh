@@ -11,6 +11,12 @@ E2E_TMP=""
 
 e2e_skip() { echo "SKIP: $*"; exit 77; }
 
+# Skips unless headless Chromium can be driven from Python (browser_client.py).
+e2e_need_browser() {
+    [ -x /usr/bin/chromium ] && [ -x /usr/bin/chromedriver ] || e2e_skip "chromium and chromium-driver are needed"
+    /usr/bin/python3 -c 'import selenium' 2>/dev/null || e2e_skip "python3-selenium is needed"
+}
+
 e2e_cleanup() {
     local pid ns
     for pid in "${E2E_PIDS[@]:-}"; do [ -n "$pid" ] && kill "$pid" 2>/dev/null || true; done

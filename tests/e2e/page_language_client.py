@@ -8,23 +8,13 @@ exits non-zero on the first failure.
 import json
 import os
 import sys
-import tempfile
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
 
+from browser_client import chromium, fail, step
+
 page, language, catalogs, url = sys.argv[1:5]
-
-
-def step(text):
-    print(text, flush=True)
-
-
-def fail(text):
-    print("FAIL: " + text, flush=True)
-    sys.exit(1)
 
 
 def catalog(name):
@@ -35,18 +25,9 @@ def catalog(name):
 texts, english = catalog(language), catalog("en")
 
 
-def browser():
-    options = webdriver.ChromeOptions()
-    options.binary_location = "/usr/bin/chromium"
-    # --lang names the interface's language; headless, the languages the
-    # page reads and sends are --accept-lang's.
-    for flag in ("--headless=new", "--no-sandbox", "--disable-dev-shm-usage", "--disable-gpu",
-                 f"--lang={language}", f"--accept-lang={language}", f"--user-data-dir={tempfile.mkdtemp()}"):
-        options.add_argument(flag)
-    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
-
-
-driver = browser()
+# --lang names the interface's language; headless, the languages the page
+# reads and sends are --accept-lang's.
+driver = chromium(f"--lang={language}", f"--accept-lang={language}")
 
 
 def expect(what, shown, key):

@@ -14,8 +14,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 client="$here/page_language_client.py"
 catalogs="$here/../../web/i18n"
 e2e_init
-[ -x /usr/bin/chromium ] && [ -x /usr/bin/chromedriver ] || e2e_skip "chromium and chromium-driver are needed"
-/usr/bin/python3 -c 'import selenium' 2>/dev/null || e2e_skip "python3-selenium is needed"
+e2e_need_browser
 
 desk=$(e2e_namespace desk)
 phone=$(e2e_namespace phone)

@@ -21,22 +21,13 @@ import sys
 import tempfile
 import time
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
 
+from browser_client import chromium, fail, step, PHONE_WINDOW
+
 scanned, opened_file, share_command, big_file, big_sha256, key_file = sys.argv[1:7]
 downloads = tempfile.mkdtemp()
-
-
-def step(text):
-    print(text, flush=True)
-
-
-def fail(text):
-    print("FAIL: " + text, flush=True)
-    sys.exit(1)
 
 
 def wait(driver, seconds, condition, what):
@@ -46,14 +37,8 @@ def wait(driver, seconds, condition, what):
         fail(f"{what} (status: {driver.find_element(By.ID, 'pairing').text!r})")
 
 
-options = webdriver.ChromeOptions()
-options.binary_location = "/usr/bin/chromium"
-for flag in ("--headless=new", "--no-sandbox", "--disable-dev-shm-usage", "--disable-gpu",
-             "--window-size=412,915", f"--user-data-dir={tempfile.mkdtemp()}"):
-    options.add_argument(flag)
-options.add_experimental_option("prefs", {"download.default_directory": downloads,
-                                          "download.prompt_for_download": False})
-driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+driver = chromium(size=PHONE_WINDOW,
+                  prefs={"download.default_directory": downloads, "download.prompt_for_download": False})
 driver.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": downloads})
 
 

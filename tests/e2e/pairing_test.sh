@@ -18,8 +18,8 @@ build=$(cd "$2" && pwd)
 service="$build/src/service/pelnor-service"
 client="$(cd "$(dirname "$0")" && pwd)/pairing_client.py"
 e2e_init
-[ -x /usr/bin/chromium ] && [ -x /usr/bin/chromedriver ] || e2e_skip "chromium and chromium-driver are needed"
-/usr/bin/python3 -c 'import selenium, websockets' 2>/dev/null || e2e_skip "python3-selenium and python3-websockets are needed"
+e2e_need_browser
+/usr/bin/python3 -c 'import websockets' 2>/dev/null || e2e_skip "python3-websockets is needed"
 command -v zbarimg >/dev/null && command -v rsvg-convert >/dev/null || e2e_skip "zbarimg and rsvg-convert are needed"
 
 desk=$(e2e_namespace desk)

@@ -9,34 +9,15 @@ import os
 import re
 import subprocess
 import sys
-import tempfile
 import time
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
 
+from browser_client import chromium, fail, step, PHONE_WINDOW
+
 url, files_dir, downloads, desktop_log, interface, desk, desk_interface, restart = sys.argv[1:9]
 MiB = 1024 * 1024
-
-
-def step(text):
-    print(text, flush=True)
-
-
-def fail(text):
-    print("FAIL: " + text, flush=True)
-    sys.exit(1)
-
-
-def browser():
-    options = webdriver.ChromeOptions()
-    options.binary_location = "/usr/bin/chromium"
-    for flag in ("--headless=new", "--no-sandbox", "--disable-dev-shm-usage", "--disable-gpu",
-                 "--window-size=412,915", f"--user-data-dir={tempfile.mkdtemp()}"):
-        options.add_argument(flag)
-    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
 
 
 def rows(driver):
@@ -91,7 +72,7 @@ new MutationObserver(() => {
 }).observe(document.getElementById('files-list'), {subtree: true, childList: true, characterData: true});
 """
 
-driver = browser()
+driver = chromium(size=PHONE_WINDOW)
 try:
     driver.get(url)
     driver.execute_script(RECORD_STATUSES)

@@ -22,8 +22,7 @@ source "$(dirname "$0")/lib.sh"
 binary=$1
 client="$(cd "$(dirname "$0")" && pwd)/resumable_send_client.py"
 e2e_init
-[ -x /usr/bin/chromium ] && [ -x /usr/bin/chromedriver ] || e2e_skip "chromium and chromium-driver are needed"
-/usr/bin/python3 -c 'import selenium' 2>/dev/null || e2e_skip "python3-selenium is needed"
+e2e_need_browser
 command -v tc >/dev/null || e2e_skip "tc (iproute2) is needed"
 
 desk=$(e2e_namespace desk)

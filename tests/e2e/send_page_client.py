@@ -13,34 +13,19 @@ import glob
 import os
 import subprocess
 import sys
-import tempfile
 import time
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
+from browser_client import chromium, fail, step, PHONE_WINDOW
+
 url, files_dir, downloads, desktop_log, interface = sys.argv[1:6]
 
 
-def step(text):
-    print(text, flush=True)
-
-
-def fail(text):
-    print("FAIL: " + text, flush=True)
-    sys.exit(1)
-
-
 def browser():
-    options = webdriver.ChromeOptions()
-    options.binary_location = "/usr/bin/chromium"
-    for flag in ("--headless=new", "--no-sandbox", "--disable-dev-shm-usage", "--disable-gpu",
-                 "--window-size=412,915", f"--user-data-dir={tempfile.mkdtemp()}"):
-        options.add_argument(flag)
-    driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+    driver = chromium(size=PHONE_WINDOW)
     # A phone's screen: 412x915 CSS pixels, touch, no hover.
     driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                            {"width": 412, "height": 915, "deviceScaleFactor": 2.625, "mobile": True})

@@ -10,20 +10,14 @@ the desk's namespace) for windows_app_test.sh:
       "shows:<folder>" (the folder, no restart waiting)
 Exit status 0 when it went so; otherwise the page's text is printed."""
 import sys
-import tempfile
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
 
+from browser_client import chromium
+
 link, check, argument = sys.argv[1:4]
-options = webdriver.ChromeOptions()
-options.binary_location = "/usr/bin/chromium"
-for flag in ("--headless=new", "--no-sandbox", "--disable-dev-shm-usage", "--disable-gpu",
-             f"--user-data-dir={tempfile.mkdtemp()}"):
-    options.add_argument(flag)
-driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+driver = chromium()
 find = lambda id: driver.find_element(By.ID, id)
 wait = WebDriverWait(driver, 20, poll_frequency=0.1)
 answered = lambda action: driver.execute_script(

@@ -19,8 +19,7 @@ wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 [ -x "$wine" ] || e2e_skip "wine64 is not installed"
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 command -v Xvfb >/dev/null || e2e_skip "Xvfb is needed for the tray"
-[ -x /usr/bin/chromium ] && [ -x /usr/bin/chromedriver ] || e2e_skip "chromium and chromium-driver are needed"
-/usr/bin/python3 -c 'import selenium' 2>/dev/null || e2e_skip "python3-selenium is needed"
+e2e_need_browser
 
 export WINEPREFIX=${WINEPREFIX:-$build/wineprefix} WINEDEBUG=-all
 bash "$(dirname "$0")/../windows/wine_prefix.sh" "$build"
