@@ -87,8 +87,10 @@ public:
     // dialog closes and the question answers decline.
     void withdrawQuestion(std::uint64_t coreId);
 
-    Q_INVOKABLE void clearMessages() { m_lists.clearMessages(); }
-    Q_INVOKABLE void clearFiles() { m_lists.clearFiles(); }
+    // The lists alone, not the history: the window clears through
+    // ScreenActions, which clears both.
+    void clearMessages() { m_lists.clearMessages(); }
+    void clearFiles() { m_lists.clearFiles(); }
     void removeFile(const QString& name) { m_lists.removeFile(name.toStdString()); }
     void forgetPhone(const QString& keyHash) { m_lists.forgetPhone(keyHash.toStdString()); }
     void forgetSender(const QString& address) { m_lists.forgetSender(address.toStdString()); }
