@@ -24,6 +24,7 @@
 #include "log.hpp"
 #include "no_desktop.hpp"
 #include "screen_actions.hpp"
+#include "screen_requests.hpp"
 #include "screen_state.hpp"
 #include "settings.hpp"
 #include "window.hpp"
@@ -101,12 +102,12 @@ Start windowStart(const std::filesystem::path& file, const QTemporaryDir& home) 
     HistoryStore history(file, quiet);
     ScreenState state;
     state.restore(history.takeRestored());
-    ScreenActions actions(state, desktop, quiet, home.path().toStdString() + "/Downloads",
-                          ":/assets/android_pelnor.apk");
+    ScreenRequests requests;
+    ScreenActions actions(state, requests, desktop, quiet, ":/assets/android_pelnor.apk");
     actions.keepHistoryIn(history);
     Settings settings(home.filePath("pelnor.conf"), home.filePath("pelnor.desktop"), "pelnor");
     QQmlApplicationEngine engine;
-    if (!loadServerScreen(engine, state, actions, settings)) {
+    if (!loadServerScreen(engine, state, requests, actions, settings)) {
         std::fprintf(stderr, "history_bench: the window did not load\n");
         std::exit(1);
     }

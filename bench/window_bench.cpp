@@ -23,6 +23,7 @@
 #include "no_desktop.hpp"
 #include "qt_frontend.hpp"
 #include "screen_actions.hpp"
+#include "screen_requests.hpp"
 #include "screen_state.hpp"
 #include "settings.hpp"
 #include "state_update.hpp"
@@ -224,17 +225,18 @@ int main(int argc, char** argv) {
 
     // The baseline: the same state and frontend, no window.
     ScreenState bareState;
-    QtFrontend bareFrontend(bareState, desktop);
+    ScreenRequests bareRequests;
+    QtFrontend bareFrontend(bareState, bareRequests, desktop);
     const Runs bare = sendAll(bareFrontend, bareState, options, [](int) {});
 
     ScreenState state;
-    ScreenActions actions(state, desktop, quiet, home.path().toStdString() + "/Downloads",
-                          ":/assets/android_pelnor.apk");
-    QtFrontend frontend(state, desktop);
+    ScreenRequests requests;
+    ScreenActions actions(state, requests, desktop, quiet, ":/assets/android_pelnor.apk");
+    QtFrontend frontend(state, requests, desktop);
     frontend.setAttached(true);
     Settings settings(home.filePath("pelnor.conf"), home.filePath("pelnor.desktop"), "pelnor");
     QQmlApplicationEngine engine;
-    if (!loadServerScreen(engine, state, actions, settings)) {
+    if (!loadServerScreen(engine, state, requests, actions, settings)) {
         std::fprintf(stderr, "window_bench: the window did not load\n");
         return 1;
     }

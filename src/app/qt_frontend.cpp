@@ -2,6 +2,7 @@
 
 #include "arrival_notices.hpp"
 #include "desktop_services.hpp"
+#include "screen_requests.hpp"
 #include "screen_state.hpp"
 #include "text/utf8_start.hpp"
 
@@ -13,10 +14,12 @@
 
 namespace pelnor {
 
-QtFrontend::QtFrontend(ScreenState& state, DesktopServices& services) : m_state(state), m_services(services) {}
+QtFrontend::QtFrontend(ScreenState& state, ScreenRequests& requests, DesktopServices& services)
+    : m_state(state), m_requests(requests), m_services(services) {}
 
-// Each call runs on the UI thread in the order the core made them; a call
-// still queued when the screen state is gone is dropped with it.
+// Each call runs on the UI thread in the order the core made them (one
+// event queue carries them all); a call still queued when its object is
+// gone is dropped with it.
 void QtFrontend::update(const StateUpdate& update) {
     // The queue carries no more of a long text than the window shows.
     StateUpdate queued = update;
@@ -37,7 +40,7 @@ void QtFrontend::update(const StateUpdate& update) {
 
 void QtFrontend::newMessageNotice() {
     QMetaObject::invokeMethod(
-        &m_state, [state = &m_state] { state->showNotice(); }, Qt::QueuedConnection);
+        &m_requests, [requests = &m_requests] { requests->showNotice(); }, Qt::QueuedConnection);
 }
 
 void QtFrontend::callHistorySaved(const SavedCallHistory& saved) {
@@ -45,9 +48,9 @@ void QtFrontend::callHistorySaved(const SavedCallHistory& saved) {
     const QString text =
         QCoreApplication::translate("pelnor::QtFrontend", "Received call history: %n entries", "", calls);
     QMetaObject::invokeMethod(
-        &m_state,
-        [state = &m_state, notices = m_notices.load(), text] {
-            state->showMessageBar(text, true);
+        &m_requests,
+        [requests = &m_requests, notices = m_notices.load(), text] {
+            requests->showMessageBar(text, true);
             if (notices) notices->callHistorySaved(text);
         },
         Qt::QueuedConnection);
@@ -55,7 +58,7 @@ void QtFrontend::callHistorySaved(const SavedCallHistory& saved) {
 
 void QtFrontend::openUri(const std::string& uri, std::function<void(UriOpenResult)> done) {
     QMetaObject::invokeMethod(
-        &m_state,
+        &m_requests,
         [services = &m_services, uri = QString::fromStdString(uri), done = std::move(done)] {
             services->canOpenUri(uri, [services, uri, done](bool can) {
                 UriOpenResult result;
@@ -75,24 +78,26 @@ void QtFrontend::openUri(const std::string& uri, std::function<void(UriOpenResul
 
 void QtFrontend::offerFiles(const FileOffer& offer, std::function<void(OfferResult)> done) {
     QMetaObject::invokeMethod(
-        &m_state, [state = &m_state, offer, done = std::move(done)] { state->offers()->offer(offer, done); },
+        &m_requests,
+        [requests = &m_requests, offer, done = std::move(done)] { requests->offers()->offer(offer, done); },
         Qt::QueuedConnection);
 }
 
 void QtFrontend::withdrawOffer(std::uint64_t id) {
     QMetaObject::invokeMethod(
-        &m_state, [state = &m_state, id] { state->offers()->withdraw(id); }, Qt::QueuedConnection);
+        &m_requests, [requests = &m_requests, id] { requests->offers()->withdraw(id); }, Qt::QueuedConnection);
 }
 
 void QtFrontend::askSender(const SenderQuestion& question, std::function<void(SenderAnswer)> done) {
     QMetaObject::invokeMethod(
-        &m_state, [state = &m_state, question, done = std::move(done)] { state->askSender(question, done); },
+        &m_requests,
+        [requests = &m_requests, question, done = std::move(done)] { requests->askSender(question, done); },
         Qt::QueuedConnection);
 }
 
 void QtFrontend::withdrawQuestion(std::uint64_t id) {
     QMetaObject::invokeMethod(
-        &m_state, [state = &m_state, id] { state->withdrawQuestion(id); }, Qt::QueuedConnection);
+        &m_requests, [requests = &m_requests, id] { requests->withdrawQuestion(id); }, Qt::QueuedConnection);
 }
 
 }  // namespace pelnor

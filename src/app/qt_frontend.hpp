@@ -1,7 +1,8 @@
 #pragma once
 // The window's side of the Frontend port. Calls arrive on the service thread
-// and are carried to the UI thread as queued calls on ScreenState; answers
-// are given from the UI thread through the core's callbacks.
+// and are carried to the UI thread as queued calls on ScreenState (updates)
+// and ScreenRequests (the rest); answers are given from the UI thread
+// through the core's callbacks.
 
 #include "frontend.hpp"
 
@@ -11,11 +12,12 @@ namespace pelnor {
 
 class ArrivalNotices;
 class DesktopServices;
+class ScreenRequests;
 class ScreenState;
 
 class QtFrontend final : public Frontend {
 public:
-    QtFrontend(ScreenState& state, DesktopServices& services);
+    QtFrontend(ScreenState& state, ScreenRequests& requests, DesktopServices& services);
 
     // Set while the screen is shown.
     void setAttached(bool attached) { m_attached.store(attached); }
@@ -36,6 +38,7 @@ public:
 
 private:
     ScreenState& m_state;
+    ScreenRequests& m_requests;
     DesktopServices& m_services;
     std::atomic<bool> m_attached{false};
     std::atomic<ArrivalNotices*> m_notices{nullptr};

@@ -5,6 +5,7 @@
 #include "files/path_text.hpp"
 #include "history/history_store.hpp"
 #include "messages/uri_reference.hpp"
+#include "screen_requests.hpp"
 #include "screen_state.hpp"
 #include "service.hpp"
 #include "texts.hpp"
@@ -48,24 +49,29 @@ std::vector<std::string> localPaths(const QList<QUrl>& urls) {
 
 }  // namespace
 
-ScreenActions::ScreenActions(ScreenState& state, DesktopServices& services, const Log& log, QString apkAsset,
-                             QObject* parent)
-    : QObject(parent), m_state(state), m_services(services), m_log(log), m_apkAsset(std::move(apkAsset)) {}
+ScreenActions::ScreenActions(ScreenState& state, ScreenRequests& requests, DesktopServices& services, const Log& log,
+                             QString apkAsset, QObject* parent)
+    : QObject(parent),
+      m_state(state),
+      m_requests(requests),
+      m_services(services),
+      m_log(log),
+      m_apkAsset(std::move(apkAsset)) {}
 
 void ScreenActions::copyMessage(int row) {
     const MessagesModel::Held held = m_state.messages()->heldAt(row);
     if (!held.cut) {
         m_services.copyText(held.start);
-        m_state.showMessageBar(tr("Message copied to clipboard"));
+        m_requests.showMessageBar(tr("Message copied to clipboard"));
         return;
     }
     if (const auto whole = m_history ? m_history->messageText(held.id) : std::nullopt) {
         m_services.copyText(QString::fromStdString(*whole));
-        m_state.showMessageBar(tr("Message copied to clipboard"));
+        m_requests.showMessageBar(tr("Message copied to clipboard"));
         return;
     }
     m_services.copyText(held.start);
-    m_state.showMessageBar(tr("Only the start of the message is kept; copied that"));
+    m_requests.showMessageBar(tr("Only the start of the message is kept; copied that"));
 }
 
 void ScreenActions::openLink(const QString& text) {
@@ -84,14 +90,14 @@ void ScreenActions::openLink(const QString& text) {
 
 void ScreenActions::openFile(const QString& path) {
     if (const QString error = m_services.revealFile(path); !error.isEmpty()) {
-        m_state.showMessageBar(tr("Error opening file: %1").arg(error));
+        m_requests.showMessageBar(tr("Error opening file: %1").arg(error));
         m_state.files()->recheckMissing();
     }
 }
 
 void ScreenActions::shareFile(const QString& path) {
     if (const QString error = m_services.shareFile(path); !error.isEmpty()) {
-        m_state.showMessageBar(tr("Error sharing file: %1").arg(error));
+        m_requests.showMessageBar(tr("Error sharing file: %1").arg(error));
         m_state.files()->recheckMissing();
     }
 }
@@ -103,11 +109,11 @@ void ScreenActions::deleteFile(const QString& name, const QString& path) {
         error = std::make_error_code(std::errc::no_such_file_or_directory);
     }
     if (error) {
-        m_state.showMessageBar(tr("Error deleting file: %1").arg(QString::fromStdString(error.message())));
+        m_requests.showMessageBar(tr("Error deleting file: %1").arg(QString::fromStdString(error.message())));
         return;
     }
     removeFromList(name);
-    m_state.showMessageBar(tr("File deleted successfully"));
+    m_requests.showMessageBar(tr("File deleted successfully"));
 }
 
 void ScreenActions::removeFromList(const QString& name) {
@@ -145,7 +151,7 @@ void ScreenActions::forgetSender(const QString& address) {
 std::function<void(ShareRefusal)> ScreenActions::refusalBar() {
     return [this](const ShareRefusal& refusal) {
         QMetaObject::invokeMethod(
-            this, [this, text = refusalText(refusal)] { m_state.showMessageBar(text); }, Qt::QueuedConnection);
+            this, [this, text = refusalText(refusal)] { m_requests.showMessageBar(text); }, Qt::QueuedConnection);
     };
 }
 
@@ -229,7 +235,7 @@ void ScreenActions::setPreparingApp(bool preparing) {
 
 void ScreenActions::revealApk() {
     if (const QString error = m_services.revealFile(fromPath(apkTarget())); !error.isEmpty()) {
-        m_state.showMessageBar(tr("Error: %1").arg(error));
+        m_requests.showMessageBar(tr("Error: %1").arg(error));
         m_log.line(std::string(texts::errorInOpenApkFolder) + error.toStdString());
     }
 }
@@ -242,13 +248,13 @@ void ScreenActions::openApkFolder() {
     const bool present = !error && std::filesystem::exists(target, error);
     if (error) {
         const QString text = QString::fromStdString(error.message());
-        m_state.showMessageBar(tr("Error: %1").arg(text));
+        m_requests.showMessageBar(tr("Error: %1").arg(text));
         m_log.line(std::string(texts::errorInOpenApkFolder) + text.toStdString());
         emit apkFolderDone();
         return;
     }
     if (present) {
-        m_state.showMessageBar(tr("APK file already in Downloads folder"));
+        m_requests.showMessageBar(tr("APK file already in Downloads folder"));
         revealApk();
         emit apkFolderDone();
         return;
@@ -263,10 +269,10 @@ void ScreenActions::openApkFolder() {
         worker->deleteLater();
         setPreparingApp(false);
         if (!outcome->isEmpty()) {
-            m_state.showMessageBar(tr("Error extracting APK: %1").arg(*outcome));
+            m_requests.showMessageBar(tr("Error extracting APK: %1").arg(*outcome));
             m_log.line(std::string(texts::errorExtractingApk) + outcome->toStdString());
         } else {
-            m_state.showMessageBar(tr("APK file has been saved to your Downloads folder"));
+            m_requests.showMessageBar(tr("APK file has been saved to your Downloads folder"));
             revealApk();
         }
         emit apkFolderDone();

@@ -3,7 +3,7 @@
 // message, reveal, share and delete a file, clear the lists, forget or
 // rename a paired phone, remove an address always accepted, share files and
 // texts with the paired phones, and hand out the companion app ("Get App").
-// Outcomes are message bars (through ScreenState) and diagnostic log lines.
+// Outcomes are message bars (through ScreenRequests) and diagnostic log lines.
 // UI thread only.
 
 #include "log.hpp"
@@ -26,6 +26,7 @@ namespace pelnor {
 
 class DesktopServices;
 class HistoryStore;
+class ScreenRequests;
 class ScreenState;
 class Service;
 
@@ -37,8 +38,8 @@ class ScreenActions : public QObject {
 
 public:
     // apkAsset: the packaged companion app (a Qt resource path in the application).
-    ScreenActions(ScreenState& state, DesktopServices& services, const Log& log, QString apkAsset,
-                  QObject* parent = nullptr);
+    ScreenActions(ScreenState& state, ScreenRequests& requests, DesktopServices& services, const Log& log,
+                  QString apkAsset, QObject* parent = nullptr);
 
     // Clears, deletions and removals reach `store` too (which must outlive
     // the actions).
@@ -114,6 +115,7 @@ signals:
 
 private:
     ScreenState& m_state;
+    ScreenRequests& m_requests;
     DesktopServices& m_services;
     const Log& m_log;
     QString m_apkAsset;

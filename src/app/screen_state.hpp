@@ -3,24 +3,16 @@
 // transfer figures as properties, the three lists, the uploads, the paired
 // phones, the addresses always accepted and the shared items as models
 // over one ScreenLists (the lists' rules are its). Changed only by apply()
-// (the core's updates, through QtFrontend) and by the user's clears.
-// It also carries the core's requests for the window (notice, message bars,
-// questions about senders) to the QML side as signals; file offers wait in
-// their own queue.
+// (the core's updates, through QtFrontend) and by the user's clears. What
+// the window is asked to show once is ScreenRequests'.
 
-#include "frontend.hpp"
 #include "history/history_store.hpp"
 #include "list_models.hpp"
-#include "offer_queue.hpp"
 #include "state_update.hpp"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QString>
-#include <QStringList>
-
-#include <functional>
-#include <map>
 
 namespace pelnor {
 
@@ -43,7 +35,6 @@ class ScreenState : public QObject, private ScreenLists::Watcher {
     Q_PROPERTY(pelnor::PairedPhonesModel* pairedPhones READ pairedPhones CONSTANT)
     Q_PROPERTY(pelnor::SharedItemsModel* shared READ shared CONSTANT)
     Q_PROPERTY(pelnor::AcceptedSendersModel* acceptedSenders READ acceptedSenders CONSTANT)
-    Q_PROPERTY(pelnor::OfferQueue* offers READ offers CONSTANT)
 
 public:
     explicit ScreenState(QObject* parent = nullptr);
@@ -63,8 +54,6 @@ public:
     PairedPhonesModel* pairedPhones() { return &m_pairedPhones; }
     SharedItemsModel* shared() { return &m_shared; }
     AcceptedSendersModel* acceptedSenders() { return &m_acceptedSenders; }
-    // The phones' file offers, each with its dialog.
-    OfferQueue* offers() { return &m_offers; }
 
     // Every field of the update at once.
     void apply(const StateUpdate& update);
@@ -72,23 +61,10 @@ public:
     // text's preview: a long one shows cut, as when it arrived).
     void restore(const History& history);
 
-    void showNotice() { emit noticeRequested(); }
-    // From the tray's menu: the send dialog, the settings dialog.
-    void showSendDialog() { emit sendDialogRequested(); }
-    void showSettings() { emit settingsRequested(); }
-    void showMessageBar(const QString& text, bool success = false) { emit messageBarRequested(text, success); }
-
-    // Opens a question about a sender that is not paired; `done` runs once.
-    void askSender(const SenderQuestion& question, std::function<void(SenderAnswer)> done);
-    // The dialog of question `id` closed with this answer: 0 decline, 1
-    // accept, 2 always accept from its address.
-    Q_INVOKABLE void answerQuestion(int id, int answer);
-    // The core withdrew its question `coreId` (SenderQuestion::id): the
-    // dialog closes and the question answers decline.
-    void withdrawQuestion(std::uint64_t coreId);
-
-    Q_INVOKABLE void clearMessages() { m_lists.clearMessages(); }
-    Q_INVOKABLE void clearFiles() { m_lists.clearFiles(); }
+    // The lists alone, not the history: the window clears through
+    // ScreenActions, which clears both.
+    void clearMessages() { m_lists.clearMessages(); }
+    void clearFiles() { m_lists.clearFiles(); }
     void removeFile(const QString& name) { m_lists.removeFile(name.toStdString()); }
     void forgetPhone(const QString& keyHash) { m_lists.forgetPhone(keyHash.toStdString()); }
     void forgetSender(const QString& address) { m_lists.forgetSender(address.toStdString()); }
@@ -102,19 +78,7 @@ signals:
     void transferSpeedChanged();
     void maxSpeedChanged();
 
-    void noticeRequested();
-    void sendDialogRequested();
-    void settingsRequested();
-    void messageBarRequested(const QString& text, bool success);
-    // The question's headline, worded here ("<address> wants to send a
-    // text"), then a text's first line (may be empty).
-    void senderAsked(int id, const QString& address, const QString& headline, const QString& firstLine);
-    // The dialog of question `id` is to close without an answer of its own.
-    void questionWithdrawn(int id);
-
 private:
-    // "<address> wants to send a file (2.0 MB)", in the window's language.
-    static QString questionHeadline(const SenderQuestion& question);
     // Hands each change of the lists to the model of its list.
     void before(const RowChange& change) override { model(change.list).before(change); }
     void after(const RowChange& change) override { model(change.list).after(change); }
@@ -136,15 +100,6 @@ private:
     PairedPhonesModel m_pairedPhones{m_lists};
     SharedItemsModel m_shared{m_lists};
     AcceptedSendersModel m_acceptedSenders{m_lists};
-
-    OfferQueue m_offers;
-
-    int m_nextQuestionId = 1;
-    struct PendingQuestion {
-        std::uint64_t coreId;
-        std::function<void(SenderAnswer)> done;
-    };
-    std::map<int, PendingQuestion> m_questions;
 };
 
 }  // namespace pelnor

@@ -10,6 +10,7 @@
 #include "log.hpp"
 #include "qt_frontend.hpp"
 #include "screen_actions.hpp"
+#include "screen_requests.hpp"
 #include "screen_state.hpp"
 #include "send_links.hpp"
 #include "service.hpp"
@@ -47,10 +48,12 @@ void configureApplication() {
     QQuickStyle::setStyle("Material");
 }
 
-bool loadServerScreen(QQmlApplicationEngine& engine, ScreenState& state, ScreenActions& actions, Settings& settings) {
+bool loadServerScreen(QQmlApplicationEngine& engine, ScreenState& state, ScreenRequests& requests,
+                      ScreenActions& actions, Settings& settings) {
     engine.addImportPath("qrc:/qt/qml");
     engine.addImageProvider("thumbnails", new ThumbnailProvider);  // the engine owns it
     engine.setInitialProperties({{"state", QVariant::fromValue(&state)},
+                                 {"requests", QVariant::fromValue(&requests)},
                                  {"actions", QVariant::fromValue(&actions)},
                                  {"settings", QVariant::fromValue(&settings)},
                                  {"companionAppIncluded", PELNOR_COMPANION_APP_INCLUDED}});
@@ -124,6 +127,7 @@ int runWindow(int argc, char** argv, PageRequest page) {
     const Log log = Log::toStandardError();
     auto services = makeSystemDesktopServices();
     ScreenState state;
+    ScreenRequests requests;
     Settings settings(QString::fromStdString(settingsFile().string()), autostartFile(),
                       QApplication::applicationFilePath());
     installTranslation(app, windowLocale(settings.language()));
@@ -134,9 +138,9 @@ int runWindow(int argc, char** argv, PageRequest page) {
     HistoryStore history(defaultHistoryFile(), log);
     const History restored = history.takeRestored();
     state.restore(restored);
-    ScreenActions actions(state, *services, log, ":/assets/android_pelnor.apk");
+    ScreenActions actions(state, requests, *services, log, ":/assets/android_pelnor.apk");
     actions.keepHistoryIn(history);
-    QtFrontend frontend(state, *services);
+    QtFrontend frontend(state, requests, *services);
 
     // The service starts first so that its start hook's update (service
     // running) is already queued when the first frame is drawn.
@@ -170,7 +174,7 @@ int runWindow(int argc, char** argv, PageRequest page) {
     };
 
     QQmlApplicationEngine engine;
-    if (!loadServerScreen(engine, state, actions, settings)) {
+    if (!loadServerScreen(engine, state, requests, actions, settings)) {
         stopService();
         return 1;
     }
@@ -191,23 +195,23 @@ int runWindow(int argc, char** argv, PageRequest page) {
         if (window->isVisible() && window->isActive()) window->close();
         else show();
     });
-    QObject::connect(&tray, &Tray::sendRequested, window, [&state, show] {
+    QObject::connect(&tray, &Tray::sendRequested, window, [&requests, show] {
         show();
-        state.showSendDialog();
+        requests.showSendDialog();
     });
-    QObject::connect(&tray, &Tray::settingsRequested, window, [&state, show] {
+    QObject::connect(&tray, &Tray::settingsRequested, window, [&requests, show] {
         show();
-        state.showSettings();
+        requests.showSettings();
     });
     QObject::connect(&tray, &Tray::quitRequested, &app, &QApplication::quit);
     // A phone's offer waits for an answer: its dialog must be seen.
-    QObject::connect(state.offers(), &OfferQueue::offered, window, show);
-    QObject::connect(&state, &ScreenState::senderAsked, window, show);
+    QObject::connect(requests.offers(), &OfferQueue::offered, window, show);
+    QObject::connect(&requests, &ScreenRequests::senderAsked, window, show);
     tray.show();
     if (startHidden) window->hide();
     if (const auto& aside = history.movedAside()) {
-        state.showMessageBar(QObject::tr("The history could not be read; a new one was started. The old file: %1")
-                                 .arg(QString::fromStdString(aside->string())));
+        requests.showMessageBar(QObject::tr("The history could not be read; a new one was started. The old file: %1")
+                                    .arg(QString::fromStdString(aside->string())));
     }
     auto notifier = makeSystemDesktopNotifier();
     ArrivalNotices notices(*notifier, *window);

@@ -48,7 +48,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(other.get()));
         notifier.summaries.clear();
         notices = std::make_unique<ArrivalNotices>(notifier, *screen->window());
-        frontend = std::make_unique<QtFrontend>(screen->state, screen->desktop);
+        frontend = std::make_unique<QtFrontend>(screen->state, screen->requests, screen->desktop);
         frontend->setArrivalNotices(notices.get());
     }
     void cleanup() {

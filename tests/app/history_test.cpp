@@ -104,7 +104,7 @@ class HistoryTest : public QObject {
             screen->state.clearMessages();
             screen->state.restore(store->takeRestored());
         } else {
-            QtFrontend frontend(screen->state, screen->desktop);
+            QtFrontend frontend(screen->state, screen->requests, screen->desktop);
             frontend.update(StateUpdate{.appendedMessage = text, .messageId = id});
             QTRY_COMPARE(screen->state.messages()->count(), 4);
         }

@@ -47,7 +47,7 @@ private slots:
     // The upload's note, the tab's count and the call history's bar.
     void germanTextsAndPluralForms() {
         Screen screen;
-        QtFrontend frontend(screen.state, screen.desktop);
+        QtFrontend frontend(screen.state, screen.requests, screen.desktop);
         screen.state.apply(receivedFile("foto.jpg", "1.5 MB"));
         screen.settle();
         QCOMPARE(screen.state.messages()->textAt(0), QString("Datei empfangen: foto.jpg (1,5 MB)"));
@@ -104,7 +104,7 @@ private slots:
         QFETCH(QString, headline);
         Screen screen;
         question.address = "10.0.0.7";
-        screen.state.askSender(question, [](SenderAnswer) {});
+        screen.requests.askSender(question, [](SenderAnswer) {});
         QTRY_COMPARE(screen.text("questionTitle"), headline);
     }
 
@@ -113,7 +113,7 @@ private slots:
     void germanOfferDialog() {
         Screen screen;
         std::vector<OfferResult> answers;
-        screen.state.offers()->offer(
+        screen.requests.offers()->offer(
             {"Pixel", {{"bild.jpg", "%2", "image/jpeg"}, {"brief.pdf", "12", "application/pdf"}}},
             [&](OfferResult result) { answers.push_back(std::move(result)); });
         QTRY_VERIFY(screen.item("offerTitle") && screen.shown("offerTitle"));

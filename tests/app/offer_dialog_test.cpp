@@ -40,7 +40,7 @@ class OfferDialogTest : public QObject {
 
     void open(const FileOffer& fileOffer) {
         const int number = ++offered;
-        screen->state.offers()->offer(
+        screen->requests.offers()->offer(
             fileOffer, [this, number](OfferResult result) { answers.emplace_back(number, std::move(result)); });
         QTRY_VERIFY(dialog(number) && dialog(number)->property("opened").toBool());
     }
@@ -258,7 +258,7 @@ private slots:
     }
 
     void aWithdrawnOfferClosesItsDialogAndConfirmationAndNothingElse() {
-        QtFrontend frontend(screen->state, screen->desktop);
+        QtFrontend frontend(screen->state, screen->requests, screen->desktop);
         FileOffer first = offer("first phone", {"one"});
         first.id = 11;
         FileOffer second = offer("second phone", {"two"});
@@ -279,7 +279,7 @@ private slots:
         QVERIFY(answers[0].second.acceptedFiles.empty());
         QVERIFY(screen->visibleItems("confirmButton").isEmpty());
         QVERIFY(dialog(2)->property("opened").toBool());
-        QCOMPARE(screen->state.offers()->waiting(), 1);
+        QCOMPARE(screen->requests.offers()->waiting(), 1);
 
         // The other offer still answers through its own controls, once.
         screen->click(rowControl(2, 0, "offerAccept"));
@@ -293,11 +293,11 @@ private slots:
         QCOMPARE(answers.size(), size_t(2));
         // Their dialogs closed, the offers' files go.
         QTRY_VERIFY(!dialog(2));
-        QTRY_VERIFY(screen->state.offers()->findChildren<OfferFilesModel*>().isEmpty());
+        QTRY_VERIFY(screen->requests.offers()->findChildren<OfferFilesModel*>().isEmpty());
     }
 
     void frontendCarriesTheOfferFromTheServiceThreadAndAnswersOnTheUiThread() {
-        QtFrontend frontend(screen->state, screen->desktop);
+        QtFrontend frontend(screen->state, screen->requests, screen->desktop);
         std::optional<OfferResult> result;
         std::thread::id answeredOn;
         std::thread service([&] {

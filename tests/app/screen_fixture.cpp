@@ -17,10 +17,10 @@ Screen::Screen(QString apkAsset)
             [this](std::string_view line) { logLines << QString::fromUtf8(line.data(), line.size()); }) {
     // The user's Downloads (the companion app's place, the default folder) are in the temporary home.
     qputenv("HOME", m_home.path().toUtf8());
-    actions = std::make_unique<ScreenActions>(state, desktop, m_log, std::move(apkAsset));
+    actions = std::make_unique<ScreenActions>(state, requests, desktop, m_log, std::move(apkAsset));
     settings = std::make_unique<Settings>(m_home.filePath("config/pelnor/pelnor.conf"),
                                           m_home.filePath("config/autostart/pelnor.desktop"), "pelnor");
-    if (!loadServerScreen(m_engine, state, *actions, *settings)) qFatal("ServerScreen did not load");
+    if (!loadServerScreen(m_engine, state, requests, *actions, *settings)) qFatal("ServerScreen did not load");
     m_window = qobject_cast<QQuickWindow*>(m_engine.rootObjects().first());
     m_window->show();
     if (!QTest::qWaitForWindowExposed(m_window)) qFatal("window not exposed");

@@ -1,12 +1,13 @@
 #pragma once
-// The real window (ServerScreen) loaded offscreen over a ScreenState that the
-// test drives, with a fake desktop, a temporary home (HOME points there while
+// The real window (ServerScreen) loaded offscreen over a ScreenState and
+// ScreenRequests that the test drives, with a fake desktop, a temporary home (HOME points there while
 // the screen is made and after) and a captured log.
 // Finds items by objectName and clicks them like a user.
 
 #include "fake_desktop_services.hpp"
 #include "log.hpp"
 #include "screen_actions.hpp"
+#include "screen_requests.hpp"
 #include "screen_state.hpp"
 #include "settings.hpp"
 
@@ -59,6 +60,7 @@ public:
     FakeDesktopServices desktop;
     QStringList logLines;
     ScreenState state;
+    ScreenRequests requests;
     std::unique_ptr<ScreenActions> actions;
     std::unique_ptr<Settings> settings;  // kept in the temporary home
 

@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
         settle();
         screen.selectTab(1);
         save(screen, "04-messages");
-        screen.state.showNotice();
+        screen.requests.showNotice();
         save(screen, "05-notice");
         screen.click(screen.visibleItems("clearAllButton").first());
         save(screen, "06-clear-messages-dialog");
@@ -174,7 +174,8 @@ int main(int argc, char** argv) {
         save(screen, "09-clear-files-dialog");
         screen.pressEscape();
         settle();
-        screen.state.showMessageBar(QCoreApplication::translate("pelnor::ScreenActions", "File deleted successfully"));
+        screen.requests.showMessageBar(
+            QCoreApplication::translate("pelnor::ScreenActions", "File deleted successfully"));
         save(screen, "10-message-bar");
     }
     {
@@ -184,13 +185,13 @@ int main(int argc, char** argv) {
                         {{"IMG_2041.jpg", "3481920", "image/jpeg"},
                          {"recording.m4a", "1048576", "audio/mp4"},
                          {"notes.txt", "null", "null"}}};
-        screen.state.offers()->offer(offer, [](OfferResult) {});
+        screen.requests.offers()->offer(offer, [](OfferResult) {});
         settle();
         screen.click(screen.visibleItems("offerCheck").first());
         save(screen, "11-offer-dialog");
         screen.click("acceptSelectedButton");
         save(screen, "12-offer-confirmation");
-        screen.state.showNotice();
+        screen.requests.showNotice();
         save(screen, "13-notice-over-dialogs");
     }
     {
@@ -227,7 +228,7 @@ int main(int argc, char** argv) {
     {
         Screen screen;
         screen.state.apply(base());
-        screen.state.showSettings();
+        screen.requests.showSettings();
         save(screen, "20-settings-dialog");
 
         // The tray's menu as the desktop shows it beside the icon.

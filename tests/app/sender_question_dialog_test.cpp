@@ -40,7 +40,7 @@ class SenderQuestionDialogTest : public QObject {
     int asked = 0;  // questions opened so far
 
     void start(std::chrono::milliseconds questionTimeout = std::chrono::seconds(60)) {
-        frontend = std::make_unique<QtFrontend>(screen->state, screen->desktop);
+        frontend = std::make_unique<QtFrontend>(screen->state, screen->requests, screen->desktop);
         frontend->setAttached(true);
         ServiceConfig config = test::testConfig();
         config.downloadDirectory = screen->downloads();

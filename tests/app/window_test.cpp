@@ -1,4 +1,4 @@
-// The window offscreen, driven through ScreenState and clicked like a user.
+// The window offscreen, driven through ScreenState and ScreenRequests, clicked like a user.
 // A failing test leaves a picture of the window next to the test binary.
 
 #include "window.hpp"
@@ -126,7 +126,7 @@ QStringList texts(const QList<QQuickItem*>& items) {
 class ServiceBehind {
 public:
     explicit ServiceBehind(Screen& screen)
-        : m_frontend(screen.state, screen.desktop),
+        : m_frontend(screen.state, screen.requests, screen.desktop),
           m_service(configFor(screen), m_frontend, m_log),
           m_thread([this] { m_service.run(); }) {}
     ~ServiceBehind() {
@@ -566,7 +566,7 @@ private slots:
     void messageBarsTakeTurnsAndNoneIsDropped() {
         const QStringList texts{"APK file already in Downloads folder", "Received call history: 3 entries",
                                 "Received call history: 4 entries"};
-        for (const QString& text : texts) screen->state.showMessageBar(text, false);
+        for (const QString& text : texts) screen->requests.showMessageBar(text, false);
         QCOMPARE(screen->messageBar(), texts[0]);
         QTest::qWait(1000);
         QCOMPARE(screen->messageBar(), texts[0]);
@@ -780,7 +780,7 @@ private slots:
         QTRY_VERIFY(screen->object("clearMessagesDialog")->property("opened").toBool());
         QObject* notice = screen->object("notice");
         QVERIFY(!notice->property("visible").toBool());
-        screen->state.showNotice();
+        screen->requests.showNotice();
         QVERIFY(notice->property("visible").toBool());
         QCOMPARE(screen->text("noticeText"), QString("New message received"));
         auto* noticeItem = qobject_cast<QQuickItem*>(notice);
@@ -790,14 +790,14 @@ private slots:
 
         // A second message restarts the 3 s: still shown 2 s after it, gone 3 s after it.
         QTest::qWait(1500);
-        screen->state.showNotice();
+        screen->requests.showNotice();
         QTest::qWait(2000);
         QVERIFY(notice->property("visible").toBool());
         QTRY_VERIFY_WITH_TIMEOUT(!notice->property("visible").toBool(), 1500);
     }
 
     void closingTheWindowRemovesTheNoticeAndItsTimer() {
-        screen->state.showNotice();
+        screen->requests.showNotice();
         QObject* notice = screen->object("notice");
         QVERIFY(notice->property("timing").toBool());
         screen->window()->close();
@@ -901,7 +901,7 @@ private slots:
     // one), stores what the keys pick, and follows a change made elsewhere;
     // a new language waits for the next start.
     void theLanguageBoxShowsAndStoresTheChoice() {
-        screen->state.showSettings();
+        screen->requests.showSettings();
         QTRY_VERIFY(screen->shown("settingsDialog"));
         QQuickItem* box = screen->item("language");
         QTRY_COMPARE(box->property("displayText").toString(), QString("System default"));
@@ -1025,7 +1025,7 @@ private slots:
     }
 
     void frontendAppliesUpdatesFromTheServiceThreadInOrder() {
-        QtFrontend frontend(screen->state, screen->desktop);
+        QtFrontend frontend(screen->state, screen->requests, screen->desktop);
         std::thread service([&] {
             for (int i = 0; i < 100; ++i) frontend.update(message("m" + std::to_string(i)));
             StateUpdate connected;
@@ -1042,7 +1042,7 @@ private slots:
     }
 
     void frontendOpensLinksOnlyWhenTheDesktopCan() {
-        QtFrontend frontend(screen->state, screen->desktop);
+        QtFrontend frontend(screen->state, screen->requests, screen->desktop);
         std::optional<UriOpenResult> result;
         frontend.openUri("https://example.com", [&](UriOpenResult r) { result = r; });
         QTRY_VERIFY(result.has_value());
@@ -1304,7 +1304,7 @@ private slots:
     }
 
     void serviceStartHookShowsTheServerRunningBeforeAnythingBinds() {
-        QtFrontend frontend(screen->state, screen->desktop);
+        QtFrontend frontend(screen->state, screen->requests, screen->desktop);
         ServiceConfig config;
         config.httpPort = 0;
         config.discoveryPort = 0;

@@ -12,6 +12,7 @@ import Pelnor
 ApplicationWindow {
     id: window
     required property ScreenState state
+    required property ScreenRequests requests
     required property ScreenActions actions
     required property Settings settings
     // Set by the application: whether this build carries a real companion app.
@@ -194,7 +195,7 @@ ApplicationWindow {
         settings: window.settings
     }
     Connections {
-        target: window.state
+        target: window.requests
         function onSettingsRequested() { settingsDialog.open() }
         function onSendDialogRequested() {
             sendDialog.withoutApp = false
@@ -294,15 +295,15 @@ ApplicationWindow {
         OfferDialog {
             id: offer
             parent: Overlay.overlay
-            onAnswered: (offerId, acceptedFiles) => window.state.offers.answer(offerId, acceptedFiles)
+            onAnswered: (offerId, acceptedFiles) => window.requests.offers.answer(offerId, acceptedFiles)
             onClosed: {
-                window.state.offers.release(offerId)
+                window.requests.offers.release(offerId)
                 destroy()
             }
             onNothingSelected: messageBar.show(qsTr("Please select at least one file"), false)
 
             Connections {
-                target: window.state.offers
+                target: window.requests.offers
                 function onWithdrawn(id) {
                     if (id === offer.offerId)
                         offer.withdraw()
@@ -316,11 +317,11 @@ ApplicationWindow {
         SenderQuestionDialog {
             id: question
             parent: Overlay.overlay
-            onAnswered: (questionId, answer) => window.state.answerQuestion(questionId, answer)
+            onAnswered: (questionId, answer) => window.requests.answerQuestion(questionId, answer)
             onClosed: destroy()
 
             Connections {
-                target: window.state
+                target: window.requests
                 function onQuestionWithdrawn(id) {
                     if (id === question.questionId)
                         question.close()
@@ -330,7 +331,7 @@ ApplicationWindow {
     }
 
     Connections {
-        target: window.state
+        target: window.requests
         function onNoticeRequested() { notice.show() }
         function onMessageBarRequested(text, success) { messageBar.show(text, success) }
         function onSenderAsked(id, address, headline, firstLine) {
@@ -341,7 +342,7 @@ ApplicationWindow {
     }
 
     Connections {
-        target: window.state.offers
+        target: window.requests.offers
         function onOffered(id, androidName, files) {
             offerDialog.createObject(window.contentItem, {
                                          objectName: "offerDialog" + id, visible: true,

@@ -804,7 +804,7 @@ Tipo: %2</translation>
     </message>
 </context>
 <context>
-    <name>pelnor::ScreenState</name>
+    <name>pelnor::ScreenRequests</name>
     <message>
         <source>%1 wants to send a text</source>
         <translation>%1 quiere enviar un texto</translation>

@@ -813,7 +813,7 @@ Type: %2</source>
     </message>
 </context>
 <context>
-    <name>pelnor::ScreenState</name>
+    <name>pelnor::ScreenRequests</name>
     <message>
         <source>%1 wants to send a text</source>
         <translation>%1 хочет отправить текст</translation>

@@ -795,7 +795,7 @@ Type: %2</source>
     </message>
 </context>
 <context>
-    <name>pelnor::ScreenState</name>
+    <name>pelnor::ScreenRequests</name>
     <message>
         <source>%1 wants to send a text</source>
         <translation>%1 想要发送一段文本</translation>

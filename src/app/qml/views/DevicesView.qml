@@ -11,9 +11,9 @@ import Pelnor
 // Forget, and the addresses always accepted, each with Remove.
 Item {
     id: view
-    required property var devices
-    required property var pairedPhones
-    required property var acceptedSenders
+    required property TextListModel devices
+    required property PairedPhonesModel pairedPhones
+    required property AcceptedSendersModel acceptedSenders
     signal forgetConfirmed(string keyHash)
     signal renameConfirmed(string keyHash, string name)
     signal removeSenderConfirmed(string address)

@@ -12,7 +12,7 @@ import Pelnor
 // folds a row, Delete asks to delete its file (or takes a missing one off).
 Item {
     id: view
-    required property var files
+    required property FilesModel files
     signal openRequested(string path)
     signal shareRequested(string path)
     signal deleteConfirmed(string name, string path)

@@ -11,7 +11,7 @@ import Pelnor
 // row, Ctrl+C copies the row.
 Item {
     id: view
-    required property var messages
+    required property MessagesModel messages
     signal copyRequested(int row)
     signal openRequested(string text)
     signal clearConfirmed()

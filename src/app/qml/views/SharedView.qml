@@ -15,7 +15,7 @@ import Pelnor
 // it (Shift+Enter starts a new line); Tab moves on.
 Item {
     id: view
-    required property var shared
+    required property SharedItemsModel shared
     signal chooseFilesRequested()
     signal shareTextRequested(string text)
     signal removeRequested(string itemId)
