@@ -46,7 +46,7 @@
 namespace {
 
 using namespace pelnor;
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 using bench::NoDesktop;
 
@@ -98,7 +98,7 @@ struct Start {
 Start windowStart(const std::filesystem::path& file, const QTemporaryDir& home) {
     NoDesktop desktop;
     const std::int64_t before = residentBytes();
-    const auto start = Clock::now();
+    const auto start = SteadyClock::now();
     HistoryStore history(file, quiet);
     ScreenState state;
     state.restore(history.takeRestored());
@@ -122,15 +122,15 @@ Start windowStart(const std::filesystem::path& file, const QTemporaryDir& home) 
         std::fprintf(stderr, "history_bench: the window never rendered a frame\n");
         std::exit(1);
     }
-    return {std::chrono::duration<double>(Clock::now() - start).count(), (residentBytes() - before) / 1048576.0};
+    return {std::chrono::duration<double>(SteadyClock::now() - start).count(), (residentBytes() - before) / 1048576.0};
 }
 
 // The headless service's part: the store opened, nothing read.
 Start serviceStart(const std::filesystem::path& file) {
     const std::int64_t before = residentBytes();
-    const auto start = Clock::now();
+    const auto start = SteadyClock::now();
     HistoryStore history(file, quiet);
-    return {std::chrono::duration<double>(Clock::now() - start).count(), (residentBytes() - before) / 1048576.0};
+    return {std::chrono::duration<double>(SteadyClock::now() - start).count(), (residentBytes() - before) / 1048576.0};
 }
 
 void figure(const char* name, double value, const char* unit, double baseline, const char* baselineUnit) {
@@ -173,20 +173,20 @@ int main(int argc, char** argv) {
     for (int i = 0; i < stored; ++i) texts.push_back(text(i));
     std::mutex mutex;
     std::vector<std::string> plain;
-    auto start = Clock::now();
+    auto start = SteadyClock::now();
     for (const std::string& t : texts) {
         const std::lock_guard lock(mutex);
         plain.push_back(t);
     }
-    const double plainNs = 1e9 * std::chrono::duration<double>(Clock::now() - start).count() / stored;
+    const double plainNs = 1e9 * std::chrono::duration<double>(SteadyClock::now() - start).count() / stored;
 
     const std::filesystem::path store = home.filePath("store.sqlite3").toStdString();
     HistoryStore history(store, quiet);
-    start = Clock::now();
+    start = SteadyClock::now();
     for (int i = 0; i < stored; ++i) history.addMessage(texts[static_cast<size_t>(i)], i, "192.168.1.23");
-    const double queuedNs = 1e9 * std::chrono::duration<double>(Clock::now() - start).count() / stored;
+    const double queuedNs = 1e9 * std::chrono::duration<double>(SteadyClock::now() - start).count() / stored;
     history.flush();
-    const double committedUs = 1e6 * std::chrono::duration<double>(Clock::now() - start).count() / stored;
+    const double committedUs = 1e6 * std::chrono::duration<double>(SteadyClock::now() - start).count() / stored;
     figure("history: one message queued (caller)", queuedNs, "ns", plainNs, "ns vector push");
     figure("history: one message committed (writer)", committedUs, "us", queuedNs / 1000, "us queued");
     return 0;

@@ -162,10 +162,10 @@ void pause(int milliseconds) {
     loop.exec();
 }
 
-void figure(const char* name, double value, const char* unit, double baseline, const char* format = "%.1f") {
+void figure(const char* name, double value, const char* unit, double baseline, int decimals = 1) {
     char valueText[32], baselineText[32];
-    std::snprintf(valueText, sizeof valueText, format, value);
-    std::snprintf(baselineText, sizeof baselineText, format, baseline);
+    std::snprintf(valueText, sizeof valueText, "%.*f", decimals, value);
+    std::snprintf(baselineText, sizeof baselineText, "%.*f", decimals, baseline);
     std::printf("%s\t%s\t%s\tno window %s\t%.2f\n", name, valueText, unit, baselineText, value / baseline);
     std::fflush(stdout);
 }
@@ -268,13 +268,13 @@ int main(int argc, char** argv) {
                  shown.messages.frames, options.messages, shown.files.frames, options.files, shown.progress.frames);
     figure("window: message append, mean", shown.messages.meanMicros(), "us", bare.messages.meanMicros());
     figure("window: message append, p99", shown.messages.p99Micros(), "us", bare.messages.p99Micros());
-    figure("window: memory per message row", shown.messages.bytesPerRow(), "B", bare.messages.bytesPerRow(), "%.0f");
+    figure("window: memory per message row", shown.messages.bytesPerRow(), "B", bare.messages.bytesPerRow(), 0);
     figure("window: file append, mean", shown.files.meanMicros(), "us", bare.files.meanMicros());
     figure("window: file append, p99", shown.files.p99Micros(), "us", bare.files.p99Micros());
-    figure("window: memory per file row", shown.files.bytesPerRow(), "B", bare.files.bytesPerRow(), "%.0f");
+    figure("window: memory per file row", shown.files.bytesPerRow(), "B", bare.files.bytesPerRow(), 0);
     char name[96];
     std::snprintf(name, sizeof name, "window: progress updates, %d files shown", options.files);
-    figure(name, shown.progress.perSecond(), "1/s", bare.progress.perSecond(), "%.0f");
+    figure(name, shown.progress.perSecond(), "1/s", bare.progress.perSecond(), 0);
     std::snprintf(name, sizeof name, "window: frames while appending messages");
     std::printf("%s\t%.0f\t1/s\t\t\n", name, shown.messages.frames / shown.messages.seconds);
     return 0;
