@@ -1,5 +1,7 @@
 #include "http/attachment.hpp"
 
+#include "text/percent_decoding.hpp"
+
 #include <algorithm>
 #include <utility>
 
@@ -93,13 +95,6 @@ private:
     bool m_malformed = false;
 };
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // RFC 8187's ext-value in UTF-8: "UTF-8'<language>'<percent-encoded>".
 std::optional<std::string> extendedValue(std::string_view value) {
     const std::size_t charsetEnd = value.find('\'');
@@ -107,18 +102,10 @@ std::optional<std::string> extendedValue(std::string_view value) {
         return std::nullopt;
     const std::size_t languageEnd = value.find('\'', charsetEnd + 1);
     if (languageEnd == std::string_view::npos) return std::nullopt;
-    std::string decoded;
-    for (std::size_t i = languageEnd + 1; i < value.size(); ++i) {
-        if (value[i] != '%') {
-            if (!attrChar(value[i])) return std::nullopt;
-            decoded += value[i];
-            continue;
-        }
-        if (i + 2 >= value.size() || hexValue(value[i + 1]) < 0 || hexValue(value[i + 2]) < 0) return std::nullopt;
-        decoded += static_cast<char>(hexValue(value[i + 1]) * 16 + hexValue(value[i + 2]));
-        i += 2;
-    }
-    return decoded;
+    const std::string_view encoded = value.substr(languageEnd + 1);
+    if (!std::all_of(encoded.begin(), encoded.end(), [](char c) { return c == '%' || attrChar(c); }))
+        return std::nullopt;
+    return percentDecoded(encoded);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "files/new_file.hpp"
 #include "files/path_text.hpp"
 #include "text/normal_form.hpp"
+#include "text/percent_decoding.hpp"
 #include "texts.hpp"
 #include "upload/multipart_header.hpp"
 #include "upload/platform_names.hpp"
@@ -16,29 +17,6 @@ namespace {
 
 [[noreturn]] void refuse() { throw Failure(std::string(texts::uploadFolderRefused)); }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::string percentDecoded(std::string_view text) {
-    std::string bytes;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            bytes += text[i];
-            continue;
-        }
-        const int high = i + 2 < text.size() ? hexValue(text[i + 1]) : -1;
-        const int low = high >= 0 ? hexValue(text[i + 2]) : -1;
-        if (low < 0) refuse();
-        bytes += static_cast<char>(high * 16 + low);
-        i += 2;
-    }
-    return bytes;
-}
-
 }  // namespace
 
 std::vector<std::string> parseRelativePath(std::string_view header, const std::filesystem::path& directory) {
@@ -47,9 +25,9 @@ std::vector<std::string> parseRelativePath(std::string_view header, const std::f
         if (folders.size() == mostFolderLevels) refuse();
         const std::size_t slash = header.find('/', start);
         const std::string_view encoded = header.substr(start, slash - start);
-        const std::string decoded = percentDecoded(encoded);
-        if (decoded.find_first_of("/\\") != std::string::npos) refuse();
-        std::string folder = composedNormalForm(decodeUtf8Lossy(decoded));
+        const auto decoded = percentDecoded(encoded);
+        if (!decoded || decoded->find_first_of("/\\") != std::string::npos) refuse();
+        std::string folder = composedNormalForm(decodeUtf8Lossy(*decoded));
         try {
             checkFileName(folder, directory);
         } catch (const Failure&) {
