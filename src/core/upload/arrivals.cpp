@@ -31,6 +31,17 @@ std::string perSecond(std::int64_t bytesPerSecond) {
     return formatFileSize(bytesPerSecond) + std::string(texts::perSecond);
 }
 
+void showProgress(const Context& context, TransferRow& row, const ProgressSample& sample) {
+    row.progress = sample.progress;
+    row.speed = perSecond(sample.speed);
+    row.maxSpeed = perSecond(sample.peakSpeed);
+    context.update({.receivingFile = row.fileName,
+                    .progress = row.progress,
+                    .transferSpeed = row.speed,
+                    .maxSpeed = row.maxSpeed,
+                    .transfer = row});
+}
+
 Response announceArrivals(const Context& context, TransferRow& row, const TransferMeter& meter,
                           const std::vector<ReceivedFile>& saved, const std::optional<std::string>& failure,
                           const std::string& sender) {

@@ -24,6 +24,9 @@ struct ReceivedFile {
 // "<size>/s", as the transfer panel shows a speed.
 std::string perSecond(std::int64_t bytesPerSecond);
 
+// Shows `sample` on `row` and in the transfer panel.
+void showProgress(const Context& context, TransferRow& row, const ProgressSample& sample);
+
 // Lists the files of `saved` from `sender`, in order; the last one with the
 // end of `row` when there is no `failure` (the text of what went wrong),
 // else the row fails. The row goes a moment later. Returns the answer: "File

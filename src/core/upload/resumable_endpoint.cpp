@@ -374,16 +374,8 @@ awaitable<Response> ResumableEndpoint::receive(Exchange& exchange, std::shared_p
                     upload->touched = now;
                 }
             }
-            if (auto sample = meter.sample(start + arrived, context.clock.nowMicros())) {
-                row.progress = sample->progress;
-                row.speed = perSecond(sample->speed);
-                row.maxSpeed = perSecond(sample->peakSpeed);
-                context.update({.receivingFile = row.fileName,
-                                .progress = row.progress,
-                                .transferSpeed = row.speed,
-                                .maxSpeed = row.maxSpeed,
-                                .transfer = row});
-            }
+            if (auto sample = meter.sample(start + arrived, context.clock.nowMicros()))
+                showProgress(context, row, *sample);
         }
     } catch (...) {
         cut = std::current_exception();

@@ -132,14 +132,7 @@ awaitable<std::unique_ptr<ArrivedFile>> receiveContent(const Context& context, E
             co_await writer.writable(space);
             if (auto sample = meter.sample(earlierParts + content.arrived(), context.clock.nowMicros())) {
                 row.fileName = file->received.name;
-                row.progress = sample->progress;
-                row.speed = perSecond(sample->speed);
-                row.maxSpeed = perSecond(sample->peakSpeed);
-                context.update({.receivingFile = row.fileName,
-                                .progress = row.progress,
-                                .transferSpeed = row.speed,
-                                .maxSpeed = row.maxSpeed,
-                                .transfer = row});
+                showProgress(context, row, *sample);
             }
         });
     } catch (...) {
