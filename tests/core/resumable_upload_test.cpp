@@ -275,6 +275,29 @@ TEST(ResumableUpload, ACreationMadeAgainReplacesItsFirstTryOnlyWhileItHoldsNothi
     EXPECT_EQ(readFile(running.downloadDirectory() / "a.bin"), "0123456789");
 }
 
+// The question shows the name and folders, so they are checked first: a
+// refused one reaches no question. An allowed one is named in it.
+TEST(ResumableUpload, AQuestionNamesOnlyWhatPassedTheNameRules) {
+    ServiceConfig config = testConfig();
+    config.unpairedSenders = UnpairedSenders::ask;
+    RunningService running({.config = config, .attached = true});
+    const Sender phone{running.port()};
+    for (const std::string& disposition :
+         {attachment("\xE2\x80\xAEgpj.exe"), std::string("attachment; filename*=UTF-8''a%01b")}) {
+        EXPECT_EQ(phone.create(disposition, 3).body,
+                  "Error processing file: Exception: Failed to process file: file name not allowed");
+    }
+    EXPECT_EQ(phone
+                  .request("POST", "/upload", "",
+                           {{"Upload-Complete", "?0"},
+                            {"Upload-Length", "3"},
+                            {"Content-Disposition", attachment("a.txt")},
+                            {"Pelnor-Relative-Path", "Album/.."}})
+                  .body,
+              "Error processing file: Exception: Failed to process file: folder not allowed");
+    EXPECT_THAT(running.frontend.questions(), IsEmpty());
+}
+
 TEST(ResumableUpload, RefusesWhatPostFileRefusesBeforeAnyFileExists) {
     RunningService running;
     const Sender phone{running.port()};

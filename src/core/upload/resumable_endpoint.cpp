@@ -162,6 +162,9 @@ awaitable<Response> ResumableEndpoint::create(Exchange& exchange) {
     std::vector<std::string> folders;
     try {
         if (directory.empty()) throw Failure(std::string(texts::uploadNoDownloadDirectory));
+        // The name and folders are checked before anyone is asked about them:
+        // the question shows them.
+        checkFileName(name, directory);
         if (const auto relativePath = exchange.field(relativePathField))
             folders = parseRelativePath(*relativePath, directory);
         // Refused now rather than once every byte has come.
@@ -183,7 +186,6 @@ awaitable<Response> ResumableEndpoint::create(Exchange& exchange) {
     upload->owner = ownerOf(exchange);
     upload->touched = now;
     try {
-        checkFileName(name, directory);
         m_uploads.removeUnstarted(*upload);
         checkRoomFor(directory, *length + m_uploads.outstanding(directory));
     } catch (const std::exception& e) {
