@@ -13,7 +13,6 @@
 #include "upload/arrivals.hpp"
 #include "upload/block_pool.hpp"
 #include "upload/disk_writer.hpp"
-#include "upload/format_file_size.hpp"
 #include "upload/multipart_header.hpp"
 #include "upload/platform_names.hpp"
 #include "upload/relative_path.hpp"

@@ -8,7 +8,6 @@
 #include "upload/arrivals.hpp"
 #include "upload/block_pool.hpp"
 #include "upload/disk_writer.hpp"
-#include "upload/format_file_size.hpp"
 #include "upload/multipart_header.hpp"
 #include "upload/part_content.hpp"
 #include "upload/transfer_meter.hpp"
